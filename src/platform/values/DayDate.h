@@ -19,6 +19,7 @@ QDate toDate(qint32 dayNumber);
 int weekday(qint32 dayNumber);
 
 qint32 fromTime(const QTime& time);
+// An invalid QTime for 0 (no time) and values outside one day.
 QTime toTime(qint32 clockValue);
 
 } // namespace DayDate

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <compare>
 #include <optional>
 
 // A packed decimal number with a fixed number of places, held exactly as a
 // scaled integer (12.34 with 2 places is 1234). The digit limit follows from
 // the packed size: a field of b bytes holds 2*b-1 digits (4 bytes: 7 digits,
-// 5 bytes: 9, 7 bytes: 13).
+// 5 bytes: 9, 7 bytes: 13). Values have at most 18 places; sums that leave
+// the 64-bit range wrap, so callers keep values within their field's digits.
 class Decimal
 {
 public:
@@ -28,6 +30,7 @@ public:
     Decimal withPlaces(int places) const;
     // Whether the value fits a field of `bytes` bytes with this many places.
     bool fitsBytes(int bytes) const;
+    // Digits of the scaled value, places included; zero has one digit.
     int digitCount() const;
 
     // Plain text with a dot and exactly places() decimals: "-1234.50".

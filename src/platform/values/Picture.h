@@ -13,17 +13,24 @@
 //                  which 2 are decimals, thousands grouped with ','.
 //                  "n03": 3 digits, zero filled. "N_3B": up to 3 digits, no
 //                  grouping, blank when zero. Letters are case-insensitive and
-//                  the leading '@' is optional.
+//                  the leading '@' is optional. A negative value always shows
+//                  its '-'; '-' in the picture only reserves room for it.
 //   @Sn  text of n characters.
 //   @Dn  dates (day numbers): D1 mm/dd/yy, D2 mm/dd/yyyy, D3 mmm dd,yyyy,
 //        D4 mmmmmmmmm dd, yyyy, D5 dd/mm/yy, D6 dd/mm/yyyy, D7 dd mmm yy,
 //        D8 dd mmm yyyy, D9 yy/mm/dd, D10 yyyy/mm/dd, D11 yymmdd, D12
 //        yyyymmdd, D13 mm/yy, D14 mm/yyyy, D15 yy/mm, D16 yyyy/mm, D17 the
 //        system's short date, D18 the system's long date. A '0' before the
-//        number ("D02") zero-fills month and day. Day 0 shows blank.
+//        number ("D02") zero-fills month and day; without it they have no
+//        leading zero. Day 0 and earlier days show blank. Typed two-digit
+//        years 00-49 read as 20xx, 50-99 as 19xx.
 //   @Tn  times (hundredths after midnight plus one): T1 hh:mm, T2 hhmm,
 //        T3 hh:mmXM, T4 hh:mm:ss, T5 hhmmss, T6 hh:mm:ssXM, T7 the system's
-//        short time, T8 the system's long time. Time 0 shows blank.
+//        short time, T8 the system's long time (both without a time zone,
+//        which a clock value does not have). Time 0 shows blank. The
+//        24-hour forms are zero-filled ("05:07"); the 12-hour forms show the
+//        hour without a leading zero ("5:07PM", "12:00AM" at midnight)
+//        unless the picture has the '0' flag ("T03").
 class Picture
 {
 public:
@@ -42,7 +49,9 @@ public:
     int places() const { return m_places; }
 
     // Numbers: right-aligned in width(); a value with more digits than the
-    // picture holds shows as '#' characters, never cut. Blank with B and 0.
+    // picture holds, or a sign it has no room for, shows as width() '#'
+    // characters, never cut. With B a zero shows as an empty string. Extra
+    // places are rounded half away from zero.
     QString formatNumber(const Decimal& value) const;
     QString formatDate(qint32 dayNumber) const;
     QString formatTime(qint32 clockValue) const;
@@ -55,6 +64,7 @@ public:
     // currency and blanks are ignored; nothing when the text is not a value
     // of the picture (letters in a number, a date that does not exist, more
     // digits or places than the picture holds). Empty text reads as zero.
+    // Numbers may be negative by a leading or trailing '-' or parentheses.
     std::optional<Decimal> parseNumber(const QString& typed) const;
     std::optional<qint32> parseDate(const QString& typed) const;
     std::optional<qint32> parseTime(const QString& typed) const;
@@ -64,11 +74,12 @@ private:
 
     QString m_spec;
     Kind m_kind = Kind::Text;
-    int m_size = 0;   // digits for numbers, characters for text, style for dates/times
+    int m_size = 0; // digits for numbers, characters for text, style for dates/times
     int m_places = 0;
     bool m_currency = false;
     bool m_leadingMinus = false;
     bool m_zeroFill = false;
     bool m_grouping = true;
     bool m_blankWhenZero = false;
+    int m_width = 0;
 };

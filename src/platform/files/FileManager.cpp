@@ -1,0 +1,286 @@
+#include "platform/files/FileManager.h"
+
+namespace {
+constexpr int RecoverSeconds = 10;
+constexpr int PrimeTries = 3;
+} // namespace
+
+FileManager::FileManager(const FileLayout& layout, ErrorReporter& reporter)
+    : m_file(layout), m_buffer(layout), m_asRead(layout), m_reporter(reporter)
+{
+}
+
+FileManager::~FileManager()
+{
+    kill();
+}
+
+void FileManager::init()
+{
+    m_openMode = OpenMode::Shared;
+    m_lazy = true;
+}
+
+void FileManager::kill()
+{
+    m_openCount = 0;
+    m_pending = false;
+    m_file.close();
+}
+
+MessageArgs FileManager::argsFor(const Status& status) const
+{
+    MessageArgs a;
+    a.file = m_file.name();
+    a.errorText = status.errorText();
+    return a;
+}
+
+void FileManager::fatal(ErrorMessage id, const Status& status)
+{
+    m_reporter.report(id, argsFor(status));
+}
+
+Status FileManager::open()
+{
+    if (m_beforeOpen)
+        m_beforeOpen(*this);
+    ++m_openCount;
+    if (!m_file.isOpen())
+        m_pending = true;
+    return m_lazy ? Status() : useFile();
+}
+
+Status FileManager::openNow()
+{
+    if (m_beforeOpen)
+        m_beforeOpen(*this);
+    ++m_openCount;
+    if (!m_file.isOpen())
+        m_pending = true;
+    return useFile();
+}
+
+Status FileManager::useFile()
+{
+    if (m_file.isOpen())
+        return {};
+    if (m_openCount == 0)
+        return Status(ErrorCode::FileNotOpen, {}, m_file.name());
+    Status s = performOpen();
+    m_pending = false;
+    return s;
+}
+
+// The library's open: at most two attempts, with recovery of stale locks,
+// creation of a missing file, a read-only fallback and a key rebuild.
+Status FileManager::performOpen()
+{
+    int mode = m_openMode;
+    Status s;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        s = m_file.open(mode);
+        if (s.code() == ErrorCode::AccessDenied) {
+            m_file.sendDriverString(QStringLiteral("Recover=%1").arg(RecoverSeconds));
+            s = m_file.open(mode);
+        }
+        if (s || s.code() == ErrorCode::AlreadyOpen)
+            return {};
+        switch (s.code()) {
+        case ErrorCode::FileNotFound:
+            if (Status c = m_file.create(); !c) {
+                fatal(ErrorMessage::FileCreationError, c);
+                return c;
+            }
+            continue;
+        case ErrorCode::AccessDenied:
+            if (OpenMode::writes(mode)) {
+                m_reporter.report(ErrorMessage::AccessDeniedReadOnly, argsFor(s));
+                mode = OpenMode::ReadOnly | OpenMode::sharingPart(mode);
+                continue;
+            }
+            break;
+        case ErrorCode::InvalidKey:
+            m_reporter.report(ErrorMessage::InvalidKey, argsFor(s));
+            if (Status b = m_file.buildKeys(); !b) {
+                m_file.close();
+                fatal(ErrorMessage::KeyNotBuilt, b);
+                return b;
+            }
+            continue;
+        default:
+            break;
+        }
+        break;
+    }
+    fatal(ErrorMessage::FileAccessError, s);
+    return s;
+}
+
+void FileManager::close()
+{
+    if (m_openCount == 0)
+        return;
+    if (--m_openCount == 0) {
+        m_file.close();
+        m_pending = false;
+        m_primed = false;
+    }
+}
+
+Status FileManager::fetch(int key)
+{
+    if (Status s = useFile(); !s)
+        return s;
+    Status s = m_file.fetch(m_buffer, key);
+    if (s) {
+        m_asRead = m_buffer;
+        m_primed = false;
+    }
+    return s;
+}
+
+Status FileManager::fetchPosition(qint64 position)
+{
+    if (Status s = useFile(); !s)
+        return s;
+    Status s = m_file.fetchPosition(m_buffer, position);
+    if (s) {
+        m_asRead = m_buffer;
+        m_primed = false;
+    }
+    return s;
+}
+
+Status FileManager::primeRecord()
+{
+    if (Status s = useFile(); !s)
+        return s;
+    m_buffer.clear();
+    m_primed = false;
+    const int idField = layout().autoNumberField();
+    if (idField < 0) {
+        m_asRead = m_buffer;
+        return {};
+    }
+    Record last(layout());
+    for (;;) {
+        Status s;
+        for (int attempt = 0; attempt < PrimeTries; ++attempt) {
+            qint64 next = 1;
+            s = m_file.last(last, 0);
+            if (s)
+                next = last.number(idField) + 1;
+            else if (s.code() != ErrorCode::RecordNotAvailable)
+                continue;
+            m_buffer.clear();
+            s = m_buffer.setNumber(idField, next);
+            if (!s)
+                break; // the highest id is the largest LONG: no retry can help
+            s = m_file.add(m_buffer);
+            if (s) {
+                m_primed = true;
+                m_asRead = m_buffer;
+                return {};
+            }
+        }
+        MessageArgs a = argsFor(s);
+        a.key = layout().keyDescription(0);
+        if (m_reporter.report(ErrorMessage::AutoIncrementError, a) != MessageButton::Yes) {
+            m_buffer.clear();
+            return s;
+        }
+    }
+}
+
+int FileManager::duplicateKey(const Record& record)
+{
+    for (int k = 0; k < int(layout().keys.size()); ++k) {
+        if (layout().keys[k].kind == KeyKind::Duplicates || record.keyIsBlank(k))
+            continue;
+        ViewQuery q;
+        std::vector<Filter> parts;
+        for (int c : layout().keys[k].components)
+            parts.push_back(Filter::equal(c, record.value(c)));
+        q.key = k;
+        q.filter = Filter::all(std::move(parts));
+        Record other(layout());
+        bool clash = false;
+        m_file.select(q, other, [&] {
+            clash = other.position() != record.position();
+            return !clash;
+        });
+        if (clash)
+            return k;
+    }
+    return -1;
+}
+
+Status FileManager::insert()
+{
+    if (Status s = useFile(); !s)
+        return s;
+    if (const int key = duplicateKey(m_buffer); key >= 0) {
+        MessageArgs a = argsFor(Status(ErrorCode::DuplicateKey));
+        a.message = layout().keyDescription(key);
+        m_reporter.report(ErrorMessage::DuplicateKey, a);
+        return Status(ErrorCode::DuplicateKey, a.message, m_file.name());
+    }
+    Status s = m_primed ? m_file.put(m_buffer) : m_file.add(m_buffer);
+    if (!s) {
+        if (s.code() == ErrorCode::DuplicateKey) {
+            MessageArgs a = argsFor(s);
+            a.message = layout().keyDescription(0);
+            m_reporter.report(ErrorMessage::DuplicateKey, a);
+        } else {
+            m_reporter.report(ErrorMessage::RecordInsertError, argsFor(s));
+        }
+        return s;
+    }
+    m_primed = false;
+    m_asRead = m_buffer;
+    return {};
+}
+
+Status FileManager::cancelPrimed()
+{
+    if (!m_primed)
+        return {};
+    m_primed = false;
+    Record reserved(layout());
+    reserved.setPosition(m_buffer.position());
+    Status s = m_file.erase(reserved);
+    m_buffer.clear();
+    return s;
+}
+
+Status FileManager::update()
+{
+    if (Status s = useFile(); !s)
+        return s;
+    Status s = m_file.put(m_buffer);
+    if (s)
+        m_asRead = m_buffer;
+    return s;
+}
+
+Status FileManager::deleteRecord()
+{
+    if (Status s = useFile(); !s)
+        return s;
+    return m_file.erase(m_buffer);
+}
+
+Status FileManager::select(const ViewQuery& query, Record& row, const std::function<bool()>& each)
+{
+    if (Status s = useFile(); !s)
+        return s;
+    return m_file.select(query, row, each);
+}
+
+Status FileManager::count(const ViewQuery& query, qint64& count)
+{
+    if (Status s = useFile(); !s)
+        return s;
+    return m_file.count(query, count);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/files/ErrorReporter.h"
+#include "platform/storage/DataFile.h"
+
+#include <functional>
+
+// A program thread's manager of one data file: its record buffer, its open
+// count, the open sequence with its recoveries and messages, numbering of new
+// records, and the writes with their messages. Every file of the dictionary
+// is created on a missing file, waits 10 seconds for stale locks, and opens
+// lazily: an open is counted at once and performed at the first record
+// operation.
+class FileManager
+{
+public:
+    FileManager(const FileLayout& layout, ErrorReporter& reporter);
+    FileManager(const FileManager&) = delete;
+    FileManager& operator=(const FileManager&) = delete;
+    ~FileManager();
+
+    void init();
+    void kill();
+
+    const FileLayout& layout() const { return m_file.layout(); }
+    DataFile& file() { return m_file; }
+    Record& buffer() { return m_buffer; }
+    // The record as it was last read or written, for Cancel and for change rules.
+    const Record& asRead() const { return m_asRead; }
+    void keepAsRead() { m_asRead = m_buffer; }
+    ErrorReporter& reporter() { return m_reporter; }
+    QString fileName() const { return m_file.name(); }
+
+    // The program's step before the library's open, run by every open call.
+    void setBeforeOpen(std::function<void(FileManager&)> step) { m_beforeOpen = std::move(step); }
+    void setLazyOpen(bool lazy) { m_lazy = lazy; }
+    void setOpenMode(int mode) { m_openMode = mode; }
+    int openMode() const { return m_openMode; }
+
+    // Counts an open (and performs it at once when the open is not lazy).
+    Status open();
+    // Counts an open and performs it now.
+    Status openNow();
+    // Performs a counted open that is still pending. Fatal failures end the program.
+    Status useFile();
+    void close();
+    int openCount() const { return m_openCount; }
+    bool isOpen() const { return m_file.isOpen(); }
+
+    // Reads into the buffer: by a key's components taken from the buffer, or by position.
+    Status fetch(int key);
+    Status fetchPosition(qint64 position);
+
+    // Clears the buffer, numbers it (highest id plus one) and adds it at once
+    // so that the number is reserved; asks "Auto Increment Error" after three
+    // failed tries. The buffer is then primed.
+    Status primeRecord();
+    bool isPrimed() const { return m_primed; }
+    // Writes the buffer: over the reserved row when primed, else as a new row.
+    // "Duplicate Key Error" names the offending key.
+    Status insert();
+    // Deletes the reserved row of a primed buffer (the form's Cancel).
+    Status cancelPrimed();
+    // Plain writes without relation rules; the relation manager uses them.
+    Status update();
+    Status deleteRecord();
+
+    // The unique key (other than this record's own row) that `record` would
+    // duplicate, or -1.
+    int duplicateKey(const Record& record);
+
+    Status select(const ViewQuery& query, Record& row, const std::function<bool()>& each);
+    Status count(const ViewQuery& query, qint64& count);
+
+    MessageArgs argsFor(const Status& status) const;
+
+private:
+    Status performOpen();
+    void fatal(ErrorMessage id, const Status& status);
+
+    DataFile m_file;
+    Record m_buffer;
+    Record m_asRead;
+    ErrorReporter& m_reporter;
+    std::function<void(FileManager&)> m_beforeOpen;
+    int m_openCount = 0;
+    bool m_pending = false;
+    bool m_lazy = true;
+    bool m_primed = false;
+    int m_openMode = OpenMode::Shared;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/storage/Status.h"
+
+#include <QString>
+#include <map>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One SQLite connection with its cache of prepared statements. Statements
+// are handed out reset and are reset again by Statement's destructor, so no
+// read lock outlives the operation that took it.
+class Connection
+{
+public:
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection();
+
+    Status open(const QString& path, bool writable, bool create);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    sqlite3* handle() const { return m_db; }
+
+    // Runs statements without results ("BEGIN IMMEDIATE", DDL).
+    Status exec(const QString& sql);
+    // A cached statement for `sql`, or null with `status` set.
+    sqlite3_stmt* prepare(const QString& sql, Status& status);
+    void setBusyTimeout(int milliseconds);
+
+    // Maps the connection's last result to a driver error for `path`.
+    Status lastError(int resultCode, const QString& path) const;
+
+private:
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    std::map<QString, sqlite3_stmt*> m_statements;
+};
+
+// Binds, steps and resets one cached statement.
+class Statement
+{
+public:
+    Statement(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+    Statement(const Statement&) = delete;
+    ~Statement();
+
+    sqlite3_stmt* get() const { return m_stmt; }
+    explicit operator bool() const { return m_stmt != nullptr; }
+
+private:
+    sqlite3_stmt* m_stmt;
+};

@@ -1,0 +1,762 @@
+#include "platform/storage/DataFile.h"
+
+#include "platform/values/FixedText.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <sqlite3.h>
+
+namespace {
+
+QString quoted(const QString& identifier)
+{
+    QString s = identifier;
+    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+const char* const SqliteMagic = "SQLite format 3";
+
+} // namespace
+
+DataFile::DataFile(const FileLayout& layout) : m_layout(&layout)
+{
+    setName(layout.diskName);
+    const int id = layout.autoNumberField();
+    m_rowidIsId = id >= 0;
+}
+
+DataFile::~DataFile()
+{
+    close();
+}
+
+void DataFile::setName(const QString& name)
+{
+    QString n = FixedText::clip(name).trimmed();
+    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!n.isEmpty() && QFileInfo(n).suffix().isEmpty())
+        n += QStringLiteral(".tps");
+    m_name = n;
+}
+
+QString DataFile::path() const
+{
+    return QDir::current().absoluteFilePath(m_name);
+}
+
+QString DataFile::table() const
+{
+    return quoted(m_schema) + QStringLiteral(".records");
+}
+
+QString DataFile::columnList(bool withBlobs) const
+{
+    QStringList cols{QStringLiteral("rowid")};
+    for (const FieldDef& f : m_layout->fields)
+        cols << quoted(f.name);
+    if (withBlobs)
+        for (const QString& b : m_layout->blobs)
+            cols << quoted(b);
+    return cols.join(QLatin1String(", "));
+}
+
+QString DataFile::keyOrder(int key, bool descending) const
+{
+    const QString dir = descending ? QStringLiteral(" DESC") : QString();
+    QStringList parts;
+    if (key >= 0 && !(m_rowidIsId && key == 0))
+        for (int c : m_layout->keys[key].components)
+            parts << quoted(m_layout->fields[c].name) + dir;
+    parts << QStringLiteral("rowid") + dir;
+    return parts.join(QLatin1String(", "));
+}
+
+QString DataFile::keyPresence(int key) const
+{
+    QStringList parts;
+    for (int c : m_layout->keys[key].components) {
+        const FieldDef& f = m_layout->fields[c];
+        parts << quoted(f.name) +
+                     (isText(f.type) ? QStringLiteral(" <> ''") : QStringLiteral(" <> 0"));
+    }
+    return QLatin1Char('(') + parts.join(QLatin1String(" OR ")) + QLatin1Char(')');
+}
+
+QStringList DataFile::expectedIndexes() const
+{
+    QStringList names;
+    for (int k = 0; k < int(m_layout->keys.size()); ++k)
+        if (!(m_rowidIsId && k == 0))
+            names << m_layout->keys[k].name;
+    return names;
+}
+
+Status DataFile::createSchema(Connection& c) const
+{
+    QStringList cols;
+    const int id = m_layout->autoNumberField();
+    for (int i = 0; i < int(m_layout->fields.size()); ++i) {
+        const FieldDef& f = m_layout->fields[i];
+        if (i == id && m_rowidIsId)
+            cols << quoted(f.name) + QStringLiteral(" INTEGER PRIMARY KEY");
+        else if (isText(f.type))
+            cols << quoted(f.name) + QStringLiteral(" TEXT NOT NULL DEFAULT '' COLLATE NOCASE");
+        else
+            cols << quoted(f.name) + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
+    }
+    for (const QString& b : m_layout->blobs)
+        cols << quoted(b) + QStringLiteral(" BLOB");
+    QString sql =
+        QStringLiteral("BEGIN;"
+                       "CREATE TABLE layout(line INTEGER PRIMARY KEY, entry TEXT NOT NULL);"
+                       "CREATE TABLE records(%1);")
+            .arg(cols.join(QLatin1String(", ")));
+    if (Status s = c.exec(sql); !s)
+        return s;
+    Status status;
+    sqlite3_stmt* insert =
+        c.prepare(QStringLiteral("INSERT INTO layout(entry) VALUES (?)"), status);
+    if (!insert)
+        return status;
+    for (const QString& line : m_layout->signature()) {
+        Statement st(insert);
+        const QByteArray utf8 = line.toUtf8();
+        sqlite3_bind_text(insert, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            return c.lastError(sqlite3_errcode(c.handle()), m_name);
+    }
+    for (int k = 0; k < int(m_layout->keys.size()); ++k) {
+        if (m_rowidIsId && k == 0)
+            continue;
+        const KeyDef& key = m_layout->keys[k];
+        QStringList parts;
+        for (int comp : key.components)
+            parts << quoted(m_layout->fields[comp].name);
+        const bool unique = key.kind != KeyKind::Duplicates;
+        if (Status s =
+                c.exec(QStringLiteral("CREATE %1INDEX %2 ON records(%3) WHERE %4;")
+                           .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(key.name),
+                                parts.join(QLatin1String(", ")), keyPresence(k)));
+            !s)
+            return s;
+    }
+    return c.exec(QStringLiteral("COMMIT;"));
+}
+
+Status DataFile::create()
+{
+    if (isOpen())
+        return Status(ErrorCode::AlreadyOpen, {}, m_name);
+    const QString target = path();
+    const QFileInfo info(target);
+    if (!QDir().mkpath(info.absolutePath()))
+        return Status(ErrorCode::FileSystemError,
+                      QStringLiteral("The folder %1 cannot be created").arg(info.absolutePath()),
+                      m_name);
+    // Built beside the target and renamed into place, so no half-made file
+    // ever stands under the file's name.
+    const QString building = target + QStringLiteral(".creating");
+    QFile::remove(building);
+    {
+        Connection c;
+        if (Status s = c.open(building, true, true); !s) {
+            QFile::remove(building);
+            return s.setFileName(m_name);
+        }
+        if (Status s = createSchema(c); !s) {
+            c.close();
+            QFile::remove(building);
+            return s.setFileName(m_name);
+        }
+    }
+    if (::rename(QFile::encodeName(building).constData(), QFile::encodeName(target).constData()) !=
+        0) {
+        const QString why = QString::fromLocal8Bit(strerror(errno));
+        QFile::remove(building);
+        return Status(ErrorCode::FileSystemError, why, m_name);
+    }
+    return {};
+}
+
+Status DataFile::readHeader(const QString& file) const
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return Status(ErrorCode::AccessDenied, f.errorString(), m_name);
+    const QByteArray head = f.read(100);
+    if (head.size() < 100 || !head.startsWith(SqliteMagic))
+        return Status(ErrorCode::InvalidDataFile, QStringLiteral("not a data file"), m_name);
+    const auto be = [&](int at, int n) {
+        quint64 v = 0;
+        for (int i = 0; i < n; ++i)
+            v = (v << 8) | quint8(head[at + i]);
+        return v;
+    };
+    quint64 pageSize = be(16, 2);
+    if (pageSize == 1)
+        pageSize = 65536;
+    const quint64 pages = be(28, 4);
+    // The page count in the header is valid when its change counters agree.
+    if (be(24, 4) == be(92, 4) && pages > 0 && quint64(f.size()) < pageSize * pages)
+        return Status(ErrorCode::InvalidDataFile, QStringLiteral("the file is truncated"), m_name);
+    return {};
+}
+
+Status DataFile::open(int mode)
+{
+    if (isOpen())
+        return Status(ErrorCode::AlreadyOpen, {}, m_name);
+    const QString file = path();
+    if (!QFileInfo::exists(file))
+        return Status(ErrorCode::FileNotFound, {}, m_name);
+
+    QDeadlineTimer deadline(qint64(m_recoverSeconds) * 1000);
+    Status locked;
+    while (!(locked = m_lock.acquire(file, mode)) && locked.code() == ErrorCode::AccessDenied &&
+           locked.detail().isEmpty() && !deadline.hasExpired())
+        QThread::msleep(100);
+    if (!locked)
+        return locked.setFileName(m_name);
+
+    if (Status s = readHeader(file); !s) {
+        m_lock.release();
+        return s;
+    }
+    if (Status s = m_own.open(file, OpenMode::writes(mode), false); !s) {
+        m_lock.release();
+        return s.setFileName(m_name);
+    }
+    m_mode = mode;
+    route(&m_own, QStringLiteral("main"));
+    Status s = checkLayout();
+    if (!s && s.code() != ErrorCode::InvalidKey)
+        close();
+    return s;
+}
+
+Status DataFile::checkLayout()
+{
+    Status status;
+    sqlite3_stmt* stmt =
+        m_own.prepare(QStringLiteral("SELECT entry FROM layout ORDER BY line"), status);
+    if (!stmt)
+        return status.setFileName(m_name);
+    QStringList stored;
+    {
+        Statement st(stmt);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            stored << QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        if (rc != SQLITE_DONE)
+            return m_own.lastError(rc, m_name);
+    }
+    if (stored != m_layout->signature())
+        return Status(ErrorCode::RecordMismatch, {}, m_name);
+
+    sqlite3_stmt* idx = m_own.prepare(
+        QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'records'"),
+        status);
+    if (!idx)
+        return status.setFileName(m_name);
+    QStringList present;
+    {
+        Statement st(idx);
+        while (sqlite3_step(idx) == SQLITE_ROW)
+            present << QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(idx, 0)));
+    }
+    for (const QString& name : expectedIndexes())
+        if (!present.contains(name))
+            return Status(ErrorCode::InvalidKey, name, m_name);
+    return {};
+}
+
+void DataFile::close()
+{
+    m_own.close();
+    m_lock.release();
+    route(&m_own, QStringLiteral("main"));
+}
+
+void DataFile::route(Connection* connection, const QString& schema)
+{
+    m_active = connection;
+    m_schema = schema;
+}
+
+QString DataFile::sendDriverString(const QString& command, Status* status)
+{
+    if (status)
+        *status = Status();
+    const QString c = command.trimmed();
+    if (c.startsWith(QLatin1String("Recover="), Qt::CaseInsensitive)) {
+        bool ok = false;
+        const int seconds = c.mid(8).trimmed().toInt(&ok);
+        if (ok && seconds >= 0) {
+            m_recoverSeconds = seconds;
+            return {};
+        }
+    } else if (c.compare(QLatin1String("FULLBUILD"), Qt::CaseInsensitive) == 0) {
+        return m_fullBuild ? QStringLiteral("ON") : QStringLiteral("OFF");
+    } else if (c.startsWith(QLatin1String("FULLBUILD="), Qt::CaseInsensitive)) {
+        const QString v = c.mid(10).trimmed();
+        if (v.compare(QLatin1String("On"), Qt::CaseInsensitive) == 0 ||
+            v.compare(QLatin1String("Off"), Qt::CaseInsensitive) == 0) {
+            m_fullBuild = v.compare(QLatin1String("On"), Qt::CaseInsensitive) == 0;
+            return {};
+        }
+    }
+    if (status)
+        *status = Status(ErrorCode::EntryNotFound, command, m_name);
+    return {};
+}
+
+Status DataFile::buildKeys()
+{
+    if (Status s = requireOpen(); !s)
+        return s;
+    if (!OpenMode::writes(m_mode))
+        return Status(ErrorCode::AccessDenied, {}, m_name);
+    QString sql = QStringLiteral("BEGIN IMMEDIATE;");
+    for (int k = 0; k < int(m_layout->keys.size()); ++k) {
+        if (m_rowidIsId && k == 0)
+            continue;
+        const KeyDef& key = m_layout->keys[k];
+        QStringList parts;
+        for (int comp : key.components)
+            parts << quoted(m_layout->fields[comp].name);
+        if (m_fullBuild)
+            sql += QStringLiteral("DROP INDEX IF EXISTS %1;").arg(quoted(key.name));
+        sql += QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON records(%3) WHERE %4;")
+                   .arg(key.kind != KeyKind::Duplicates ? QStringLiteral("UNIQUE ") : QString(),
+                        quoted(key.name), parts.join(QLatin1String(", ")), keyPresence(k));
+    }
+    if (!m_fullBuild)
+        sql += QStringLiteral("REINDEX records;");
+    sql += QStringLiteral("COMMIT;");
+    Status s = m_own.exec(sql);
+    if (!s)
+        m_own.exec(QStringLiteral("ROLLBACK;"));
+    return s.setFileName(m_name);
+}
+
+Status DataFile::requireOpen() const
+{
+    return isOpen() ? Status() : Status(ErrorCode::FileNotOpen, {}, m_name);
+}
+
+Status DataFile::step(sqlite3_stmt* stmt)
+{
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW)
+        return {};
+    return m_active->lastError(rc, m_name);
+}
+
+void DataFile::readRow(sqlite3_stmt* stmt, Record& record, bool withBlobs) const
+{
+    record.setPosition(sqlite3_column_int64(stmt, 0));
+    const int n = int(m_layout->fields.size());
+    for (int i = 0; i < n; ++i) {
+        if (isText(m_layout->fields[i].type)) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i + 1));
+            record.setRawText(i, text ? QString::fromUtf8(text, sqlite3_column_bytes(stmt, i + 1))
+                                      : QString());
+        } else {
+            record.setRawNumber(i, sqlite3_column_int64(stmt, i + 1));
+        }
+    }
+    if (!withBlobs) {
+        record.forgetBlobs();
+        return;
+    }
+    for (int b = 0; b < m_layout->blobs.size(); ++b) {
+        const int col = n + 1 + b;
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, col));
+        record.setBlob(b, data ? QByteArray(data, sqlite3_column_bytes(stmt, col)) : QByteArray());
+    }
+}
+
+void DataFile::bindRecord(sqlite3_stmt* stmt, const Record& record, int& index, bool blobs) const
+{
+    for (int i = 0; i < int(m_layout->fields.size()); ++i) {
+        if (isText(m_layout->fields[i].type)) {
+            const QByteArray utf8 = FixedText::clip(record.rawText(i)).toUtf8();
+            sqlite3_bind_text(stmt, index++, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_int64(stmt, index++, record.rawNumber(i));
+        }
+    }
+    if (!blobs)
+        return;
+    for (int b = 0; b < m_layout->blobs.size(); ++b) {
+        if (!record.blobKnown(b))
+            continue;
+        const QByteArray bytes = record.blob(b);
+        if (bytes.isEmpty())
+            sqlite3_bind_null(stmt, index++);
+        else
+            sqlite3_bind_blob(stmt, index++, bytes.constData(), int(bytes.size()),
+                              SQLITE_TRANSIENT);
+    }
+}
+
+Status DataFile::bindValue(sqlite3_stmt* stmt, int index, int field, const QVariant& value) const
+{
+    if (field < 0) { // the row position
+        sqlite3_bind_int64(stmt, index, value.toLongLong());
+        return {};
+    }
+    const FieldDef& f = m_layout->fields.at(field);
+    if (isText(f.type)) {
+        const QByteArray utf8 = FixedText::clip(value.toString()).toUtf8();
+        sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        return {};
+    }
+    const QString typed = value.toString().trimmed();
+    const auto number = Decimal::parse(typed.isEmpty() ? QStringLiteral("0") : typed,
+                                       f.type == FieldType::Decimal ? f.places : 0);
+    if (!number)
+        return Status(ErrorCode::ValueDoesNotFit, m_layout->fieldName(field), m_name);
+    sqlite3_bind_int64(stmt, index, number->scaled());
+    return {};
+}
+
+Status DataFile::bindAll(sqlite3_stmt* stmt,
+                         const std::vector<std::pair<int, QVariant>>& binds) const
+{
+    for (int i = 0; i < int(binds.size()); ++i) {
+        if (binds[i].first == -2) {
+            const QByteArray utf8 = binds[i].second.toString().toUtf8();
+            sqlite3_bind_text(stmt, i + 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        } else if (Status s = bindValue(stmt, i + 1, binds[i].first, binds[i].second); !s) {
+            return s;
+        }
+    }
+    return {};
+}
+
+Status DataFile::recordCount(qint64& count)
+{
+    return this->count(ViewQuery{}, count);
+}
+
+Status DataFile::add(Record& record)
+{
+    if (Status s = requireOpen(); !s)
+        return s;
+    QStringList cols, marks;
+    for (const FieldDef& f : m_layout->fields) {
+        cols << quoted(f.name);
+        marks << QStringLiteral("?");
+    }
+    for (int b = 0; b < m_layout->blobs.size(); ++b) {
+        if (record.blobKnown(b)) {
+            cols << quoted(m_layout->blobs[b]);
+            marks << QStringLiteral("?");
+        }
+    }
+    Status status;
+    sqlite3_stmt* stmt = m_active->prepare(
+        QStringLiteral("INSERT INTO %1(%2) VALUES (%3)")
+            .arg(table(), cols.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
+        status);
+    if (!stmt)
+        return status.setFileName(m_name);
+    Statement st(stmt);
+    int index = 1;
+    bindRecord(stmt, record, index, true);
+    if (Status s = step(stmt); !s)
+        return s;
+    record.setPosition(sqlite3_last_insert_rowid(m_active->handle()));
+    return {};
+}
+
+Status DataFile::put(Record& record)
+{
+    if (Status s = requireOpen(); !s)
+        return s;
+    if (record.position() == 0)
+        return Status(ErrorCode::RecordNotAvailable, {}, m_name);
+    QStringList sets;
+    for (const FieldDef& f : m_layout->fields)
+        sets << quoted(f.name) + QStringLiteral(" = ?");
+    for (int b = 0; b < m_layout->blobs.size(); ++b)
+        if (record.blobKnown(b))
+            sets << quoted(m_layout->blobs[b]) + QStringLiteral(" = ?");
+    Status status;
+    sqlite3_stmt* stmt = m_active->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                               .arg(table(), sets.join(QLatin1String(", "))),
+                                           status);
+    if (!stmt)
+        return status.setFileName(m_name);
+    Statement st(stmt);
+    int index = 1;
+    bindRecord(stmt, record, index, true);
+    sqlite3_bind_int64(stmt, index, record.position());
+    if (Status s = step(stmt); !s)
+        return s;
+    if (sqlite3_changes(m_active->handle()) == 0)
+        return Status(ErrorCode::RecordNotFound, {}, m_name);
+    // A record whose id changed now lives at its new id.
+    if (m_rowidIsId)
+        record.setPosition(record.rawNumber(m_layout->autoNumberField()));
+    return {};
+}
+
+Status DataFile::erase(Record& record)
+{
+    if (Status s = requireOpen(); !s)
+        return s;
+    Status status;
+    sqlite3_stmt* stmt =
+        m_active->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table()), status);
+    if (!stmt)
+        return status.setFileName(m_name);
+    Statement st(stmt);
+    sqlite3_bind_int64(stmt, 1, record.position());
+    if (Status s = step(stmt); !s)
+        return s;
+    if (sqlite3_changes(m_active->handle()) == 0)
+        return Status(ErrorCode::RecordNotFound, {}, m_name);
+    return {};
+}
+
+Status DataFile::fetch(Record& record, int key)
+{
+    if (key < 0 || key >= int(m_layout->keys.size()))
+        return Status(ErrorCode::EntryNotFound, QStringLiteral("key %1").arg(key), m_name);
+    ViewQuery q;
+    q.key = key;
+    q.limit = 1;
+    q.withBlobs = true;
+    std::vector<Filter> parts;
+    for (int c : m_layout->keys[key].components)
+        parts.push_back(Filter::equal(c, record.value(c)));
+    q.filter = Filter::all(std::move(parts));
+    bool found = false;
+    Status s = select(q, record, [&] {
+        found = true;
+        return false;
+    });
+    if (!s)
+        return s;
+    return found ? Status() : Status(ErrorCode::RecordNotFound, {}, m_name);
+}
+
+Status DataFile::fetchPosition(Record& record, qint64 position)
+{
+    if (Status s = requireOpen(); !s)
+        return s;
+    Status status;
+    sqlite3_stmt* stmt = m_active->prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(columnList(true), table()), status);
+    if (!stmt)
+        return status.setFileName(m_name);
+    Statement st(stmt);
+    sqlite3_bind_int64(stmt, 1, position);
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        readRow(stmt, record, true);
+        return {};
+    }
+    if (rc == SQLITE_DONE)
+        return Status(ErrorCode::RecordNotFound, {}, m_name);
+    return m_active->lastError(rc, m_name);
+}
+
+Status DataFile::last(Record& record, int key)
+{
+    ViewQuery q;
+    q.key = key;
+    q.descending = true;
+    q.limit = 1;
+    bool found = false;
+    Status s = select(q, record, [&] {
+        found = true;
+        return false;
+    });
+    if (!s)
+        return s;
+    return found ? Status() : Status(ErrorCode::RecordNotAvailable, {}, m_name);
+}
+
+Status DataFile::filterSql(const Filter& filter, QString& sql,
+                           std::vector<std::pair<int, QVariant>>& binds) const
+{
+    using Op = Filter::Op;
+    switch (filter.op()) {
+    case Op::None:
+        sql += QStringLiteral("1");
+        return {};
+    case Op::All:
+    case Op::Any: {
+        if (filter.parts().empty()) {
+            sql += filter.op() == Op::All ? QStringLiteral("1") : QStringLiteral("0");
+            return {};
+        }
+        sql += QLatin1Char('(');
+        bool first = true;
+        for (const Filter& part : filter.parts()) {
+            if (!first)
+                sql += filter.op() == Op::All ? QStringLiteral(" AND ") : QStringLiteral(" OR ");
+            first = false;
+            if (Status s = filterSql(part, sql, binds); !s)
+                return s;
+        }
+        sql += QLatin1Char(')');
+        return {};
+    }
+    case Op::Not:
+        sql += QStringLiteral("NOT (");
+        if (Status s = filterSql(filter.parts().front(), sql, binds); !s)
+            return s;
+        sql += QLatin1Char(')');
+        return {};
+    default:
+        break;
+    }
+    const int field = filter.field();
+    if (field < 0 || field >= int(m_layout->fields.size()))
+        return Status(ErrorCode::EntryNotFound, QStringLiteral("field %1").arg(field), m_name);
+    const QString col = quoted(m_layout->fields[field].name);
+    switch (filter.op()) {
+    case Op::Equal:
+        sql += col + QStringLiteral(" = ?");
+        break;
+    case Op::NotEqual:
+        sql += col + QStringLiteral(" <> ?");
+        break;
+    case Op::Less:
+        sql += col + QStringLiteral(" < ?");
+        break;
+    case Op::LessEqual:
+        sql += col + QStringLiteral(" <= ?");
+        break;
+    case Op::Greater:
+        sql += col + QStringLiteral(" > ?");
+        break;
+    case Op::GreaterEqual:
+        sql += col + QStringLiteral(" >= ?");
+        break;
+    case Op::StartsWith:
+    case Op::Contains: {
+        QString pattern = FixedText::clip(filter.value().toString());
+        pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        pattern.replace(QLatin1Char('%'), QLatin1String("\\%"));
+        pattern.replace(QLatin1Char('_'), QLatin1String("\\_"));
+        pattern = (filter.op() == Op::Contains ? QStringLiteral("%") : QString()) + pattern +
+                  QStringLiteral("%");
+        sql += col + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        binds.emplace_back(-2, pattern); // bound as plain text
+        return {};
+    }
+    default:
+        break;
+    }
+    binds.emplace_back(field, filter.value());
+    return {};
+}
+
+Status DataFile::buildQuery(const ViewQuery& q, const QString& head, QString& sql,
+                            std::vector<std::pair<int, QVariant>>& binds) const
+{
+    if (q.key >= int(m_layout->keys.size()))
+        return Status(ErrorCode::EntryNotFound, QStringLiteral("key %1").arg(q.key), m_name);
+    sql = head + QStringLiteral(" FROM ") + table();
+    QStringList where;
+    const bool keyed = q.key >= 0 && !(m_rowidIsId && q.key == 0);
+    if (keyed)
+        where << keyPresence(q.key);
+    if (!q.filter.isNone()) {
+        QString f;
+        if (Status s = filterSql(q.filter, f, binds); !s)
+            return s;
+        where << f;
+    }
+    if (q.start != ViewQuery::Start::Beginning) {
+        std::vector<int> comps;
+        if (keyed)
+            comps = m_layout->keys[q.key].components;
+        const bool after = q.start == ViewQuery::Start::After;
+        const size_t n = after ? comps.size() : std::min(comps.size(), q.startValues.size());
+        QStringList left, right;
+        for (size_t i = 0; i < n; ++i) {
+            left << quoted(m_layout->fields[comps[i]].name);
+            right << QStringLiteral("?");
+            binds.emplace_back(comps[i], i < q.startValues.size() ? q.startValues[i] : QVariant());
+        }
+        if (after || comps.empty()) {
+            left << QStringLiteral("rowid");
+            right << QStringLiteral("?");
+            qint64 pos = q.startPosition;
+            if (!after && !q.startValues.empty() && !keyed)
+                pos = q.startValues.front().toLongLong();
+            binds.emplace_back(-1, pos);
+        }
+        const QString op = after ? (q.descending ? QStringLiteral("<") : QStringLiteral(">"))
+                                 : (q.descending ? QStringLiteral("<=") : QStringLiteral(">="));
+        where << QStringLiteral("(%1) %2 (%3)")
+                     .arg(left.join(QLatin1String(", ")), op, right.join(QLatin1String(", ")));
+    }
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "));
+    return {};
+}
+
+Status DataFile::select(const ViewQuery& q, Record& row, const std::function<bool()>& each)
+{
+    if (Status s = requireOpen(); !s)
+        return s;
+    QString sql;
+    std::vector<std::pair<int, QVariant>> binds;
+    if (Status s = buildQuery(q, QStringLiteral("SELECT ") + columnList(q.withBlobs), sql, binds);
+        !s)
+        return s;
+    sql += QStringLiteral(" ORDER BY ") + keyOrder(q.key, q.descending);
+    if (q.limit >= 0)
+        sql += QStringLiteral(" LIMIT %1").arg(q.limit);
+    Status status;
+    sqlite3_stmt* stmt = m_active->prepare(sql, status);
+    if (!stmt)
+        return status.setFileName(m_name);
+    Statement st(stmt);
+    if (Status s = bindAll(stmt, binds); !s)
+        return s;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        readRow(stmt, row, q.withBlobs);
+        if (!each())
+            return {};
+    }
+    return rc == SQLITE_DONE ? Status() : m_active->lastError(rc, m_name);
+}
+
+Status DataFile::count(const ViewQuery& q, qint64& count)
+{
+    count = 0;
+    if (Status s = requireOpen(); !s)
+        return s;
+    QString sql;
+    std::vector<std::pair<int, QVariant>> binds;
+    if (Status s = buildQuery(q, QStringLiteral("SELECT count(*)"), sql, binds); !s)
+        return s;
+    Status status;
+    sqlite3_stmt* stmt = m_active->prepare(sql, status);
+    if (!stmt)
+        return status.setFileName(m_name);
+    Statement st(stmt);
+    if (Status s = bindAll(stmt, binds); !s)
+        return s;
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW)
+        return m_active->lastError(rc, m_name);
+    count = sqlite3_column_int64(stmt, 0);
+    return {};
+}

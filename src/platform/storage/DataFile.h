@@ -1,0 +1,108 @@
+#pragma once
+
+#include "platform/storage/Connection.h"
+#include "platform/storage/FileLayout.h"
+#include "platform/storage/FileLock.h"
+#include "platform/storage/OpenMode.h"
+#include "platform/storage/Record.h"
+#include "platform/storage/Status.h"
+#include "platform/storage/ViewQuery.h"
+
+#include <QString>
+#include <functional>
+
+class Transaction;
+
+// One instance of an indexed data file, as a program thread has it: one
+// SQLite database at the file's disk name, holding its records in one table
+// (a column per field, the auto-numbered id as primary key), its keys as
+// indexes without case, and its own layout. An open compares the stored
+// layout with the declared one, so a file of another layout is never read.
+class DataFile
+{
+public:
+    explicit DataFile(const FileLayout& layout);
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+    ~DataFile();
+
+    const FileLayout& layout() const { return *m_layout; }
+
+    // The disk name, relative to the current directory; '\' is read as '/',
+    // and a name without an extension gets ".tps".
+    QString name() const { return m_name; }
+    void setName(const QString& name);
+    QString path() const;
+
+    // Creates the file empty (replacing one that exists), and its folder when missing.
+    Status create();
+    // Errors: FileNotFound, AccessDenied (another holder's mode, or no write
+    // permission), InvalidDataFile (damaged, truncated or foreign),
+    // RecordMismatch (another layout), AlreadyOpen. InvalidKey leaves the file
+    // open so that buildKeys() can repair it.
+    Status open(int mode = OpenMode::Shared);
+    void close();
+    bool isOpen() const { return m_own.isOpen(); }
+    int openMode() const { return m_mode; }
+
+    // "Recover=N": an open denied by another holder waits up to N seconds for
+    // it to let go. "FULLBUILD" answers "ON" or "OFF"; "FULLBUILD=On"/"Off"
+    // chooses whether buildKeys() drops and rebuilds every key or only the
+    // missing ones. Anything else answers "" with EntryNotFound in `status`.
+    QString sendDriverString(const QString& command, Status* status = nullptr);
+    // Rebuilds the keys; DuplicateKey when the records break a unique key.
+    Status buildKeys();
+
+    Status recordCount(qint64& count);
+    // Adds a new row from the buffer; the buffer's position becomes the new row.
+    Status add(Record& record);
+    // Writes the buffer over the row it was read from.
+    Status put(Record& record);
+    Status erase(Record& record);
+    // The first record (in key order) whose key components equal the buffer's.
+    Status fetch(Record& record, int key);
+    Status fetchPosition(Record& record, qint64 position);
+    // The last record in the order of a key (for numbering), RecordNotAvailable when none.
+    Status last(Record& record, int key);
+
+    // Reads the records of a pass into `row` one at a time; `each` returns
+    // false to stop. The statement is finished before select returns.
+    Status select(const ViewQuery& query, Record& row, const std::function<bool()>& each);
+    Status count(const ViewQuery& query, qint64& count);
+
+private:
+    friend class Transaction;
+
+    QString table() const;
+    QString columnList(bool withBlobs) const;
+    QString keyOrder(int key, bool descending) const;
+    QString keyPresence(int key) const; // the WHERE of an optional key
+    QStringList expectedIndexes() const;
+    Status createSchema(Connection& connection) const;
+    Status readHeader(const QString& path) const;
+    Status checkLayout();
+    Status requireOpen() const;
+    Status step(sqlite3_stmt* stmt);
+    void readRow(sqlite3_stmt* stmt, Record& record, bool withBlobs) const;
+    void bindRecord(sqlite3_stmt* stmt, const Record& record, int& index, bool blobs) const;
+    Status bindValue(sqlite3_stmt* stmt, int index, int field, const QVariant& value) const;
+    // Field -1 binds a row position, -2 a ready-made LIKE pattern.
+    Status bindAll(sqlite3_stmt* stmt, const std::vector<std::pair<int, QVariant>>& binds) const;
+    Status buildQuery(const ViewQuery& query, const QString& head, QString& sql,
+                      std::vector<std::pair<int, QVariant>>& binds) const;
+    Status filterSql(const Filter& filter, QString& sql,
+                     std::vector<std::pair<int, QVariant>>& binds) const;
+    void route(Connection* connection, const QString& schema);
+
+    const FileLayout* m_layout;
+    QString m_name;
+    Connection m_own;
+    FileLock m_lock;
+    int m_mode = OpenMode::Shared;
+    int m_recoverSeconds = 0;
+    bool m_fullBuild = true;
+    bool m_rowidIsId = false;
+    // Where statements go: the file's own connection, or a transaction's.
+    Connection* m_active = &m_own;
+    QString m_schema = QStringLiteral("main");
+};

@@ -1,0 +1,121 @@
+#include "platform/storage/FileLock.h"
+
+#include "platform/storage/OpenMode.h"
+
+#include <QMutex>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Far above SQLite's lock bytes at 1 GiB, and never part of the data.
+constexpr off_t OpenByte = off_t(0x7FFF0000LL) * 2;
+constexpr off_t WriteByte = OpenByte + 1;
+
+struct PooledFd
+{
+    int fd;
+    bool writable;
+};
+
+// Idle descriptors by (device, inode).
+QMutex poolMutex;
+std::map<std::pair<unsigned long long, unsigned long long>, std::vector<PooledFd>> pool;
+// A forked child shares its parent's open file descriptions, and with them
+// their locks: it must not reuse descriptors that it inherited.
+pid_t poolOwner = 0;
+
+bool lockByte(int fd, off_t at, short type)
+{
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = at;
+    fl.l_len = 1;
+    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+} // namespace
+
+FileLock::~FileLock()
+{
+    release();
+}
+
+Status FileLock::acquire(const QString& path, int mode)
+{
+    release();
+    const QByteArray native = path.toLocal8Bit();
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0)
+        return Status(errno == ENOENT ? ErrorCode::FileNotFound : ErrorCode::FileSystemError,
+                      QString::fromLocal8Bit(std::strerror(errno)), path);
+
+    const int sharing = OpenMode::sharingPart(mode);
+    const bool writer = OpenMode::writes(mode);
+    // An exclusive lock needs a descriptor open for writing.
+    const bool needWritable =
+        writer || sharing == OpenMode::DenyAll || sharing == OpenMode::DenyWrite;
+    const auto id = std::make_pair((unsigned long long)st.st_dev, (unsigned long long)st.st_ino);
+
+    int fd = -1;
+    {
+        QMutexLocker guard(&poolMutex);
+        if (poolOwner != ::getpid()) {
+            pool.clear();
+            poolOwner = ::getpid();
+        }
+        auto& idle = pool[id];
+        for (auto it = idle.begin(); it != idle.end(); ++it) {
+            if (it->writable || !needWritable) {
+                fd = it->fd;
+                m_writable = it->writable;
+                idle.erase(it);
+                break;
+            }
+        }
+    }
+    if (fd < 0) {
+        fd = ::open(native.constData(), (needWritable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        if (fd < 0) {
+            const int e = errno;
+            if (e == EACCES || e == EPERM || e == EROFS)
+                return Status(ErrorCode::AccessDenied, QString::fromLocal8Bit(std::strerror(e)),
+                              path);
+            return Status(e == ENOENT ? ErrorCode::FileNotFound : ErrorCode::FileSystemError,
+                          QString::fromLocal8Bit(std::strerror(e)), path);
+        }
+        m_writable = needWritable;
+    }
+    m_fd = fd;
+    m_device = id.first;
+    m_inode = id.second;
+
+    const bool denyAll = sharing == OpenMode::DenyAll || sharing == OpenMode::DenyRead;
+    const bool denyWrite = sharing == OpenMode::DenyAll || sharing == OpenMode::DenyWrite;
+    bool locked = lockByte(fd, OpenByte, denyAll ? F_WRLCK : F_RDLCK);
+    if (locked && (writer || denyWrite))
+        locked = lockByte(fd, WriteByte, denyWrite ? F_WRLCK : F_RDLCK);
+    if (!locked) {
+        release();
+        return Status(ErrorCode::AccessDenied, {}, path);
+    }
+    return {};
+}
+
+void FileLock::release()
+{
+    if (m_fd < 0)
+        return;
+    lockByte(m_fd, OpenByte, F_UNLCK);
+    lockByte(m_fd, WriteByte, F_UNLCK);
+    QMutexLocker guard(&poolMutex);
+    pool[{m_device, m_inode}].push_back({m_fd, m_writable});
+    m_fd = -1;
+}

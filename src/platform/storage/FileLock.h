@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/storage/Status.h"
+
+#include <QString>
+
+// The lock that makes an open mode hold: open file description locks on two
+// bytes far beyond anything SQLite touches. Every open takes the "open" byte
+// (shared, or exclusive to deny everybody); a writer takes the "write" byte
+// shared, and denying writes takes it exclusive. Such locks belong to one
+// descriptor, so two program threads of one process exclude each other just
+// as two processes do, and they vanish with a process that dies.
+//
+// Descriptors are never closed while the process runs: closing any descriptor
+// of a file drops the classic POSIX locks that SQLite holds on it. Released
+// descriptors are unlocked and kept for the next open of the same file.
+class FileLock
+{
+public:
+    FileLock() = default;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+
+    // AccessDenied when another holder's mode excludes `mode`.
+    Status acquire(const QString& path, int mode);
+    void release();
+    bool isHeld() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+    unsigned long long m_device = 0;
+    unsigned long long m_inode = 0;
+    bool m_writable = false;
+};

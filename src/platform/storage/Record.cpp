@@ -1,0 +1,165 @@
+#include "platform/storage/Record.h"
+
+#include "platform/values/FixedText.h"
+
+#include <limits>
+
+Record::Record(const FileLayout& layout)
+    : m_layout(&layout), m_numbers(layout.fields.size(), 0), m_texts(layout.fields.size()),
+      m_blobs(layout.blobs.size()), m_blobKnown(layout.blobs.size(), true)
+{
+}
+
+void Record::clear()
+{
+    std::fill(m_numbers.begin(), m_numbers.end(), 0);
+    for (QString& t : m_texts)
+        t.clear();
+    for (QByteArray& b : m_blobs)
+        b.clear();
+    std::fill(m_blobKnown.begin(), m_blobKnown.end(), true);
+    m_position = 0;
+}
+
+qint64 Record::number(int field) const
+{
+    return m_numbers.at(field);
+}
+
+QString Record::text(int field) const
+{
+    const FieldDef& f = m_layout->fields.at(field);
+    if (isText(f.type))
+        return FixedText::clip(m_texts[field]);
+    if (f.type == FieldType::Decimal)
+        return decimal(field).toString();
+    return QString::number(m_numbers[field]);
+}
+
+Decimal Record::decimal(int field) const
+{
+    const FieldDef& f = m_layout->fields.at(field);
+    return Decimal(m_numbers[field], f.type == FieldType::Decimal ? f.places : 0);
+}
+
+QByteArray Record::blob(int blob) const
+{
+    return m_blobs.at(blob);
+}
+
+void Record::setText(int field, const QString& value)
+{
+    const FieldDef& f = m_layout->fields.at(field);
+    if (f.type == FieldType::CString)
+        m_texts[field] = FixedText::clip(FixedText::cutToCString(value, f.width));
+    else if (f.type == FieldType::String)
+        m_texts[field] = FixedText::clip(FixedText::cutToWidth(value, f.width));
+    else
+        setValue(field, value);
+}
+
+Status Record::setNumber(int field, qint64 value)
+{
+    const FieldDef& f = m_layout->fields.at(field);
+    switch (f.type) {
+    case FieldType::Long:
+        if (value < std::numeric_limits<qint32>::min() ||
+            value > std::numeric_limits<qint32>::max())
+            return Status(ErrorCode::ValueDoesNotFit, m_layout->fieldName(field));
+        break;
+    case FieldType::Byte:
+        if (value < 0 || value > 255)
+            return Status(ErrorCode::ValueDoesNotFit, m_layout->fieldName(field));
+        break;
+    case FieldType::Decimal:
+        return setDecimal(field, Decimal(value, 0));
+    case FieldType::String:
+    case FieldType::CString:
+        setText(field, QString::number(value));
+        return {};
+    }
+    m_numbers[field] = value;
+    return {};
+}
+
+Status Record::setDecimal(int field, const Decimal& value)
+{
+    const FieldDef& f = m_layout->fields.at(field);
+    if (f.type != FieldType::Decimal) {
+        if (isText(f.type)) {
+            setText(field, value.toString());
+            return {};
+        }
+        return setNumber(field, value.withPlaces(0).scaled());
+    }
+    const Decimal stored = value.withPlaces(f.places);
+    if (!stored.fitsBytes(f.width))
+        return Status(ErrorCode::ValueDoesNotFit, m_layout->fieldName(field));
+    m_numbers[field] = stored.scaled();
+    return {};
+}
+
+void Record::setBlob(int blob, const QByteArray& bytes)
+{
+    m_blobs.at(blob) = bytes;
+    m_blobKnown[blob] = true;
+}
+
+void Record::forgetBlobs()
+{
+    for (QByteArray& b : m_blobs)
+        b.clear();
+    std::fill(m_blobKnown.begin(), m_blobKnown.end(), false);
+}
+
+QVariant Record::value(int field) const
+{
+    const FieldDef& f = m_layout->fields.at(field);
+    if (isText(f.type))
+        return text(field);
+    if (f.type == FieldType::Decimal)
+        return decimal(field).toString();
+    return m_numbers[field];
+}
+
+Status Record::setValue(int field, const QVariant& value)
+{
+    if (field < 0 || field >= int(m_layout->fields.size()))
+        return Status(ErrorCode::EntryNotFound, QStringLiteral("field %1").arg(field));
+    const FieldDef& f = m_layout->fields[field];
+    if (isText(f.type)) {
+        setText(field, value.toString());
+        return {};
+    }
+    const QString typed = value.toString().trimmed();
+    const auto parsed = Decimal::parse(typed.isEmpty() ? QStringLiteral("0") : typed,
+                                       f.type == FieldType::Decimal ? f.places : 0);
+    if (!parsed)
+        return Status(ErrorCode::ValueDoesNotFit, m_layout->fieldName(field));
+    if (f.type == FieldType::Decimal)
+        return setDecimal(field, *parsed);
+    return setNumber(field, parsed->scaled());
+}
+
+Status Record::setValue(const QString& fieldName, const QVariant& value)
+{
+    const int field = m_layout->fieldIndex(fieldName);
+    if (field < 0)
+        return Status(ErrorCode::EntryNotFound, fieldName, m_layout->label);
+    return setValue(field, value);
+}
+
+bool Record::keyIsBlank(int key) const
+{
+    for (int c : m_layout->keys.at(key).components) {
+        if (isText(m_layout->fields[c].type) ? !m_texts[c].isEmpty() : m_numbers[c] != 0)
+            return false;
+    }
+    return true;
+}
+
+bool Record::operator==(const Record& other) const
+{
+    return m_layout == other.m_layout && m_numbers == other.m_numbers && m_texts == other.m_texts &&
+           m_blobs == other.m_blobs;
+}

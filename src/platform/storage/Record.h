@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/storage/FileLayout.h"
+#include "platform/storage/Status.h"
+#include "platform/values/Decimal.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+// A record buffer of one file: the values of its fields in layout order, its
+// BLOBs, and the position (row) it was read from. Text is kept cut to the
+// field's width; numbers are range-checked, never wrapped.
+class Record
+{
+public:
+    explicit Record(const FileLayout& layout);
+
+    const FileLayout& layout() const { return *m_layout; }
+
+    // Blanks every text, zeroes every number, empties the BLOBs and forgets the position.
+    void clear();
+
+    qint64 number(int field) const;   // LONG or BYTE (a DECIMAL gives its scaled integer)
+    QString text(int field) const;    // without trailing blanks
+    Decimal decimal(int field) const; // any numeric field, with the field's places
+    QByteArray blob(int blob) const;
+
+    // A STRING longer than its field is cut to the width, a CSTRING to width-1.
+    void setText(int field, const QString& value);
+    // Refused (ValueDoesNotFit, record unchanged) beyond LONG or BYTE range.
+    Status setNumber(int field, qint64 value);
+    // Refused beyond the field's digits; extra places are cut toward zero.
+    Status setDecimal(int field, const Decimal& value);
+    void setBlob(int blob, const QByteArray& bytes);
+    // A BLOB not read with the record (a list row) is unknown, and a write
+    // of the record leaves the stored BLOB as it is.
+    bool blobKnown(int blob) const { return m_blobKnown.at(blob); }
+    void forgetBlobs();
+
+    // Generic access for views, conversions and tests: text fields as QString,
+    // LONG and BYTE as qint64, DECIMAL as its plain text ("12.50").
+    QVariant value(int field) const;
+    Status setValue(int field, const QVariant& value);
+    // By name ("dbo_comps:Comp_ID" or "Comp_ID"); EntryNotFound for an unknown name.
+    Status setValue(const QString& fieldName, const QVariant& value);
+
+    // Whether every component of a key is blank or zero (such a record is not in the key).
+    bool keyIsBlank(int key) const;
+
+    // The row this buffer was read from or written to; 0 for none.
+    qint64 position() const { return m_position; }
+    void setPosition(qint64 position) { m_position = position; }
+
+    bool operator==(const Record& other) const;
+
+    // Raw storage for the driver: scaled integers and texts side by side.
+    qint64 rawNumber(int field) const { return m_numbers[field]; }
+    void setRawNumber(int field, qint64 value) { m_numbers[field] = value; }
+    const QString& rawText(int field) const { return m_texts[field]; }
+    void setRawText(int field, const QString& value) { m_texts[field] = value; }
+
+private:
+    const FileLayout* m_layout;
+    std::vector<qint64> m_numbers;
+    std::vector<QString> m_texts;
+    std::vector<QByteArray> m_blobs;
+    std::vector<bool> m_blobKnown;
+    qint64 m_position = 0;
+};

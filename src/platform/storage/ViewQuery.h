@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/storage/Filter.h"
+
+#include <QVariant>
+#include <vector>
+
+// What a pass over one file reads: the order (a key, or file order), the
+// filter, where the pass starts, and how many records at most.
+struct ViewQuery
+{
+    enum class Start {
+        Beginning,
+        AtOrAfter, // the first record whose key components are >= startValues
+        After,     // strictly after the record (startValues + startPosition) in key order
+    };
+
+    int key = -1; // -1: file order (the order in which records were added)
+    bool descending = false;
+    Filter filter;
+    Start start = Start::Beginning;
+    std::vector<QVariant> startValues; // key components, the leading ones may suffice for AtOrAfter
+    qint64 startPosition = 0;
+    int limit = -1;
+    bool withBlobs = false;
+};

@@ -1,0 +1,396 @@
+#include "TestFolder.h"
+#include "platform/storage/DataFile.h"
+#include "platform/storage/Transaction.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A small layout of its own, so the driver is tested apart from the program's files.
+FileLayout itemLayout()
+{
+    FileLayout l;
+    l.label = "Item";
+    l.prefix = "itm";
+    l.diskName = "Data/items.tps";
+    l.fields = {{"ItemID", FieldType::Long, 4, 0},
+                {"Name", FieldType::String, 10, 0},
+                {"Tag", FieldType::CString, 5, 0},
+                {"Price", FieldType::Decimal, 4, 2},
+                {"Flag", FieldType::Byte, 1, 0}};
+    l.keys = {{"KeyItemID", {0}, KeyKind::Primary, {}},
+              {"KeyName", {1}, KeyKind::Unique, "Name"},
+              {"KeyTag", {2, 4}, KeyKind::Duplicates, {}}};
+    l.blobs = QStringList{"Picture"};
+    return l;
+}
+
+const FileLayout& items()
+{
+    static const FileLayout l = itemLayout();
+    return l;
+}
+
+Status addItem(DataFile& f, int id, const QString& name, const QString& tag = {}, int flag = 0)
+{
+    Record r(items());
+    r.setNumber(0, id);
+    r.setText(1, name);
+    r.setText(2, tag);
+    r.setNumber(4, flag);
+    return f.add(r);
+}
+
+QStringList namesInOrder(DataFile& f, ViewQuery q)
+{
+    QStringList names;
+    Record r(items());
+    EXPECT_TRUE(f.select(q, r, [&] {
+        names << r.text(1);
+        return true;
+    }));
+    return names;
+}
+
+struct DriverTest : ::testing::Test
+{
+    TestFolder folder;
+    DataFile file{items()};
+    void SetUp() override
+    {
+        ASSERT_TRUE(file.create());
+        ASSERT_TRUE(file.open());
+    }
+};
+
+} // namespace
+
+TEST_F(DriverTest, OpenErrorsTellWhatIsWrongWithTheFile)
+{
+    file.close();
+    DataFile other(items());
+
+    other.setName("Data/missing");
+    EXPECT_EQ(other.open().code(), ErrorCode::FileNotFound);
+    EXPECT_EQ(other.name(), "Data/missing.tps");
+
+    QFile junk("Data/junk.tps");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    other.setName("Data/junk.tps");
+    EXPECT_EQ(other.open().code(), ErrorCode::InvalidDataFile);
+
+    // A truncated copy of a real file.
+    ASSERT_TRUE(file.open());
+    for (int i = 1; i <= 300; ++i)
+        ASSERT_TRUE(addItem(file, i, QString("n%1").arg(i), "t"));
+    file.close();
+    QFile::copy("Data/items.tps", "Data/cut.tps");
+    QFile cut("Data/cut.tps");
+    ASSERT_TRUE(cut.resize(cut.size() / 2));
+    other.setName("Data/cut.tps");
+    EXPECT_EQ(other.open().code(), ErrorCode::InvalidDataFile);
+
+    // A file of another layout is refused and left as it was.
+    FileLayout changed = itemLayout();
+    changed.fields[1].width = 12;
+    DataFile wider(changed);
+    const QByteArray before = [] {
+        QFile f("Data/items.tps");
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    EXPECT_EQ(wider.open().code(), ErrorCode::RecordMismatch);
+    QFile after("Data/items.tps");
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+
+    EXPECT_TRUE(file.open());
+    EXPECT_EQ(file.open().code(), ErrorCode::AlreadyOpen);
+}
+
+TEST_F(DriverTest, ValuesAreCutToTheirFieldAndNeverWrapped)
+{
+    Record r(items());
+    r.setText(1, "abcdefghijklmno");
+    r.setText(2, "123456789");
+    EXPECT_EQ(r.text(1), "abcdefghij");
+    EXPECT_EQ(r.text(2), "1234");
+    EXPECT_EQ(r.setNumber(4, 256).code(), ErrorCode::ValueDoesNotFit);
+    EXPECT_EQ(r.setNumber(4, -1).code(), ErrorCode::ValueDoesNotFit);
+    EXPECT_EQ(r.setNumber(0, 1LL << 31).code(), ErrorCode::ValueDoesNotFit);
+    EXPECT_EQ(r.setDecimal(3, *Decimal::parse("100000.00", 2)).code(), ErrorCode::ValueDoesNotFit);
+    EXPECT_TRUE(r.setDecimal(3, *Decimal::parse("99999.99", 2)));
+    EXPECT_EQ(r.setValue("itm:Nope", 1).code(), ErrorCode::EntryNotFound);
+    EXPECT_EQ(r.setValue("ITM:price", "12.5").code(), ErrorCode::NoError);
+    EXPECT_EQ(r.decimal(3).toString(), "12.50");
+    EXPECT_EQ(r.setValue("Price", "abc").code(), ErrorCode::ValueDoesNotFit);
+    EXPECT_EQ(r.decimal(3).toString(), "12.50");
+
+    r.setNumber(0, 1);
+    ASSERT_TRUE(file.add(r));
+    Record back(items());
+    ASSERT_TRUE(file.fetchPosition(back, r.position()));
+    EXPECT_EQ(back.text(1), "abcdefghij");
+    EXPECT_EQ(back.decimal(3).toString(), "12.50");
+}
+
+TEST_F(DriverTest, KeysIgnoreCaseAndLeaveOutBlankRecords)
+{
+    ASSERT_TRUE(addItem(file, 1, "beta", "x", 1));
+    ASSERT_TRUE(addItem(file, 2, "Alpha", "", 0)); // blank in KeyTag
+    ASSERT_TRUE(addItem(file, 3, "gamma", "X", 0));
+    EXPECT_EQ(addItem(file, 4, "ALPHA  ").code(), ErrorCode::DuplicateKey);
+    ASSERT_TRUE(addItem(file, 5, "", "a")); // blank names do not clash in the unique key
+    ASSERT_TRUE(addItem(file, 6, "", "a"));
+
+    ViewQuery byName;
+    byName.key = 1;
+    EXPECT_EQ(namesInOrder(file, byName), QStringList({"Alpha", "beta", "gamma"}));
+    ViewQuery byTag;
+    byTag.key = 2;
+    EXPECT_EQ(namesInOrder(file, byTag), QStringList({"", "", "gamma", "beta"}));
+    ViewQuery fileOrder;
+    EXPECT_EQ(namesInOrder(file, fileOrder).size(), 5);
+
+    Record probe(items());
+    probe.setText(1, "ALPHA");
+    ASSERT_TRUE(file.fetch(probe, 1));
+    EXPECT_EQ(probe.number(0), 2);
+}
+
+TEST_F(DriverTest, PassesContinueByKeyPositionAndFilterByBoundValues)
+{
+    for (int i = 1; i <= 50; ++i)
+        ASSERT_TRUE(addItem(file, i, QString("n%1").arg(i, 3, 10, QChar('0')), i % 2 ? "odd" : "even"));
+    ASSERT_TRUE(addItem(file, 51, "it's 100%", "q'%_"));
+
+    ViewQuery page;
+    page.key = 1;
+    page.limit = 20;
+    QStringList all;
+    Record r(items());
+    for (;;) {
+        int got = 0;
+        ASSERT_TRUE(file.select(page, r, [&] {
+            all << r.text(1);
+            ++got;
+            return true;
+        }));
+        if (got < page.limit)
+            break;
+        page.start = ViewQuery::Start::After;
+        page.startValues = {r.value(1)};
+        page.startPosition = r.position();
+    }
+    EXPECT_EQ(all.size(), 51);
+    EXPECT_EQ(all.first(), "it's 100%");
+    EXPECT_EQ(all.last(), "n050");
+
+    ViewQuery jump;
+    jump.key = 1;
+    jump.start = ViewQuery::Start::AtOrAfter;
+    jump.startValues = {"N04"};
+    jump.limit = 1;
+    EXPECT_EQ(namesInOrder(file, jump), QStringList{"n040"});
+
+    struct Case
+    {
+        Filter filter;
+        int expected;
+    } cases[] = {
+        {Filter::equal(2, "ODD"), 25},
+        {Filter::compare(1, Filter::Op::StartsWith, "n00"), 9},
+        {Filter::compare(1, Filter::Op::StartsWith, "it's 1"), 1},
+        {Filter::compare(2, Filter::Op::Contains, "%"), 1},
+        {Filter::compare(2, Filter::Op::Contains, "_"), 1},
+        {Filter::equal(2, "q'%_"), 1},
+        {Filter::any({Filter::equal(0, 1), Filter::equal(0, 2)}), 2},
+        {Filter::negate(Filter::equal(2, "odd")), 26},
+    };
+    for (const Case& c : cases) {
+        ViewQuery q;
+        q.filter = c.filter;
+        qint64 n = -1;
+        ASSERT_TRUE(file.count(q, n));
+        EXPECT_EQ(n, c.expected);
+    }
+}
+
+TEST_F(DriverTest, BlobsAreKeptWhenAListRowIsWrittenBack)
+{
+    Record r(items());
+    r.setNumber(0, 1);
+    r.setText(1, "pic");
+    r.setBlob(0, QByteArray("\x00\x01picture", 9));
+    ASSERT_TRUE(file.add(r));
+
+    ViewQuery list;
+    Record row(items());
+    ASSERT_TRUE(file.select(list, row, [] { return false; }));
+    EXPECT_FALSE(row.blobKnown(0));
+    row.setText(1, "renamed");
+    ASSERT_TRUE(file.put(row));
+
+    Record back(items());
+    ASSERT_TRUE(file.fetchPosition(back, r.position()));
+    EXPECT_EQ(back.text(1), "renamed");
+    EXPECT_EQ(back.blob(0), QByteArray("\x00\x01picture", 9));
+}
+
+TEST_F(DriverTest, MissingKeysAreReportedAndRebuilt)
+{
+    ASSERT_TRUE(addItem(file, 1, "a"));
+    ASSERT_EQ(addItem(file, 2, "A").code(), ErrorCode::DuplicateKey);
+    file.close();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open("Data/items.tps", &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "DROP INDEX \"KeyName\"", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    Status s = file.open();
+    EXPECT_EQ(s.code(), ErrorCode::InvalidKey);
+    ASSERT_TRUE(file.isOpen());
+    EXPECT_EQ(file.sendDriverString("FULLBUILD"), "ON");
+    file.sendDriverString("FULLBUILD=Off");
+    EXPECT_EQ(file.sendDriverString("fullbuild"), "OFF");
+    Status unknown;
+    file.sendDriverString("NOSUCH=1", &unknown);
+    EXPECT_EQ(unknown.code(), ErrorCode::EntryNotFound);
+    ASSERT_TRUE(file.buildKeys());
+    file.close();
+    EXPECT_TRUE(file.open());
+    EXPECT_EQ(addItem(file, 3, "a").code(), ErrorCode::DuplicateKey);
+}
+
+TEST_F(DriverTest, OpenModesHoldAcrossInstancesAndProcesses)
+{
+    file.close();
+    ASSERT_TRUE(file.open(OpenMode::Exclusive));
+    DataFile second(items());
+    EXPECT_EQ(second.open(OpenMode::Shared).code(), ErrorCode::AccessDenied);
+    EXPECT_EQ(second.open(OpenMode::ReadOnly | OpenMode::DenyNone).code(), ErrorCode::AccessDenied);
+    file.close();
+
+    ASSERT_TRUE(file.open(OpenMode::ReadWrite | OpenMode::DenyWrite));
+    EXPECT_EQ(second.open(OpenMode::Shared).code(), ErrorCode::AccessDenied);
+    EXPECT_TRUE(second.open(OpenMode::ReadOnly | OpenMode::DenyNone));
+    second.close();
+    file.close();
+
+    // Another process holding the file exclusively.
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        DataFile mine(items());
+        char c = mine.open(OpenMode::Exclusive) ? 'y' : 'n';
+        (void)!write(ready[1], &c, 1);
+        (void)!read(done[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    EXPECT_EQ(second.open(OpenMode::Shared).code(), ErrorCode::AccessDenied);
+    (void)!write(done[1], "x", 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(second.open(OpenMode::Shared));
+}
+
+TEST_F(DriverTest, RecoverWaitsForTheHolderToLetGo)
+{
+    file.close();
+    const pid_t child = fork();
+    if (child == 0) {
+        DataFile mine(items());
+        if (!mine.open(OpenMode::Exclusive))
+            _exit(1);
+        usleep(700 * 1000);
+        _exit(0);
+    }
+    usleep(200 * 1000);
+    DataFile second(items());
+    EXPECT_EQ(second.open().code(), ErrorCode::AccessDenied);
+    second.sendDriverString("Recover=10");
+    EXPECT_TRUE(second.open());
+    waitpid(child, nullptr, 0);
+}
+
+TEST_F(DriverTest, TwoProcessesSeeEachOthersCommittedRows)
+{
+    ASSERT_TRUE(addItem(file, 1, "mine"));
+    const pid_t child = fork();
+    if (child == 0) {
+        DataFile theirs(items());
+        if (!theirs.open())
+            _exit(1);
+        Record r(items());
+        r.setText(1, "mine");
+        if (!theirs.fetch(r, 1))
+            _exit(2);
+        _exit(addItem(theirs, 2, "theirs") ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ViewQuery q;
+    q.key = 1;
+    EXPECT_EQ(namesInOrder(file, q), QStringList({"mine", "theirs"}));
+}
+
+TEST_F(DriverTest, TransactionsOverSeveralFilesCommitOrRollBackTogether)
+{
+    FileLayout otherLayout = itemLayout();
+    otherLayout.diskName = "Data/others.tps";
+    DataFile other(otherLayout);
+    ASSERT_TRUE(other.create());
+    ASSERT_TRUE(other.open());
+
+    {
+        Transaction tx;
+        ASSERT_TRUE(tx.begin({&file, &other}, 2000));
+        ASSERT_TRUE(addItem(file, 1, "one"));
+        Record r(otherLayout);
+        r.setNumber(0, 1);
+        r.setText(1, "two");
+        ASSERT_TRUE(other.add(r));
+        // tx destroyed without commit
+    }
+    qint64 n1 = -1, n2 = -1;
+    ASSERT_TRUE(file.recordCount(n1));
+    ASSERT_TRUE(other.recordCount(n2));
+    EXPECT_EQ(n1 + n2, 0);
+
+    Transaction tx;
+    ASSERT_TRUE(tx.begin({&file, &other}, 2000));
+    ASSERT_TRUE(addItem(file, 1, "one"));
+    Record r(otherLayout);
+    r.setNumber(0, 1);
+    ASSERT_TRUE(other.add(r));
+    ASSERT_TRUE(tx.commit());
+    ASSERT_TRUE(file.recordCount(n1));
+    ASSERT_TRUE(other.recordCount(n2));
+    EXPECT_EQ(n1 + n2, 2);
+}
+
+TEST(DriverCreate, AnUnwritableFolderIsAFileSystemError)
+{
+    TestFolder folder;
+    QFile blocker("Data");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    blocker.close();
+    DataFile f(items());
+    Status s = f.create();
+    EXPECT_EQ(s.code(), ErrorCode::FileSystemError);
+    EXPECT_FALSE(s.errorText().isEmpty());
+}
