@@ -1,0 +1,8 @@
+#include "shell/Program.h"
+
+#include <QDir>
+
+QString Program::settingsPath()
+{
+    return QDir::current().absoluteFilePath(QStringLiteral("Velmora.INI"));
+}

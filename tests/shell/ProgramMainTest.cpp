@@ -1,0 +1,98 @@
+#include "TestFolder.h"
+#include "platform/files/ScriptedMessageBoxes.h"
+#include "shell/ProgramMain.h"
+
+#include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeDrag : public DragFullWindows
+{
+public:
+    explicit FakeDrag(bool on) : m_on(on) {}
+    bool isOn() const override { return m_on; }
+    void set(bool on) override
+    {
+        m_on = on;
+        ++changes;
+    }
+    int changes = 0;
+
+private:
+    bool m_on;
+};
+
+// Runs ProgramMain with a Main that records what it saw, and waits for the end.
+int runProgram(Program& program, ProgramThread& thread, const MainProcedure& main)
+{
+    int code = -1;
+    bool done = false;
+    ProgramMain(program, thread, main).then([&](int c) {
+        code = c;
+        done = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (!done && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(done);
+    return code;
+}
+
+} // namespace
+
+TEST(ProgramMain, DraggingIsOffWhileRunningAndRestoredAfterANormalEnd)
+{
+    TestFolder folder;
+    ScriptedMessageBoxes boxes;
+    for (bool before : {true, false}) {
+        FakeDrag drag(before);
+        Program program(boxes, drag);
+        ProgramThread thread(boxes, nullptr);
+        bool draggingDuringMain = true;
+        bool settingsOpen = false;
+        const int code = runProgram(program, thread, [&](Program& p, ProgramThread&) -> QCoro::Task<> {
+            draggingDuringMain = p.dragSetting.isOn();
+            settingsOpen = p.settings != nullptr && p.fuzzy.ignoresCase() && !p.fuzzy.wordOnly();
+            QTimer timer;
+            timer.setSingleShot(true);
+            timer.start(5);
+            co_await timer;
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_FALSE(draggingDuringMain);
+        EXPECT_TRUE(settingsOpen);
+        EXPECT_EQ(drag.isOn(), before);
+        EXPECT_EQ(drag.changes, before ? 2 : 0);
+        EXPECT_EQ(program.settings, nullptr);
+    }
+}
+
+TEST(ProgramMain, AFatalEndLeavesDraggingOff)
+{
+    TestFolder folder;
+    FakeDrag drag(true);
+    ScriptedMessageBoxes boxes;
+    Program program(boxes, drag);
+    // The fatal end leaves the process from inside Main: here a forked child
+    // ends the way the program does, and the parent looks at what it left.
+    const pid_t child = fork();
+    if (child == 0) {
+        ProgramThread thread(boxes, nullptr);
+        ErrorReporter::setFatalHandler([&] { _exit(drag.isOn() ? 2 : 3); });
+        ProgramMain(program, thread, [](Program&, ProgramThread& t) -> QCoro::Task<> {
+            t.errors().report(ErrorMessage::FileAccessError, {});
+            co_return;
+        });
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3); // ended with dragging still off
+}
