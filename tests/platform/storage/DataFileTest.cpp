@@ -1,5 +1,6 @@
-#include "TestFolder.h"
 #include "platform/storage/DataFile.h"
+
+#include "TestFolder.h"
 #include "platform/storage/Transaction.h"
 
 #include <QFile>
@@ -167,7 +168,8 @@ TEST_F(DriverTest, KeysIgnoreCaseAndLeaveOutBlankRecords)
 TEST_F(DriverTest, PassesContinueByKeyPositionAndFilterByBoundValues)
 {
     for (int i = 1; i <= 50; ++i)
-        ASSERT_TRUE(addItem(file, i, QString("n%1").arg(i, 3, 10, QChar('0')), i % 2 ? "odd" : "even"));
+        ASSERT_TRUE(
+            addItem(file, i, QString("n%1").arg(i, 3, 10, QChar('0')), i % 2 ? "odd" : "even"));
     ASSERT_TRUE(addItem(file, 51, "it's 100%", "q'%_"));
 
     ViewQuery page;
