@@ -1,0 +1,107 @@
+#include "platform/reporting/ProcessManager.h"
+
+#include <QElapsedTimer>
+
+ProcessManager::ProcessManager(RowSource& source, QObject* parent)
+    : QObject(parent), m_source(source)
+{
+    m_timer.setInterval(TickMilliseconds);
+    connect(&m_timer, &QTimer::timeout, this, [this] { processSlice(); });
+}
+
+void ProcessManager::start(bool paused)
+{
+    if (m_state != State::Idle)
+        return;
+    if (!m_source.open()) {
+        m_state = State::Ended;
+        emit finished(Outcome::Failed);
+        return;
+    }
+    m_state = State::Reading;
+    if (m_progress)
+        m_progress->reset();
+    m_paused = paused;
+    if (!paused)
+        m_timer.start();
+}
+
+void ProcessManager::pause()
+{
+    if (m_state != State::Reading || m_paused)
+        return;
+    m_paused = true;
+    m_timer.stop();
+}
+
+void ProcessManager::resume()
+{
+    if (m_state != State::Reading || !m_paused)
+        return;
+    m_paused = false;
+    m_timer.start();
+}
+
+void ProcessManager::cancel()
+{
+    if (m_state == State::Ended)
+        return;
+    if (m_state == State::Reading)
+        m_source.close();
+    end(Outcome::Cancelled);
+}
+
+bool ProcessManager::processSlice()
+{
+    if (m_state != State::Reading || m_paused)
+        return m_state == State::Reading;
+
+    QElapsedTimer clock;
+    clock.start();
+    bool exhausted = false;
+    for (int i = 0; i < m_rowsPerSlice; ++i) {
+        if (!m_source.next()) {
+            exhausted = true;
+            break;
+        }
+        ++m_rows;
+        if (m_take)
+            m_take();
+        // takeRecord may have cancelled the run.
+        if (m_state != State::Reading)
+            return false;
+    }
+    const qint64 spent = clock.elapsed();
+
+    const int percent = exhausted ? 100 : m_progress ? m_progress->percent(m_rows) : m_percent;
+    if (percent != m_percent) {
+        m_percent = percent;
+        emit progressChanged(percent);
+    }
+    if (exhausted) {
+        m_source.close();
+        if (m_rows == 0) {
+            if (m_noRecordsShown && m_sink)
+                m_sink->show(NoRecordsTitle, NoRecordsText);
+            end(Outcome::NoRecords);
+        } else {
+            end(Outcome::Completed);
+        }
+        return false;
+    }
+
+    // Twice the rows while a slice takes less than half its aim, half of
+    // them when it takes longer than the aim.
+    if (spent * 2 < m_target && m_rowsPerSlice < (1 << 20))
+        m_rowsPerSlice *= 2;
+    else if (spent > m_target && m_rowsPerSlice > 1)
+        m_rowsPerSlice /= 2;
+    return true;
+}
+
+void ProcessManager::end(Outcome outcome)
+{
+    m_timer.stop();
+    m_state = State::Ended;
+    emit finished(outcome);
+}

@@ -1,0 +1,268 @@
+#include "platform/reporting/ReportEngine.h"
+
+#include "platform/values/DayDate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFont>
+
+ReportEngine::ReportEngine(ReportLayout layout, const QString& pageFolder)
+    : m_layout(std::move(layout)), m_clock([] { return QDateTime::currentDateTime(); })
+{
+    if (pageFolder.isEmpty()) {
+        m_ownFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                                      QStringLiteral("/velmora-report-XXXXXX"));
+        m_folder = m_ownFolder->path();
+    } else {
+        m_folder = pageFolder;
+    }
+    auto collect = [this](const ReportBand& band) {
+        for (const ReportControl& c : band.controls)
+            if (c.kind == ReportControl::Kind::Total)
+                m_totalControls.append(&c);
+    };
+    collect(m_layout.pageHeader);
+    collect(m_layout.pageFooter);
+    collect(m_layout.reportFooter);
+    for (const ReportGroup& g : m_layout.groups) {
+        collect(g.header);
+        collect(g.footer);
+    }
+    for (const ReportBand& d : m_layout.details)
+        collect(d);
+}
+
+ReportEngine::~ReportEngine() = default;
+
+void ReportEngine::open()
+{
+    if (m_open)
+        return;
+    m_open = true;
+    const QDateTime now = m_clock();
+    m_stampDate = DayDate::fromDate(now.date());
+    m_stampTime = DayDate::fromTime(now.time());
+}
+
+void ReportEngine::takeRecord(int detail)
+{
+    open();
+    QStringList values;
+    values.reserve(m_layout.groups.size());
+    for (const ReportGroup& g : m_layout.groups)
+        values.append(g.by ? g.by() : QString());
+
+    qsizetype changed = 0;
+    if (m_rows > 0) {
+        changed = values.size();
+        for (qsizetype i = 0; i < values.size(); ++i)
+            if (values[i] != m_groupValues[i]) {
+                changed = i;
+                break;
+            }
+        for (qsizetype i = values.size() - 1; i >= changed; --i) {
+            printBand(m_layout.groups[i].footer);
+            resetTotals(ReportControl::Reset::Group, int(i));
+        }
+    }
+    for (qsizetype i = changed; i < values.size(); ++i)
+        printBand(m_layout.groups[i].header);
+    m_groupValues = values;
+    ++m_rows;
+    printDetail(detail);
+}
+
+void ReportEngine::printDetail(int detail)
+{
+    if (detail < 0 || detail >= m_layout.details.size())
+        return;
+    placeBand(m_layout.details[detail], true);
+}
+
+void ReportEngine::printBand(const ReportBand& band)
+{
+    placeBand(band, false);
+}
+
+// A detail is tallied after the page break, so that the footer of the page
+// it leaves does not count it.
+void ReportEngine::placeBand(const ReportBand& band, bool tallied)
+{
+    open();
+    if (band.isEmpty()) {
+        if (tallied)
+            tally();
+        return;
+    }
+    // A band taller than the body still prints, alone on its page, so that
+    // the layout always moves on.
+    if (m_page && m_pageHasBody && m_y + band.height > m_layout.footerTop)
+        finishPage();
+    if (!m_page)
+        startPage();
+    if (tallied)
+        tally();
+    drawBand(band, m_y);
+    m_y += band.height;
+    m_pageHasBody = true;
+}
+
+bool ReportEngine::close()
+{
+    if (m_closed)
+        return !m_writeFailed;
+    if (m_rows > 0) {
+        for (qsizetype i = m_layout.groups.size() - 1; i >= 0; --i)
+            printBand(m_layout.groups[i].footer);
+        printBand(m_layout.reportFooter);
+    }
+    if (m_page)
+        finishPage();
+    m_closed = true;
+    return !m_writeFailed;
+}
+
+void ReportEngine::discard()
+{
+    for (const QString& page : std::as_const(m_pages))
+        QFile::remove(page);
+    m_pages.clear();
+    m_page.reset();
+    m_closed = true;
+}
+
+void ReportEngine::startPage()
+{
+    m_page.emplace(m_layout.page, 1000);
+    ++m_pageNumber;
+    resetTotals(ReportControl::Reset::Page, 0);
+    drawBand(m_layout.pageHeader, m_layout.headerTop);
+    m_y = std::max(m_layout.bodyTop, m_layout.headerTop + m_layout.pageHeader.height);
+    m_pageHasBody = false;
+}
+
+void ReportEngine::finishPage()
+{
+    drawBand(m_layout.pageFooter, m_layout.footerTop);
+    const QString path =
+        QDir(m_folder).filePath(QStringLiteral("page%1.wmf").arg(m_pageNumber, 5, 10, QChar(u'0')));
+    if (m_page->writeTo(path))
+        m_pages.append(path);
+    else
+        m_writeFailed = true;
+    m_page.reset();
+}
+
+void ReportEngine::drawBand(const ReportBand& band, int top)
+{
+    const WmfWriter::Font& font = band.font ? *band.font : m_layout.font;
+    for (const ReportControl& c : band.controls)
+        drawControl(c, c.font ? *c.font : font, m_layout.left, top);
+}
+
+QString ReportEngine::shown(const ReportControl& c)
+{
+    switch (c.kind) {
+    case ReportControl::Kind::Total:
+        return ReportControl::formatThrough(c.picture, m_totals.value(&c));
+    case ReportControl::Kind::PageCounter:
+        return ReportControl::formatThrough(c.picture, Decimal(m_pageNumber, 0));
+    case ReportControl::Kind::DateStamp:
+        return ReportControl::formatThrough(c.picture, Decimal(m_stampDate, 0));
+    case ReportControl::Kind::TimeStamp:
+        return ReportControl::formatThrough(c.picture, Decimal(m_stampTime, 0));
+    default:
+        return c.display();
+    }
+}
+
+void ReportEngine::drawControl(const ReportControl& c, const WmfWriter::Font& font, int ox, int oy)
+{
+    WmfWriter& page = *m_page;
+    const QRect r = c.at.translated(ox, oy);
+    switch (c.kind) {
+    case ReportControl::Kind::Box:
+        page.setPen(Qt::black, c.penWidth);
+        if (c.fill)
+            page.setBrush(*c.fill);
+        else
+            page.setNoBrush();
+        page.rectangle(r);
+        return;
+    case ReportControl::Kind::Line:
+        page.setPen(Qt::black, c.penWidth);
+        page.line(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
+        return;
+    case ReportControl::Kind::CheckBox: {
+        const int side = std::min(font.height, r.height() > 0 ? r.height() : font.height);
+        const QRect square(r.x(), r.y(), side, side);
+        page.setPen(Qt::black, 10);
+        page.setNoBrush();
+        page.rectangle(square);
+        const auto* get = std::get_if<ReportControl::LongGetter>(&c.value);
+        if (get && (*get)() == 1) {
+            page.line(square.left(), square.top(), square.right(), square.bottom());
+            page.line(square.left(), square.bottom(), square.right(), square.top());
+        }
+        if (!c.text.isEmpty()) {
+            page.setFont(font);
+            page.textOut(r.x() + side + side / 2, r.y(), c.text);
+        }
+        return;
+    }
+    default:
+        break;
+    }
+
+    const QString text = shown(c).trimmed();
+    if (text.isEmpty())
+        return;
+    page.setFont(font);
+    int x = r.x();
+    if (c.align != ReportControl::Align::Left && r.width() > 0) {
+        const double w = textWidth(font, text);
+        x = c.align == ReportControl::Align::Right ? int(r.right() + 1 - w)
+                                                   : int(r.x() + (r.width() - w) / 2);
+    }
+    if (r.width() > 0 && r.height() > 0)
+        page.textOut(x, r.y(), text, r);
+    else
+        page.textOut(x, r.y(), text);
+}
+
+double ReportEngine::textWidth(const WmfWriter::Font& font, const QString& text)
+{
+    const QString key = font.face + QString::number(font.height) + u'/' +
+                        QString::number(font.weight) + (font.italic ? u'i' : u'-');
+    auto& metrics = m_metrics[key];
+    if (!metrics) {
+        QFont f(font.face);
+        f.setPixelSize(std::max(1, font.height));
+        f.setWeight(QFont::Weight(std::clamp(font.weight / 10 * 10, 100, 900)));
+        f.setItalic(font.italic);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        metrics = std::make_shared<QFontMetricsF>(f);
+    }
+    return metrics->horizontalAdvance(text);
+}
+
+void ReportEngine::tally()
+{
+    for (const ReportControl* c : std::as_const(m_totalControls)) {
+        const auto* get = std::get_if<ReportControl::NumberGetter>(&c->value);
+        if (!get)
+            continue;
+        auto it = m_totals.find(c);
+        if (it == m_totals.end())
+            m_totals.insert(c, (*get)());
+        else
+            *it += (*get)();
+    }
+}
+
+void ReportEngine::resetTotals(ReportControl::Reset reset, int group)
+{
+    for (const ReportControl* c : std::as_const(m_totalControls))
+        if (c->reset == reset && (reset != ReportControl::Reset::Group || c->resetGroup == group))
+            m_totals.remove(c);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QtGlobal>
+#include <optional>
+
+// The rows a report reads, in the report's order. next() loads the next row
+// into the record buffers that the report's controls read; the source keeps
+// its place between calls, so a paused run goes on where it stopped.
+class RowSource
+{
+public:
+    virtual ~RowSource() = default;
+
+    // Starts a pass from the first row; false when the rows cannot be read.
+    virtual bool open() = 0;
+    // False at the end of the rows.
+    virtual bool next() = 0;
+    virtual void close() = 0;
+    // How many rows the pass will give, when the source can tell.
+    virtual std::optional<qint64> recordCount() const { return std::nullopt; }
+};

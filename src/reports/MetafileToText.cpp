@@ -1,0 +1,122 @@
+#include "reports/MetafileToText.h"
+
+#include <QFile>
+#include <QIODevice>
+#include <cstring>
+
+namespace {
+
+constexpr quint16 ExtTextOut = 0x0A32;
+// The grid is filled from fixed 200-byte reads of the file.
+constexpr qsizetype ReadSize = 200;
+
+quint16 PeekUShort(const uchar* p)
+{
+    return quint16(p[0] | p[1] << 8);
+}
+
+qint64 PeekLong(const uchar* p)
+{
+    return qint32(quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24);
+}
+
+// The bytes of the file at `offset`, as many as a 200-byte read gives
+// there; missing bytes read as zero.
+struct Window
+{
+    uchar bytes[ReadSize];
+    qsizetype size;
+};
+
+Window readAt(const uchar* data, qsizetype fileSize, qint64 offset)
+{
+    Window w{};
+    if (offset >= 0 && offset < fileSize) {
+        w.size = std::min<qsizetype>(ReadSize, fileSize - qsizetype(offset));
+        std::memcpy(w.bytes, data + offset, size_t(w.size));
+    }
+    return w;
+}
+
+} // namespace
+
+bool MetafileToText(QIODevice& out, int lineWidth, const QString& metafileName)
+{
+    QFile file(metafileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const qsizetype fileSize = qsizetype(file.size());
+    QByteArray copy;
+    const uchar* data = fileSize > 0 ? file.map(0, fileSize) : nullptr;
+    if (!data && fileSize > 0) {
+        copy = file.readAll();
+        data = reinterpret_cast<const uchar*>(copy.constData());
+    }
+    if (!data)
+        return true;
+
+    const Window head = readAt(data, fileSize, 0);
+    const int left = PeekUShort(head.bytes + 6);
+    const int top = PeekUShort(head.bytes + 8);
+    const int right = PeekUShort(head.bytes + 10);
+    const int bottom = PeekUShort(head.bytes + 12);
+    const int width = right - left;
+    const int height = bottom - top;
+    // Without a box of some size no text has a place on the grid.
+    if (width <= 0 || height <= 0)
+        return true;
+    const double XScale = double(MetafileTextColumns) / width;
+    const double YScale = double(MetafileTextRows) / height;
+    const qint64 first = 22 + 2 * qint64(PeekUShort(head.bytes + 24));
+    const qint64 end = 22 + 2 * (qint64(PeekLong(head.bytes + 28)) & 0xFFFFFFFF);
+
+    char grid[MetafileTextRows][MetafileTextColumns];
+    std::memset(grid, ' ', sizeof grid);
+
+    for (qint64 offset = first; offset < end;) {
+        const Window record = readAt(data, fileSize, offset);
+        // A record that is cut off before its size, or has none, ends the
+        // walk: the next record cannot be found from it.
+        if (record.size < 6)
+            break;
+        const qint64 words = PeekLong(record.bytes) & 0xFFFFFFFF;
+        if (words == 0)
+            break;
+        if (PeekUShort(record.bytes + 4) == ExtTextOut && record.size >= 14) {
+            const int y = PeekUShort(record.bytes + 6);
+            const int x = PeekUShort(record.bytes + 8);
+            const int count = PeekUShort(record.bytes + 10);
+            const int options = PeekUShort(record.bytes + 12);
+            const qsizetype at = (options & 0xFF) ? 22 : 14;
+            const qsizetype length = std::clamp<qsizetype>(record.size - at, 0, count);
+            qsizetype shown = length;
+            while (shown > 0 && record.bytes[at + shown - 1] == ' ')
+                --shown;
+            const int row = std::max(1, int(y * YScale + 0.5));
+            const int column = std::max(1, int(x * XScale + 0.5));
+            // Text whose place lies beyond the box is left out rather than
+            // put on a row or column it does not belong to.
+            const bool inBox = x >= left && x <= right && y >= top && y <= bottom;
+            if (shown > 0 && inBox && row <= MetafileTextRows && column <= MetafileTextColumns) {
+                const qsizetype room = MetafileTextColumns - (column - 1);
+                std::memcpy(&grid[row - 1][column - 1], record.bytes + at,
+                            size_t(std::min(shown, room)));
+            }
+        }
+        offset += 2 * words;
+    }
+
+    const int keep = std::clamp(lineWidth, 0, MetafileTextColumns);
+    QByteArray text;
+    text.reserve(4096);
+    for (const auto& row : grid) {
+        int last = MetafileTextColumns;
+        while (last > 0 && row[last - 1] == ' ')
+            --last;
+        if (last == 0)
+            continue;
+        text.append(row, std::min(last, keep));
+        text.append("\r\n");
+    }
+    return text.isEmpty() || out.write(text) == text.size();
+}

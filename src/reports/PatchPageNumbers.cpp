@@ -1,0 +1,48 @@
+#include "reports/PatchPageNumbers.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr qint64 WindowSize = 256;
+// The placeholder may straddle two reads, so windows overlap by one byte
+// less than its length: every placement lies wholly inside some window.
+constexpr qint64 WindowStep = 256 - 18;
+
+} // namespace
+
+QString PageNumberText(qint64 page, qint64 pages)
+{
+    const QString text = QStringLiteral("Page ") + QString::number(page).left(5) +
+                         QStringLiteral(" of ") + QString::number(pages).left(5);
+    const qsizetype room = PageNumberPlaceholder.size() - text.size();
+    return QString(room / 2, u' ') + text + QString(room - room / 2, u' ');
+}
+
+void PatchPageNumbers(const QStringList& pages)
+{
+    const QByteArray placeholder = PageNumberPlaceholder.toLatin1();
+    const qint64 count = pages.size();
+    for (qint64 i = 1; i <= count; ++i) {
+        QFile file(pages[i - 1]);
+        if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+            continue;
+        for (qint64 offset = 0;; offset += WindowStep) {
+            if (!file.seek(offset))
+                break;
+            QByteArray window = file.read(WindowSize);
+            if (window.isEmpty())
+                break;
+            const qsizetype p = window.indexOf(placeholder);
+            if (p < 0) {
+                if (window.size() < WindowSize)
+                    break;
+                continue;
+            }
+            window.replace(p, placeholder.size(), PageNumberText(i, count).toLatin1());
+            if (file.seek(offset))
+                file.write(window);
+            break;
+        }
+    }
+}

@@ -1,0 +1,137 @@
+#include "platform/reporting/PagePrinter.h"
+
+#include "platform/reporting/LibraryPrintPreview.h"
+#include "platform/reporting/WmfWriter.h"
+
+#include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList writePages(const QTemporaryDir& dir, int count, QSize box = {8500, 11000})
+{
+    QStringList pages;
+    for (int i = 1; i <= count; ++i) {
+        WmfWriter w(box, 1000);
+        w.setFont({});
+        w.textOut(500, 500, QStringLiteral("Page %1").arg(i));
+        w.setPen(Qt::black, 10);
+        w.setNoBrush();
+        w.rectangle({250, 250, 8000, 10000});
+        const QString path = dir.filePath(QStringLiteral("page%1.wmf").arg(i));
+        w.writeTo(path);
+        pages << path;
+    }
+    return pages;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// The page sizes of a PDF as Qt writes them, in points.
+QList<QSizeF> pdfPages(const QByteArray& pdf)
+{
+    QList<QSizeF> sizes;
+    static const QRegularExpression page(
+        R"(/Type /Page\b(?!s)[^>]*?/MediaBox \[\s*0 0 ([\d.]+) ([\d.]+)\s*\])");
+    for (auto it = page.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
+        const auto m = it.next();
+        sizes << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return sizes;
+}
+
+} // namespace
+
+TEST(PagePrinter, OneSheetPerEntryInTheOrientationUnderTheJobName)
+{
+    QTemporaryDir dir;
+    const QStringList pages = writePages(dir, 3);
+    for (bool landscape : {false, true}) {
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = dir.filePath(landscape ? "wide.pdf" : "tall.pdf");
+        printer.setOutputFileName(pdf);
+        const PrintStatus status =
+            PagePrinter::print(printer, pages + QStringList{pages[0]}, "Devices Report", landscape);
+        EXPECT_TRUE(status.printed());
+        EXPECT_EQ(status.sheets, 4);
+        const QByteArray bytes = readAll(pdf);
+        const QList<QSizeF> sizes = pdfPages(bytes);
+        ASSERT_EQ(sizes.size(), 4);
+        for (const QSizeF& s : sizes)
+            EXPECT_EQ(s.width() > s.height(), landscape);
+        // Qt writes the title as UTF-16 with a byte order mark.
+        QByteArray title("\xFE\xFF");
+        for (const char c : QByteArray("Devices Report"))
+            title += QByteArray(1, '\0') + c;
+        EXPECT_TRUE(bytes.contains(title) || bytes.contains("Devices Report"));
+    }
+}
+
+TEST(PagePrinter, APrinterThatFailsIsNotTakenAsPrinted)
+{
+    QTemporaryDir dir;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("no/such/folder/out.pdf"));
+    const PrintStatus status = PagePrinter::print(printer, writePages(dir, 2), "Job", false);
+    EXPECT_EQ(status.code, PrintStatus::Code::PrinterFailed);
+    EXPECT_FALSE(status.printed());
+    EXPECT_FALSE(status.message.isEmpty());
+}
+
+TEST(PagePrinter, AnUnreadablePageStillTakesItsSheet)
+{
+    QTemporaryDir dir;
+    QStringList pages = writePages(dir, 2);
+    pages.insert(1, dir.filePath("missing.wmf"));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("out.pdf"));
+    EXPECT_EQ(PagePrinter::print(printer, pages, "Job", false).sheets, 3);
+    EXPECT_EQ(pdfPages(readAll(dir.filePath("out.pdf"))).size(), 3);
+}
+
+TEST(PagePrinter, PrinterDialogOpensWithoutBlocking)
+{
+    QPrinter printer;
+    bool answered = false;
+    QPrintDialog* dialog =
+        PagePrinter::openPrinterDialog(&printer, nullptr, [&](bool) { answered = true; });
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select A Printer"));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(answered);
+    dialog->reject();
+    EXPECT_TRUE(answered);
+}
+
+TEST(LibraryPrintPreview, KeepsItsPlacementInTheSettingsFile)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Velmora.INI");
+    const QStringList pages = writePages(dir, 2);
+    {
+        LibraryPrintPreview preview(pages, "Printers Report", false, ini);
+        preview.open();
+        EXPECT_TRUE(preview.dialog()->isVisible());
+        EXPECT_EQ(preview.dialog()->windowTitle(), QStringLiteral("Printers Report"));
+        preview.dialog()->setGeometry(40, 50, 640, 480);
+        preview.dialog()->reject();
+    }
+    EXPECT_EQ(QSettings(ini, QSettings::IniFormat).value("PrintPreview/Width").toInt(), 640);
+    LibraryPrintPreview again(pages, "Printers Report", false, ini);
+    again.open();
+    EXPECT_EQ(again.dialog()->size(), QSize(640, 480));
+    again.dialog()->reject();
+}
