@@ -93,7 +93,7 @@ Status Record::setDecimal(int field, const Decimal& value)
         return setNumber(field, value.withPlaces(0).scaled());
     }
     const Decimal stored = value.withPlaces(f.places);
-    if (!stored.fitsBytes(f.width))
+    if (!stored.fitsBytes(f.width) || stored != value)
         return Status(ErrorCode::ValueDoesNotFit, m_layout->fieldName(field));
     m_numbers[field] = stored.scaled();
     return {};

@@ -31,7 +31,7 @@ public:
     void setText(int field, const QString& value);
     // Refused (ValueDoesNotFit, record unchanged) beyond LONG or BYTE range.
     Status setNumber(int field, qint64 value);
-    // Refused beyond the field's digits; extra places are cut toward zero.
+    // Refused beyond the field's digits or places: a value is never silently rounded.
     Status setDecimal(int field, const Decimal& value);
     void setBlob(int blob, const QByteArray& bytes);
     // A BLOB not read with the record (a list row) is unknown, and a write

@@ -127,6 +127,8 @@ TEST_F(DriverTest, ValuesAreCutToTheirFieldAndNeverWrapped)
     EXPECT_EQ(r.setNumber(0, 1LL << 31).code(), ErrorCode::ValueDoesNotFit);
     EXPECT_EQ(r.setDecimal(3, *Decimal::parse("100000.00", 2)).code(), ErrorCode::ValueDoesNotFit);
     EXPECT_TRUE(r.setDecimal(3, *Decimal::parse("99999.99", 2)));
+    EXPECT_EQ(r.setDecimal(3, *Decimal::parse("1.005", 3)).code(), ErrorCode::ValueDoesNotFit);
+    EXPECT_TRUE(r.setDecimal(3, *Decimal::parse("1.500", 3)));
     EXPECT_EQ(r.setValue("itm:Nope", 1).code(), ErrorCode::EntryNotFound);
     EXPECT_EQ(r.setValue("ITM:price", "12.5").code(), ErrorCode::NoError);
     EXPECT_EQ(r.decimal(3).toString(), "12.50");
