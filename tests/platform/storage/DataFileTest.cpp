@@ -398,3 +398,42 @@ TEST(DriverCreate, AnUnwritableFolderIsAFileSystemError)
     EXPECT_EQ(s.code(), ErrorCode::FileSystemError);
     EXPECT_FALSE(s.errorText().isEmpty());
 }
+
+TEST_F(DriverTest, AWriterThatDiesMidTransactionLeavesNothingBehind)
+{
+    FileLayout otherLayout = itemLayout();
+    otherLayout.diskName = "Data/others.tps";
+    DataFile other(otherLayout);
+    ASSERT_TRUE(other.create());
+    ASSERT_TRUE(addItem(file, 1, "kept"));
+    file.close();
+
+    const pid_t child = fork();
+    if (child == 0) {
+        DataFile a(items()), b(otherLayout);
+        a.open();
+        b.open();
+        Transaction tx;
+        if (!tx.begin({&a, &b}, 2000))
+            _exit(1);
+        for (int i = 2; i < 500; ++i)
+            addItem(a, i, QString("lost%1").arg(i));
+        Record r(otherLayout);
+        r.setNumber(0, 1);
+        b.add(r);
+        _exit(0); // dies without committing, its journal left behind
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    ASSERT_TRUE(file.open());
+    ASSERT_TRUE(other.open());
+    qint64 n = -1;
+    ASSERT_TRUE(file.recordCount(n));
+    EXPECT_EQ(n, 1);
+    ASSERT_TRUE(other.recordCount(n));
+    EXPECT_EQ(n, 0);
+    EXPECT_TRUE(addItem(file, 2, "after"));
+}
