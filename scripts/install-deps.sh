@@ -11,7 +11,7 @@ packages=(
   libsqlite3-dev sqlite3
   breeze-icon-theme
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth x11-apps imagemagick xdotool
 )
 
 missing=()

@@ -1,25 +1,11 @@
+#include "shell/Main.h"
+
 #include "data/ThreadDictionary.h"
 #include "platform/windows/DragFullWindows.h"
 #include "platform/windows/WidgetMessageBoxes.h"
 #include "shell/ProgramMain.h"
 
 #include <QApplication>
-#include <QCoro/QCoroSignal>
-#include <QMainWindow>
-
-namespace {
-
-// Until the frame exists, Main shows an empty main window and returns when it closes.
-QCoro::Task<> Main(Program&, ProgramThread&)
-{
-    auto* frame = new QMainWindow;
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    frame->setWindowTitle(QStringLiteral("IT Quorvin Tracking System"));
-    frame->show();
-    co_await qCoro(frame, &QObject::destroyed);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {

@@ -6,3 +6,8 @@ QString Program::settingsPath()
 {
     return QDir::current().absoluteFilePath(QStringLiteral("Velmora.INI"));
 }
+
+QString Program::HelpPageAddress()
+{
+    return QStringLiteral("https://www.example.com/itquorvin/help/");
+}

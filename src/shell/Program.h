@@ -5,8 +5,12 @@
 #include "platform/threads/ProgramThread.h"
 #include "platform/values/FuzzyMatcher.h"
 #include "platform/windows/DragFullWindows.h"
+#include "shell/FrameLinks.h"
+#include "shell/SystemClock.h"
 
 #include <QSettings>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 
 // The process-wide objects, built once when the process starts and shared by
@@ -22,7 +26,16 @@ struct Program
     // The settings-file manager, open between ProgramMain's steps 2 and 7.
     std::unique_ptr<QSettings> settings;
     ProgramThread::DictionaryFactory dictionary;
+    std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
+    FrameLinks links;
+    // Ends the process at once with the exit code (the login's cancel), without
+    // coming back to ProgramMain. Tests replace it to observe the end.
+    std::function<void(int)> endProgram = [](int code) { std::exit(code); };
+    // The thread number of the side panel, set when the frame's window opens.
+    int SidePanelThread = 0;
 
     // "Velmora.INI" in the current directory.
     static QString settingsPath();
+    // The address of the help pages that the frame's Help item opens.
+    static QString HelpPageAddress();
 };

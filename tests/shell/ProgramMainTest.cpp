@@ -1,13 +1,14 @@
+#include "shell/ProgramMain.h"
+
 #include "TestFolder.h"
 #include "platform/files/ScriptedMessageBoxes.h"
-#include "shell/ProgramMain.h"
 
 #include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -56,14 +57,16 @@ TEST(ProgramMain, DraggingIsOffWhileRunningAndRestoredAfterANormalEnd)
         ProgramThread thread(boxes, nullptr);
         bool draggingDuringMain = true;
         bool settingsOpen = false;
-        const int code = runProgram(program, thread, [&](Program& p, ProgramThread&) -> QCoro::Task<> {
-            draggingDuringMain = p.dragSetting.isOn();
-            settingsOpen = p.settings != nullptr && p.fuzzy.ignoresCase() && !p.fuzzy.wordOnly();
-            QTimer timer;
-            timer.setSingleShot(true);
-            timer.start(5);
-            co_await timer;
-        });
+        const int code =
+            runProgram(program, thread, [&](Program& p, ProgramThread&) -> QCoro::Task<> {
+                draggingDuringMain = p.dragSetting.isOn();
+                settingsOpen =
+                    p.settings != nullptr && p.fuzzy.ignoresCase() && !p.fuzzy.wordOnly();
+                QTimer timer;
+                timer.setSingleShot(true);
+                timer.start(5);
+                co_await timer;
+            });
         EXPECT_EQ(code, 0);
         EXPECT_FALSE(draggingDuringMain);
         EXPECT_TRUE(settingsOpen);

@@ -1,0 +1,63 @@
+#include "shell/Main.h"
+
+#include "data/FileConversion.h"
+#include "data/ThreadDictionary.h"
+#include "registers/equipment/AssetTotals.h"
+#include "shell/CompanyInformation.h"
+#include "shell/Login.h"
+#include "shell/Loginflash.h"
+#include "shell/MainFrame.h"
+#include "shell/NextTurn.h"
+#include "shell/ShellIcon.h"
+
+#include <QCoro/QCoroSignal>
+
+namespace {
+
+// The files the frame keeps open while its window is open.
+constexpr FileId frameFiles[] = {FileId::Code, FileId::Config, FileId::SystemLevels};
+
+} // namespace
+
+QCoro::Task<> Main(Program& program, ProgramThread& thread)
+{
+    ensureShellResources();
+    ConvertFiles(true, QString(), QString());
+    thread.ThreadRequest = 0;
+    thread.ThreadResponse = 0;
+    thread.errors().pushProcedure(QStringLiteral("Main"));
+
+    co_await Loginflash(program, thread);
+    if (!co_await Login(program, thread))
+        co_return;
+
+    ThreadDictionary& dictionary = ThreadDictionary::of(thread);
+    dictionary.relations(FileId::Config).open();
+    Record& config = dictionary.buffer(FileId::Config);
+    config.setNumber(Con::SystemConfigID, 1);
+    if (!dictionary.file(FileId::Config).fetch(Con::KeySystemConfigID)) {
+        config.clear();
+        co_await CompanyInformation(program, thread);
+    }
+
+    RecalculateCodeTotals(thread);
+    SumAssets(thread, program.globals);
+    program.globals.Wallpaper = QStringLiteral("blueback.jpg");
+
+    for (FileId id : frameFiles)
+        dictionary.relations(id).open();
+    dictionary.file(FileId::SystemUSer).openNow();
+    config.setNumber(Con::SystemConfigID, 1);
+    dictionary.file(FileId::Config).fetch(Con::KeySystemConfigID);
+
+    auto* frame = new MainFrame(program, thread);
+    frame->show();
+    co_await qCoro(frame, &MainFrame::closed);
+    frame->deleteLater();
+    co_await nextTurn();
+
+    for (FileId id : frameFiles)
+        dictionary.relations(id).close();
+    dictionary.file(FileId::SystemUSer).close();
+    thread.errors().popProcedure();
+}

@@ -1,0 +1,362 @@
+#include "shell/MainFrame.h"
+
+#include "data/ThreadDictionary.h"
+#include "platform/values/Picture.h"
+#include "registers/equipment/AssetTotals.h"
+#include "shell/ShellIcon.h"
+#include "shell/StartProcedure.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+struct ButtonDef
+{
+    const char* control;
+    const char* icon;
+    const char* tip;
+};
+
+// The toolbar's buttons in their order on the bar.
+const ButtonDef buttons[] = {
+    {"BUTTON1", "PC.ico", nullptr},
+    {"BUTTON1:2", "Server2.ico", nullptr},
+    {"BUTTON1:3", "App.ico", "Browse All Monitors"},
+    {"BUTTON1:4", "node.ico", nullptr},
+    {"BUTTON1:5", "pie-chart.ico", nullptr},
+    {"BUTTON1:10", "pens.ico", nullptr},
+    {"BUTTON1:9", "element.ico", nullptr},
+    {"BUTTON1:8", "element_replace.ico", nullptr},
+    {"BUTTON1:7", "money.ico", nullptr},
+    {"BUTTON1:6", "flash.ico", nullptr},
+    {"BUTTON1:20", "drink_yellow.ico", nullptr},
+    {"BUTTON1:19", "dude2.ico", nullptr},
+    {"BUTTON1:18", "pens.ico", nullptr},
+    {"BUTTON1:17", "presentation_chart.ico", nullptr},
+    {"BUTTON1:16", "pie-chart.ico", nullptr},
+    {"BUTTON1:15", "money.ico", nullptr},
+    {"BUTTON1:14", "node.ico", nullptr},
+    {"BUTTON1:13", "note.ico", nullptr},
+    {"BUTTON1:12", "flash.ico", nullptr},
+    {"BUTTON1:11", "Close.ico", "Exit"},
+};
+
+// Zone widths in dialog units; 0 is the zone that takes what is left.
+constexpr int zoneWidths[6] = {270, 125, 100, 0, 100, 60};
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+    case QEvent::Shortcut:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+MainFrame::MainFrame(Program& program, ProgramThread& thread) : m_program(program), m_thread(thread)
+{
+    ensureShellResources();
+    setObjectName(QStringLiteral("Main"));
+    setWindowTitle(QStringLiteral("IT Quorvin Tracking System"));
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    const QIcon icon = shellIcon(QStringLiteral("IT-Quorvin.ico"));
+    QApplication::setWindowIcon(icon);
+    setWindowIcon(icon);
+
+    m_mdi = new QMdiArea(this);
+    setCentralWidget(m_mdi);
+    buildMenus();
+    buildToolBar();
+    buildStatusBar();
+    resize(int(678 * dialogUnitX()), int(402 * dialogUnitY()));
+
+    m_clock = new QTimer(this);
+    connect(m_clock, &QTimer::timeout, this, &MainFrame::eachEvent);
+    m_clock->start(ClockMs);
+    qApp->installEventFilter(this);
+    redisplay();
+}
+
+MainFrame::~MainFrame()
+{
+    qApp->removeEventFilter(this);
+}
+
+QString MainFrame::dayName(qint32 dayNumber)
+{
+    int weekday = dayNumber % 7;
+    if (weekday < 0)
+        weekday += 7;
+    return QString::fromLatin1(DayNames).mid(weekday * 9, 9).trimmed();
+}
+
+double MainFrame::dialogUnitX() const
+{
+    return fontMetrics().averageCharWidth() / 4.0;
+}
+
+double MainFrame::dialogUnitY() const
+{
+    return fontMetrics().height() / 8.0;
+}
+
+void MainFrame::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    connect(file->addAction(QStringLiteral("Printer Setup")), &QAction::triggered, this,
+            &MainFrame::printerSetup);
+    connect(file->addAction(QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("Edit"));
+    for (const char* action : {"Cut", "Copy", "Paste", "Undo"}) {
+        const QByteArray slot = QByteArray(action).toLower();
+        connect(edit->addAction(QString::fromLatin1(action)), &QAction::triggered, this,
+                [this, slot] { onFocusedControl(slot.constData()); });
+    }
+
+    QMenu* windows = menuBar()->addMenu(QStringLiteral("Windows"));
+    connect(windows->addAction(QStringLiteral("Help")), &QAction::triggered, this,
+            [this] { startBrowser(Program::HelpPageAddress()); });
+    connect(windows->addAction(QStringLiteral("Cascade")), &QAction::triggered, m_mdi,
+            &QMdiArea::cascadeSubWindows);
+    connect(windows->addAction(QStringLiteral("About")), &QAction::triggered, this,
+            [this] { start(m_program.links.About); });
+}
+
+void MainFrame::buildToolBar()
+{
+    m_tools = addToolBar(QStringLiteral("Toolbar"));
+    m_tools->setObjectName(QStringLiteral("Toolbar"));
+    m_tools->setMovable(false);
+    m_tools->setStyleSheet(
+        QStringLiteral("QToolBar { border-image: url(:/shell/toolbar.jpg) 0 0 0 0 stretch; }"));
+
+    auto* buttonPanel = new QFrame(m_tools);
+    buttonPanel->setFrameShape(QFrame::StyledPanel);
+    auto* row = new QHBoxLayout(buttonPanel);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(1);
+    for (const ButtonDef& def : buttons) {
+        auto* action = new QAction(shellIcon(QString::fromLatin1(def.icon)), QString(), this);
+        action->setObjectName(QString::fromLatin1(def.control));
+        if (def.tip)
+            action->setToolTip(QString::fromLatin1(def.tip));
+        auto* button = new QToolButton(buttonPanel);
+        button->setObjectName(QString::fromLatin1(def.control));
+        button->setDefaultAction(action);
+        button->setAutoRaise(true);
+        row->addWidget(button);
+        const QString control = action->objectName();
+        if (control == QLatin1String("BUTTON1")) {
+            connect(action, &QAction::triggered, this, [this] { start(m_program.links.Printers); });
+        } else if (control == QLatin1String("BUTTON1:3")) {
+            connect(action, &QAction::triggered, this, [this] {
+                SumAssets(m_thread, m_program.globals);
+                redisplay();
+            });
+        } else if (control == QLatin1String("BUTTON1:11")) {
+            action->setText(QStringLiteral("Exit"));
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            connect(action, &QAction::triggered, this, &QWidget::close);
+        }
+    }
+    m_tools->addWidget(buttonPanel);
+
+    auto* totalsPanel = new QFrame(m_tools);
+    totalsPanel->setFrameShape(QFrame::StyledPanel);
+    auto* totals = new QHBoxLayout(totalsPanel);
+    auto* prompt = new QLabel(QStringLiteral("Total Assets:"), totalsPanel);
+    prompt->setFont(QFont(QStringLiteral("Arial"), font().pointSize(), QFont::Bold));
+    m_assets = new QLabel(totalsPanel);
+    m_assets->setObjectName(QStringLiteral("GLO:Assets"));
+    m_company = new QLabel(totalsPanel);
+    m_company->setObjectName(QStringLiteral("Con:CompanyName"));
+    totals->addWidget(prompt);
+    totals->addWidget(m_assets);
+    totals->addSpacing(12);
+    totals->addWidget(m_company, 1);
+    m_tools->addWidget(totalsPanel);
+}
+
+void MainFrame::buildStatusBar()
+{
+    for (int i = 0; i < 6; ++i) {
+        m_zones[i] = new QLabel(statusBar());
+        m_zones[i]->setObjectName(QStringLiteral("zone%1").arg(i + 1));
+        statusBar()->addPermanentWidget(m_zones[i], zoneWidths[i] == 0 ? 1 : 0);
+    }
+}
+
+void MainFrame::setZoneWidths()
+{
+    for (int i = 0; i < 6; ++i)
+        if (zoneWidths[i] > 0)
+            m_zones[i]->setFixedWidth(int(zoneWidths[i] * dialogUnitX()));
+}
+
+QString MainFrame::assetsText() const
+{
+    return m_assets->text();
+}
+
+QString MainFrame::companyText() const
+{
+    return m_company->text();
+}
+
+void MainFrame::writeClock()
+{
+    const qint32 today = m_program.clock->today();
+    zone(4)->setText(dayName(today) + QStringLiteral(", ") +
+                     Picture::of(QStringLiteral("D4")).formatDate(today).trimmed());
+    zone(5)->setText(
+        Picture::of(QStringLiteral("T3")).formatTime(m_program.clock->now()).trimmed());
+}
+
+void MainFrame::redisplay()
+{
+    m_assets->setText(
+        Picture::of(QStringLiteral("N$-13.2")).formatNumber(m_program.globals.Assets).trimmed());
+    m_company->setText(
+        Picture::of(QStringLiteral("s60"))
+            .formatText(
+                ThreadDictionary::of(m_thread).buffer(FileId::Config).text(Con::CompanyName))
+            .trimmed());
+}
+
+void MainFrame::fetchCompany()
+{
+    ThreadDictionary& dictionary = ThreadDictionary::of(m_thread);
+    dictionary.buffer(FileId::Config).setNumber(Con::SystemConfigID, 1);
+    dictionary.file(FileId::Config).fetch(Con::KeySystemConfigID);
+}
+
+void MainFrame::eachEvent()
+{
+    writeClock();
+    SumAssets(m_thread, m_program.globals);
+    redisplay();
+    // What this fetch brings shows at the next event's redisplay.
+    fetchCompany();
+}
+
+// Input arrives as bursts of events; one step per turn of the event loop
+// shows the same values as one per event.
+void MainFrame::scheduleEachEvent()
+{
+    if (m_eventPending || m_closed)
+        return;
+    m_eventPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_eventPending = false;
+            if (!m_closed)
+                eachEvent();
+        },
+        Qt::QueuedConnection);
+}
+
+bool MainFrame::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+        if (!m_opened) {
+            m_opened = true;
+            setZoneWidths();
+            eachEvent();
+            if (m_program.links.SidePanel)
+                m_program.SidePanelThread = startProcedure(m_program, m_program.links.SidePanel);
+        }
+        break;
+    case QEvent::WindowActivate:
+    case QEvent::Move:
+        scheduleEachEvent();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
+}
+
+// The frame's own controls and menus count; windows inside the frame run on
+// program threads of their own and are not the frame's events.
+bool MainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (isUserInput(event->type()) && watched->isWidgetType()) {
+        for (auto* w = static_cast<QWidget*>(watched); w; w = w->parentWidget()) {
+            if (w == m_mdi)
+                break;
+            if (w == this) {
+                scheduleEachEvent();
+                break;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainFrame::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    scheduleEachEvent();
+    if (m_program.SidePanelThread && m_program.links.notify)
+        m_program.links.notify(m_program.SidePanelThread, int(height() / dialogUnitY()) - 30);
+}
+
+void MainFrame::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (!m_closed) {
+        m_closed = true;
+        m_clock->stop();
+        emit closed();
+    }
+}
+
+void MainFrame::start(const FrameLinks::Procedure& procedure)
+{
+    if (procedure)
+        startProcedure(m_program, procedure);
+    eachEvent();
+}
+
+void MainFrame::startBrowser(const QString& address)
+{
+    if (const auto browser = m_program.links.feBrowser_MainExample)
+        startProcedure(m_program, [browser, address](Program& p, ProgramThread& t) {
+            return browser(p, t, address);
+        });
+    eachEvent();
+}
+
+void MainFrame::onFocusedControl(const char* action)
+{
+    if (QWidget* focused = QApplication::focusWidget())
+        QMetaObject::invokeMethod(focused, action);
+}
+
+void MainFrame::printerSetup()
+{
+    auto* dialog = new QPrintDialog(&m_printer, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}

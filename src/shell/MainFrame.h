@@ -1,0 +1,82 @@
+#pragma once
+
+#include "shell/Program.h"
+
+#include <QMainWindow>
+#include <QPrinter>
+#include <array>
+
+class QLabel;
+class QMdiArea;
+class QTimer;
+class QToolBar;
+
+// The application frame: a multiple-document window with its menus, the
+// toolbar of twenty buttons, the asset total and company name, and a status
+// bar of six zones. Each event it handles writes the weekday, date and time,
+// recounts GLO:Assets from Code and fetches the company row again, so what
+// other program threads and workstations save shows up.
+class MainFrame : public QMainWindow
+{
+    Q_OBJECT
+public:
+    static constexpr const char* DayNames =
+        "Sunday   Monday   Tuesday  WednesdayThursday Friday   Saturday ";
+    // The clock timer, which the window itself does not declare.
+    static constexpr int ClockMs = 1000;
+
+    MainFrame(Program& program, ProgramThread& thread);
+    ~MainFrame() override;
+
+    // The day name of a day number, without trailing blanks.
+    static QString dayName(qint32 dayNumber);
+
+    QMdiArea* mdiArea() const { return m_mdi; }
+    QToolBar* toolBar() const { return m_tools; }
+    // Zone 1 to 6 of the status bar.
+    QLabel* zone(int number) const { return m_zones.at(number - 1); }
+    QString assetsText() const;
+    QString companyText() const;
+    // One dialog unit across and down in pixels, from the window's font.
+    double dialogUnitX() const;
+    double dialogUnitY() const;
+
+    // The step that runs for every event the frame handles.
+    void eachEvent();
+
+signals:
+    void closed();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    void buildStatusBar();
+    void setZoneWidths();
+    void writeClock();
+    void redisplay();
+    void fetchCompany();
+    void scheduleEachEvent();
+    void start(const FrameLinks::Procedure& procedure);
+    void startBrowser(const QString& address);
+    void onFocusedControl(const char* action);
+    void printerSetup();
+
+    Program& m_program;
+    ProgramThread& m_thread;
+    QMdiArea* m_mdi;
+    QToolBar* m_tools;
+    QLabel* m_assets;
+    QLabel* m_company;
+    std::array<QLabel*, 6> m_zones{};
+    QTimer* m_clock;
+    QPrinter m_printer;
+    bool m_eventPending = false;
+    bool m_opened = false;
+    bool m_closed = false;
+};

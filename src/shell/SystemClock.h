@@ -1,0 +1,11 @@
+#pragma once
+
+#include "shell/Clock.h"
+
+// The desktop's local date and time.
+class SystemClock : public Clock
+{
+public:
+    qint32 today() const override;
+    qint32 now() const override;
+};

@@ -1,0 +1,112 @@
+#include "setup/FirstInstallation.h"
+
+#include "TestFolder.h"
+#include "data/ThreadDictionary.h"
+#include "platform/files/ScriptedMessageBoxes.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Outcome = FirstInstallation::Outcome;
+
+// Every row of a file in file order, as "field|field|..." texts.
+QStringList rowsOf(FileId id, std::initializer_list<int> fields)
+{
+    ScriptedMessageBoxes boxes;
+    ProgramThread thread(boxes, ThreadDictionary::make);
+    FileManager& file = ThreadDictionary::of(thread).file(id);
+    file.openNow();
+    QStringList rows;
+    Record row(file.layout());
+    file.select(ViewQuery(), row, [&] {
+        QStringList values;
+        for (int f : fields)
+            values << row.value(f).toString();
+        rows << values.join(QLatin1Char('|'));
+        return true;
+    });
+    file.close();
+    return rows;
+}
+
+} // namespace
+
+TEST(FirstInstallation, AFreshFolderGetsItsFirstUserWithEveryRightAndTheControlCodes)
+{
+    TestFolder folder;
+    FirstInstallation setup(QStringLiteral("Admin"), QStringLiteral("s3cret Pass"));
+    ASSERT_EQ(setup.run(), Outcome::Created);
+    EXPECT_FALSE(setup.message().contains(QStringLiteral("s3cret")));
+
+    EXPECT_EQ(rowsOf(FileId::SystemUSer, {dbo_usr::UserID, dbo_usr::UserName, dbo_usr::Password}),
+              QStringList{QStringLiteral("1|Admin|s3cret Pass")});
+    EXPECT_EQ(rowsOf(FileId::SystemLevels,
+                     {dbo_usr_lvl::UserID, dbo_usr_lvl::Printers, dbo_usr_lvl::Computers,
+                      dbo_usr_lvl::Servers, dbo_usr_lvl::Devices, dbo_usr_lvl::ControlCodes,
+                      dbo_usr_lvl::Staff, dbo_usr_lvl::AddUsers}),
+              QStringList{QStringLiteral("1|1|1|1|1|1|1|1")});
+    const QStringList codes =
+        rowsOf(FileId::Code, {dbo_cod::CodeID, dbo_cod::Code, dbo_cod::CodeType,
+                              dbo_cod::Description, dbo_cod::TotalAmount});
+    ASSERT_EQ(codes.size(), 11);
+    EXPECT_EQ(codes[0], QStringLiteral("1|CMP|PC|Computers|0.00"));
+    EXPECT_EQ(codes[1], QStringLiteral("2|CMP|SRV|Servers|0.00"));
+    EXPECT_EQ(codes.filter(QStringLiteral("|PRN|PRN|")).size(), 1);
+    for (const char* type : {"CRT", "LRT", "MCE", "KYB", "DSL", "RTR", "PHN", "MBL"})
+        EXPECT_EQ(codes.filter(QStringLiteral("|DVC|%1|").arg(QLatin1String(type))).size(), 1)
+            << type;
+    // The first start asks for the company details itself.
+    EXPECT_TRUE(rowsOf(FileId::Config, {Con::SystemConfigID}).isEmpty());
+}
+
+TEST(FirstInstallation, AFolderWithUsersOrAnUnreadableUserFileIsLeftAsItIs)
+{
+    TestFolder folder;
+    ASSERT_EQ(FirstInstallation(QStringLiteral("first"), QStringLiteral("one")).run(),
+              Outcome::Created);
+    FirstInstallation again(QStringLiteral("second"), QStringLiteral("two"));
+    EXPECT_EQ(again.run(), Outcome::UsersExist);
+    EXPECT_EQ(rowsOf(FileId::SystemUSer, {dbo_usr::UserName, dbo_usr::Password}),
+              QStringList{QStringLiteral("first|one")});
+    EXPECT_EQ(rowsOf(FileId::Code, {dbo_cod::CodeID}).size(), 11);
+
+    TestFolder damaged;
+    QDir().mkpath(QStringLiteral("Data"));
+    QFile file(damaged.file(QStringLiteral("Data/dbo_user.tps")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a data file at all, but somebody's users");
+    file.close();
+    EXPECT_EQ(FirstInstallation(QStringLiteral("x"), QStringLiteral("y")).run(),
+              Outcome::UnreadableUsers);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("not a data file at all, but somebody's users"));
+}
+
+TEST(FirstInstallation, RefusesWhatCannotBeAUserOrAFolder)
+{
+    struct Case
+    {
+        const char* name;
+        const char* password;
+    };
+    for (const Case c :
+         {Case{"", "pw"}, Case{"  ", "pw"}, Case{"admin", ""}, Case{"admin", "   "},
+          Case{"a-name-of-21-letters!", "pw"}, Case{"admin", "a-password-of-21-chrs"}}) {
+        TestFolder folder;
+        EXPECT_EQ(
+            FirstInstallation(QString::fromLatin1(c.name), QString::fromLatin1(c.password)).run(),
+            Outcome::InvalidUser)
+            << c.name << "/" << c.password;
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("Data")));
+    }
+
+    TestFolder folder;
+    QFile blocker(folder.file(QStringLiteral("Data")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    FirstInstallation setup(QStringLiteral("admin"), QStringLiteral("pw"));
+    EXPECT_EQ(setup.run(), Outcome::CannotWrite);
+    EXPECT_TRUE(setup.message().contains(QStringLiteral("cannot be written")));
+}

@@ -1,0 +1,227 @@
+#include "shell/Login.h"
+
+#include "ShellFixture.h"
+#include "shell/Loginflash.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QString BothNeeded = QStringLiteral("You must enter both a user name and password!");
+const QString NoMatch = QStringLiteral("The user name or password did not match!");
+
+// One run of Login on the fixture's first thread.
+struct LoginRun
+{
+    explicit LoginRun(ShellFixture& f) : fixture(f)
+    {
+        Login(f.program, f.thread).then([this](bool ok) {
+            done = true;
+            result = ok;
+        });
+        window = qobject_cast<LoginWindow*>(ShellFixture::window(QStringLiteral("Login")));
+    }
+    void attempt(const QString& name, const QString& password)
+    {
+        window->nameEntry()->clear();
+        window->passwordEntry()->clear();
+        QTest::keyClicks(window->nameEntry(), name);
+        QTest::keyClicks(window->passwordEntry(), password);
+        QTest::mouseClick(window->loginButton(), Qt::LeftButton);
+    }
+    bool finish()
+    {
+        ShellFixture::waitFor([this] { return done; });
+        return done;
+    }
+
+    ShellFixture& fixture;
+    LoginWindow* window = nullptr;
+    bool done = false;
+    bool result = false;
+};
+
+class LoginTest : public ::testing::Test, public ShellFixture
+{
+};
+
+} // namespace
+
+// Names match without regard to case, passwords exactly, both as 20-character
+// fields; of two users with one name each logs in with his own password.
+TEST_F(LoginTest, NameWithoutCasePasswordWithCaseBothAsFixedFields)
+{
+    addUser(QStringLiteral("smith"), QStringLiteral("Secret"));
+    addUser(QStringLiteral("Smith"), QStringLiteral("other"));
+    addUser(QString(), QString()); // a user without a name admits nobody
+    struct Case
+    {
+        const char* name;
+        const char* password;
+        qint32 user; // 0: no match
+    };
+    const Case cases[] = {
+        {"smith", "Secret", 1},     {"SMITH", "Secret", 1},  {"smith", "SECRET", 0},
+        {"smith  ", "Secret  ", 1}, {" smith", "Secret", 0}, {"smith", " Secret", 0},
+        {"SMITH", "other", 2},      {"smith", "wrong", 0},   {"nobody", "Secret", 0},
+    };
+    for (const Case& c : cases) {
+        program.globals.UserID = 0;
+        boxes.clear();
+        LoginRun run(*this);
+        ASSERT_NE(run.window, nullptr);
+        run.attempt(QString::fromLatin1(c.name), QString::fromLatin1(c.password));
+        if (c.user) {
+            EXPECT_TRUE(run.finish()) << c.name;
+            EXPECT_TRUE(run.result);
+            EXPECT_EQ(program.globals.UserID, c.user) << c.name << "/" << c.password;
+            EXPECT_TRUE(boxes.shown().isEmpty());
+        } else {
+            ASSERT_EQ(boxes.shown().size(), 1) << c.name << "/" << c.password;
+            EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Invalid Login"));
+            EXPECT_EQ(boxes.shown()[0].text, NoMatch);
+            EXPECT_FALSE(run.done);
+            run.window->close();
+            run.finish();
+        }
+        settle();
+    }
+}
+
+TEST_F(LoginTest, FailedAttemptsKeepTheNameBlankThePasswordAndMoveTheFocus)
+{
+    addUser(QStringLiteral("admin"), QStringLiteral("pw"));
+    LoginRun run(*this);
+    ASSERT_NE(run.window, nullptr);
+    struct Case
+    {
+        const char* name;
+        const char* password;
+        const char* message;
+        const char* focus;
+    };
+    const Case cases[] = {
+        {"", "", "both", "LoginPassword"},     {"admin", "", "both", "LoginPassword"},
+        {"   ", "pw", "both", "LoginName"},    {"", "pw", "both", "LoginName"},
+        {"admin", "PW", "match", "LoginName"},
+    };
+    // No limit on attempts: one window takes them all.
+    for (int round = 0; round < 3; ++round) {
+        for (const Case& c : cases) {
+            boxes.clear();
+            run.attempt(QString::fromLatin1(c.name), QString::fromLatin1(c.password));
+            ASSERT_EQ(boxes.shown().size(), 1);
+            EXPECT_EQ(boxes.shown()[0].text,
+                      QLatin1String(c.message) == QLatin1String("both") ? BothNeeded : NoMatch);
+            ASSERT_NE(run.window->focusWidget(), nullptr);
+            EXPECT_EQ(run.window->focusWidget()->objectName(), QLatin1String(c.focus))
+                << c.name << "/" << c.password;
+            if (QLatin1String(c.message) == QLatin1String("match")) {
+                EXPECT_EQ(run.window->nameEntry()->text(), QStringLiteral("admin"));
+                EXPECT_TRUE(run.window->passwordEntry()->text().isEmpty());
+            }
+            EXPECT_FALSE(run.done);
+        }
+    }
+    EXPECT_EQ(run.window->passwordEntry()->echoMode(), QLineEdit::Password);
+    run.attempt(QStringLiteral("admin"), QStringLiteral("pw"));
+    EXPECT_TRUE(run.finish());
+    EXPECT_EQ(program.globals.UserID, 1);
+    EXPECT_EQ(endedWith, -1);
+}
+
+// Cancel, Esc and the close box, with or without a name typed, end the
+// program with exit code 0 and leave GLO:UserID at 0; so does any attempt
+// on an empty user file.
+TEST_F(LoginTest, EveryWayOutWithoutALoginEndsTheProgram)
+{
+    const std::function<void(LoginWindow*)> ways[] = {
+        [](LoginWindow* w) { QTest::mouseClick(w->cancelButton(), Qt::LeftButton); },
+        [](LoginWindow* w) { QTest::keyClick(w->nameEntry(), Qt::Key_Escape); },
+        [](LoginWindow* w) { w->close(); },
+    };
+    for (bool typed : {false, true}) {
+        for (const auto& way : ways) {
+            endedWith = -1;
+            boxes.clear();
+            LoginRun run(*this);
+            ASSERT_NE(run.window, nullptr);
+            if (typed) {
+                run.attempt(QStringLiteral("admin"), QStringLiteral("admin"));
+                EXPECT_EQ(boxes.shown().size(), 1);
+                EXPECT_EQ(boxes.shown()[0].text, NoMatch);
+            }
+            run.window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(run.window));
+            way(run.window);
+            EXPECT_TRUE(run.finish());
+            EXPECT_FALSE(run.result);
+            EXPECT_EQ(endedWith, 0);
+            EXPECT_EQ(program.globals.UserID, 0);
+            settle();
+        }
+    }
+}
+
+TEST_F(LoginTest, ADamagedUserFileEndsTheProgramBeforeAnyoneCanType)
+{
+    QDir().mkpath(QStringLiteral("Data"));
+    QFile users(folder.file(QStringLiteral("Data/dbo_user.tps")));
+    ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+    users.write(QByteArray(4096, 'x'));
+    users.close();
+    const pid_t child = fork();
+    if (child == 0) {
+        ErrorReporter::setFatalHandler([] { _exit(3); });
+        Login(program, thread);
+        _exit(window(QStringLiteral("Login")) ? 4 : 5);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+}
+
+// The splash closes by itself after three seconds, or earlier on a click,
+// a double click, a right click or when it loses the focus.
+TEST(Loginflash, ClosesOnItsTimerOrTheFirstClickOrFocusLoss)
+{
+    const std::function<void(QWidget*)> ways[] = {
+        [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); },
+        [](QWidget* w) { QTest::mouseDClick(w, Qt::LeftButton); },
+        [](QWidget* w) { QTest::mouseClick(w, Qt::RightButton); },
+        [](QWidget*) {
+            auto* other = new QWidget;
+            other->setAttribute(Qt::WA_DeleteOnClose);
+            other->show();
+            other->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(other));
+            other->close();
+        },
+        [](QWidget*) {},
+    };
+    ShellFixture f;
+    for (const auto& way : ways) {
+        bool done = false;
+        QElapsedTimer shown;
+        shown.start();
+        Loginflash(f.program, f.thread).then([&] { done = true; });
+        QWidget* splash = ShellFixture::window(QStringLiteral("Loginflash"));
+        ASSERT_NE(splash, nullptr);
+        splash->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(splash));
+        way(splash);
+        const bool byInput = &way != &ways[4];
+        EXPECT_TRUE(ShellFixture::waitFor([&] { return done; }, 5000));
+        if (byInput)
+            EXPECT_LT(shown.elapsed(), 2000);
+        else
+            EXPECT_GE(shown.elapsed(), 2900);
+        ShellFixture::settle();
+    }
+}

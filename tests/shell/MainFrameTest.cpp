@@ -1,0 +1,165 @@
+#include "shell/MainFrame.h"
+
+#include "ShellFixture.h"
+#include "registers/equipment/AssetTotals.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainFrameTest : public ::testing::Test, public ShellFixture
+{
+protected:
+    MainFrameTest()
+    {
+        write(FileId::Code, [](Record& r) {
+            r.setText(dbo_cod::Code, QStringLiteral("PRN"));
+            r.setText(dbo_cod::CodeType, QStringLiteral("PRN"));
+            r.setDecimal(dbo_cod::TotalAmount, Decimal(1234567, 2));
+        });
+        for (FileId id : {FileId::Code, FileId::Config})
+            dictionary().relations(id).open();
+        SumAssets(thread, program.globals);
+    }
+    ~MainFrameTest() override
+    {
+        delete frame;
+        for (FileId id : {FileId::Code, FileId::Config})
+            dictionary().relations(id).close();
+    }
+    MainFrame* open()
+    {
+        frame = new MainFrame(program, thread);
+        frame->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
+        return frame;
+    }
+    // Changes the Code row's total from another program thread.
+    void otherThreadWritesTotal(const char* total)
+    {
+        ProgramThread other(boxes, ThreadDictionary::make);
+        FileManager& code = ThreadDictionary::of(other).file(FileId::Code);
+        code.openNow();
+        code.buffer().setNumber(dbo_cod::CodeID, 1);
+        code.fetch(dbo_cod::KeyCodeID);
+        code.buffer().setDecimal(dbo_cod::TotalAmount, *Decimal::parse(QLatin1String(total), 2));
+        code.update();
+        code.close();
+    }
+    void clickFrame()
+    {
+        QTest::mouseClick(frame->zone(1), Qt::LeftButton);
+        settle();
+    }
+
+    MainFrame* frame = nullptr;
+};
+
+} // namespace
+
+TEST(MainFrameDay, DayNamesFollowTheDayNumberFromSunday)
+{
+    const std::pair<qint32, const char*> cases[] = {
+        {0, "Sunday"},    {1, "Monday"},   {3, "Wednesday"},
+        {4, "Thursday"},  {6, "Saturday"}, {7, "Sunday"},
+        {-1, "Saturday"}, {-7, "Sunday"},  {DayDate::fromDate(QDate(2024, 3, 5)), "Tuesday"},
+    };
+    for (const auto& [day, name] : cases)
+        EXPECT_EQ(MainFrame::dayName(day), QLatin1String(name)) << day;
+}
+
+TEST_F(MainFrameTest, StatusBarShowsWeekdayLongDateAndTimeFromTheClock)
+{
+    open();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("IT Quorvin Tracking System"));
+    EXPECT_EQ(frame->zone(4)->text(), QStringLiteral("Tuesday, March 5, 2024"));
+    EXPECT_EQ(frame->zone(5)->text(), QStringLiteral("2:07PM"));
+    for (int z : {1, 2, 3, 6})
+        EXPECT_TRUE(frame->zone(z)->text().isEmpty());
+
+    clock->day = 0;
+    clock->time = DayDate::fromTime(QTime(0, 0));
+    clickFrame();
+    EXPECT_TRUE(frame->zone(4)->text().startsWith(QStringLiteral("Sunday, ")));
+    EXPECT_EQ(frame->zone(5)->text(), QStringLiteral("12:00AM"));
+
+    // The clock timer keeps the time current while no input arrives.
+    clock->time = DayDate::fromTime(QTime(9, 30));
+    EXPECT_TRUE(waitFor([&] { return frame->zone(5)->text() == QLatin1String("9:30AM"); },
+                        MainFrame::ClockMs * 3));
+}
+
+TEST_F(MainFrameTest, TwentyButtonsInOrderWithTheirTipsAndActions)
+{
+    open();
+    QStringList controls;
+    for (auto* button : frame->toolBar()->findChildren<QToolButton*>())
+        if (button->objectName().startsWith(QLatin1String("BUTTON1")))
+            controls << button->objectName();
+    EXPECT_EQ(controls.join(' '), QStringLiteral("BUTTON1 BUTTON1:2 BUTTON1:3 BUTTON1:4 BUTTON1:5 "
+                                                 "BUTTON1:10 BUTTON1:9 BUTTON1:8 BUTTON1:7 "
+                                                 "BUTTON1:6 BUTTON1:20 BUTTON1:19 BUTTON1:18 "
+                                                 "BUTTON1:17 BUTTON1:16 BUTTON1:15 BUTTON1:14 "
+                                                 "BUTTON1:13 BUTTON1:12 BUTTON1:11"));
+    auto* refresh = frame->toolBar()->findChild<QToolButton*>(QStringLiteral("BUTTON1:3"));
+    auto* exit = frame->toolBar()->findChild<QToolButton*>(QStringLiteral("BUTTON1:11"));
+    EXPECT_EQ(refresh->toolTip(), QStringLiteral("Browse All Monitors"));
+    EXPECT_EQ(exit->text(), QStringLiteral("Exit"));
+    EXPECT_EQ(exit->toolTip(), QStringLiteral("Exit"));
+
+    // Buttons of windows that are not there yet do nothing visible.
+    const int windows = QApplication::topLevelWidgets().size();
+    for (const char* idle : {"BUTTON1", "BUTTON1:2", "BUTTON1:20"})
+        frame->toolBar()->findChild<QToolButton*>(QLatin1String(idle))->click();
+    settle();
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+    EXPECT_TRUE(frame->isVisible());
+
+    otherThreadWritesTotal("99.95");
+    refresh->click();
+    EXPECT_EQ(frame->assetsText(), QStringLiteral("$99.95"));
+
+    bool closed = false;
+    QObject::connect(frame, &MainFrame::closed, [&] { closed = true; });
+    exit->click();
+    EXPECT_TRUE(closed);
+}
+
+// What other threads save shows at the frame's next events: the total at
+// once, the company name (fetched after the redisplay) at the one after.
+TEST_F(MainFrameTest, EveryEventRecountsTheTotalAndRefetchesTheCompany)
+{
+    open();
+    EXPECT_EQ(frame->assetsText(), QStringLiteral("$12,345.67"));
+    EXPECT_TRUE(frame->companyText().isEmpty());
+
+    otherThreadWritesTotal("-5.10");
+    write(FileId::Config, [](Record& r) {
+        r.setNumber(Con::SystemConfigID, 1);
+        r.setText(Con::CompanyName, QStringLiteral("Harbour Freight Ltd"));
+    });
+    clickFrame();
+    EXPECT_EQ(frame->assetsText(), QStringLiteral("-$5.10"));
+    clickFrame();
+    EXPECT_EQ(frame->companyText(), QStringLiteral("Harbour Freight Ltd"));
+}
+
+TEST_F(MainFrameTest, ResizingTellsTheSidePanelItsHeightLess30)
+{
+    std::vector<std::pair<int, int>> sent;
+    program.links.SidePanel = [](Program&, ProgramThread&) -> QCoro::Task<> { co_return; };
+    program.links.notify = [&](int thread, int code) { sent.emplace_back(thread, code); };
+    open();
+    ASSERT_NE(program.SidePanelThread, 0);
+    EXPECT_NE(program.SidePanelThread, thread.number());
+    sent.clear();
+    frame->resize(frame->width(), frame->height() + 200);
+    settle();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back().first, program.SidePanelThread);
+    EXPECT_EQ(sent.back().second, int(frame->height() / frame->dialogUnitY()) - 30);
+}
