@@ -284,3 +284,10 @@ Status FileManager::count(const ViewQuery& query, qint64& count)
         return s;
     return m_file.count(query, count);
 }
+
+Status FileManager::sum(const ViewQuery& query, int field, Decimal& total)
+{
+    if (Status s = useFile(); !s)
+        return s;
+    return m_file.sum(query, field, total);
+}

@@ -71,6 +71,7 @@ public:
 
     Status select(const ViewQuery& query, Record& row, const std::function<bool()>& each);
     Status count(const ViewQuery& query, qint64& count);
+    Status sum(const ViewQuery& query, int field, Decimal& total);
 
     MessageArgs argsFor(const Status& status) const;
 

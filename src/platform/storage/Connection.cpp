@@ -50,9 +50,10 @@ sqlite3_stmt* Connection::prepare(const QString& sql, Status& status)
         status = Status(ErrorCode::FileNotOpen, {}, m_path);
         return nullptr;
     }
-    auto it = m_statements.find(sql);
-    if (it != m_statements.end())
-        return it->second;
+    const auto [from, to] = m_statements.equal_range(sql);
+    for (auto it = from; it != to; ++it)
+        if (!sqlite3_stmt_busy(it->second))
+            return it->second;
     sqlite3_stmt* stmt = nullptr;
     const QByteArray text = sql.toUtf8();
     const int rc = sqlite3_prepare_v3(m_db, text.constData(), int(text.size()),

@@ -37,7 +37,8 @@ public:
 private:
     sqlite3* m_db = nullptr;
     QString m_path;
-    std::map<QString, sqlite3_stmt*> m_statements;
+    // Several statements of one text when passes of the same query nest.
+    std::multimap<QString, sqlite3_stmt*> m_statements;
 };
 
 // Binds, steps and resets one cached statement.

@@ -741,11 +741,28 @@ Status DataFile::select(const ViewQuery& q, Record& row, const std::function<boo
 Status DataFile::count(const ViewQuery& q, qint64& count)
 {
     count = 0;
+    return aggregate(q, QStringLiteral("SELECT count(*)"), count);
+}
+
+Status DataFile::sum(const ViewQuery& q, int field, Decimal& total)
+{
+    if (field < 0 || field >= int(m_layout->fields.size()) || isText(m_layout->fields[field].type))
+        return Status(ErrorCode::EntryNotFound, QStringLiteral("field %1").arg(field), m_name);
+    const FieldDef& f = m_layout->fields[field];
+    qint64 scaled = 0;
+    // SQLite sums integers exactly and fails on overflow rather than wrapping.
+    Status s = aggregate(q, QStringLiteral("SELECT coalesce(sum(%1), 0)").arg(quoted(f.name)), scaled);
+    total = Decimal(scaled, f.type == FieldType::Decimal ? f.places : 0);
+    return s;
+}
+
+Status DataFile::aggregate(const ViewQuery& q, const QString& head, qint64& result)
+{
     if (Status s = requireOpen(); !s)
         return s;
     QString sql;
     std::vector<std::pair<int, QVariant>> binds;
-    if (Status s = buildQuery(q, QStringLiteral("SELECT count(*)"), sql, binds); !s)
+    if (Status s = buildQuery(q, head, sql, binds); !s)
         return s;
     Status status;
     sqlite3_stmt* stmt = m_active->prepare(sql, status);
@@ -757,6 +774,6 @@ Status DataFile::count(const ViewQuery& q, qint64& count)
     const int rc = sqlite3_step(stmt);
     if (rc != SQLITE_ROW)
         return m_active->lastError(rc, m_name);
-    count = sqlite3_column_int64(stmt, 0);
+    result = sqlite3_column_int64(stmt, 0);
     return {};
 }

@@ -69,6 +69,8 @@ public:
     // false to stop. The statement is finished before select returns.
     Status select(const ViewQuery& query, Record& row, const std::function<bool()>& each);
     Status count(const ViewQuery& query, qint64& count);
+    // The exact sum of a numeric field over the records of a pass.
+    Status sum(const ViewQuery& query, int field, Decimal& total);
 
 private:
     friend class Transaction;
@@ -83,6 +85,8 @@ private:
     Status checkLayout();
     Status requireOpen() const;
     Status step(sqlite3_stmt* stmt);
+    // Runs a one-value query ("SELECT count(*)") over the records of a pass.
+    Status aggregate(const ViewQuery& query, const QString& head, qint64& result);
     void readRow(sqlite3_stmt* stmt, Record& record, bool withBlobs) const;
     void bindRecord(sqlite3_stmt* stmt, const Record& record, int& index, bool blobs) const;
     Status bindValue(sqlite3_stmt* stmt, int index, int field, const QVariant& value) const;

@@ -69,15 +69,9 @@ void RecalculateCodeTotals(ProgramThread& thread)
 void SumAssets(ProgramThread& thread, Globals& globals)
 {
     FileManager& code = ThreadDictionary::of(thread).file(FileId::Code);
+    // The whole file is summed again on every call, in the driver, exactly.
     Decimal assets(0, 2);
-    Record row(code.layout());
-    // Rows without a total add nothing, so only the few that carry one are
-    // read into a record; the file is still read whole on every call.
-    ViewQuery carrying;
-    carrying.filter = Filter::compare(dbo_cod::TotalAmount, Filter::Op::NotEqual, 0);
-    code.select(carrying, row, [&] {
-        assets += row.decimal(dbo_cod::TotalAmount);
-        return true;
-    });
+    if (!code.sum(ViewQuery{}, dbo_cod::TotalAmount, assets))
+        assets = Decimal(0, 2);
     globals.Assets = assets;
 }

@@ -437,3 +437,34 @@ TEST_F(DriverTest, AWriterThatDiesMidTransactionLeavesNothingBehind)
     EXPECT_EQ(n, 0);
     EXPECT_TRUE(addItem(file, 2, "after"));
 }
+
+TEST_F(DriverTest, PassesOfOneQueryMayNest)
+{
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(addItem(file, i, QString("n%1").arg(i)));
+    ViewQuery q;
+    q.key = 1;
+    Record outer(items()), inner(items());
+    QStringList pairs;
+    ASSERT_TRUE(file.select(q, outer, [&] {
+        file.select(q, inner, [&] {
+            pairs << outer.text(1) + inner.text(1);
+            return true;
+        });
+        return true;
+    }));
+    EXPECT_EQ(pairs.size(), 9);
+
+    Record priced(items());
+    priced.setNumber(0, 10);
+    priced.setText(1, "p");
+    priced.setDecimal(3, *Decimal::parse("0.10", 2));
+    ASSERT_TRUE(file.add(priced));
+    priced.setNumber(0, 11);
+    priced.setText(1, "q");
+    priced.setDecimal(3, *Decimal::parse("0.20", 2));
+    ASSERT_TRUE(file.add(priced));
+    Decimal total;
+    ASSERT_TRUE(file.sum(ViewQuery{}, 3, total));
+    EXPECT_EQ(total.toString(), "0.30");
+}
