@@ -1,14 +1,27 @@
 #include "platform/threads/ProgramThread.h"
 
+#include <QSet>
+
 namespace {
 int nextNumber = 1;
-int alive = 0;
+QSet<int>& alive()
+{
+    static QSet<int> numbers;
+    return numbers;
+}
+
+// Owns the thread for as long as its procedure runs. The task is not awaited:
+// it finishes, and destroys itself and the thread, when the procedure ends.
+QCoro::Task<> runStarted(std::unique_ptr<ProgramThread> thread, ProgramThread::Procedure procedure)
+{
+    co_await procedure(*thread);
+}
 } // namespace
 
 ProgramThread::ProgramThread(MessageBoxes& boxes, const DictionaryFactory& makeDictionary)
-    : m_number(nextNumber++), m_errors(boxes)
+    : m_number(nextNumber++), m_boxes(boxes), m_makeDictionary(makeDictionary), m_errors(boxes)
 {
-    ++alive;
+    alive().insert(m_number);
     if (makeDictionary)
         m_dictionary = makeDictionary(*this);
     if (!m_dictionary)
@@ -18,10 +31,41 @@ ProgramThread::ProgramThread(MessageBoxes& boxes, const DictionaryFactory& makeD
 ProgramThread::~ProgramThread()
 {
     m_dictionary.reset();
-    --alive;
+    m_history.clear();
+    alive().remove(m_number);
+}
+
+int ProgramThread::start(MessageBoxes& boxes, const DictionaryFactory& makeDictionary,
+                         Procedure procedure)
+{
+    auto thread = std::make_unique<ProgramThread>(boxes, makeDictionary);
+    const int number = thread->number();
+    runStarted(std::move(thread), std::move(procedure));
+    return number;
+}
+
+QCoro::Task<quint8> ProgramThread::call(quint8 request, Procedure procedure)
+{
+    ThreadRequest = request;
+    ThreadResponse = 0;
+    co_await procedure(*this);
+    co_return ThreadResponse;
+}
+
+Record& ProgramThread::history(const QString& form, const FileLayout& layout)
+{
+    auto& record = m_history[form];
+    if (!record)
+        record = std::make_shared<Record>(layout);
+    return *record;
 }
 
 int ProgramThread::running()
 {
-    return alive;
+    return alive().size();
+}
+
+bool ProgramThread::exists(int number)
+{
+    return alive().contains(number);
 }

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "platform/files/RelationManager.h"
+#include "platform/windows/BrowseModel.h"
+#include "platform/windows/WindowProcedure.h"
+
+#include <optional>
+
+class LetterScrollBar;
+class QMenu;
+class QPushButton;
+class QTabBar;
+class QTableView;
+
+// A browse or select list over one file. A register declares its title,
+// columns and sort orders in its constructor and names its form in
+// formProcedure(); everything else (the opening sequence, the buttons and
+// keys, locators, the popup menu, the rights pattern, the select protocol)
+// is the same for every list. Request 4 makes it a select list.
+class BrowseProcedure : public WindowProcedure
+{
+    Q_OBJECT
+public:
+    struct SortOrder
+    {
+        QString tab;             // the tab's caption; empty for a list without tabs
+        int key;                 // the key whose order the list takes
+        int locatorField;        // a step locator on this field, -1 for none
+        bool letterThumb = true; // the scroll thumb follows the leading character
+    };
+
+    BrowseProcedure(ProgramThread& thread, QString name, QString wallpaper, RelationManager& file,
+                    std::vector<BrowseColumn> columns);
+
+    RelationManager& relations() { return m_relations; }
+    FileManager& file() { return m_relations.fileManager(); }
+    BrowseModel* model() const { return m_model; }
+    QTableView* list() const { return m_list; }
+    QTabBar* tabs() const { return m_tabs; }
+    LetterScrollBar* letterBar() const { return m_letters; }
+    QPushButton* selectButton() const { return m_select; }
+    QPushButton* insertButton() const { return m_insert; }
+    QPushButton* changeButton() const { return m_change; }
+    QPushButton* deleteButton() const { return m_delete; }
+    QPushButton* closeButton() const { return m_close; }
+    QPushButton* helpButton() const { return m_help; }
+    int currentRow() const;
+    int sortOrder() const { return m_order; }
+    bool Selecting() const { return m_selecting; }
+
+    // The popup menu for the current state (the caller shows or inspects it).
+    QMenu* popupMenu();
+    using WindowProcedure::Run;
+    // Runs form `number` with `request`; 2 without calling it in view mode.
+    virtual QCoro::Task<quint8> Run(int number, int request);
+
+    // The actions the buttons, keys, popup and double click lead to; each
+    // does nothing while its action is absent or its button is disabled.
+    QCoro::Task<> insertRecord();
+    QCoro::Task<> changeRecord();
+    QCoro::Task<> deleteRecord();
+    void selectRecord();
+    void closeList();
+    // Moves to the first row whose locator field, in the current order, is
+    // not before `typed`.
+    void locate(const QString& typed);
+    void setSortOrder(int order);
+
+    // The buttons of the actions; null when the action does not exist.
+    QPushButton* SelectControl = nullptr;
+    QPushButton* InsertControl = nullptr;
+    QPushButton* ChangeControl = nullptr;
+    QPushButton* DeleteControl = nullptr;
+
+protected:
+    // Settings, given by the register before the window opens.
+    void setTitle(const QString& title) { m_title = title; }
+    void addSortOrder(const SortOrder& order) { m_orders.push_back(order); }
+    void setRowColours(BrowseModel::RowColours colours) { m_colours = colours; }
+    void setHeaderSort(bool on) { m_headerSort = on; }
+    void setResizeStrategy(int strategy) { m_strategy = strategy; }
+    void setOpeningSize(int width, int height) { m_openingSize = QSize(width, height); }
+    // The register's right, once fetched; nullopt for a list that checks none.
+    void setRight(std::optional<bool> granted) { m_right = granted; }
+    // The form a Run(number, ...) calls.
+    virtual ProgramThread::Procedure formProcedure(int number) = 0;
+    // Further files to open with the list's (SystemLevels for a rights check)
+    // and the rights check; false when the window must not open.
+    virtual bool openFiles() { return true; }
+    virtual void closeFiles() {}
+    // Each time the sort order is set, before the list is refilled.
+    virtual void orderSet() {}
+    // The current row has been taken into the record buffer.
+    virtual void newSelection() {}
+
+    int Init() override;
+    void Kill() override;
+    bool TakeEvent(QObject* target, QEvent* event) override;
+    void closeRequested() override;
+
+private:
+    void buildWindow();
+    void setCurrent(int row, bool top = false);
+    void onCurrentChanged();
+    void updateButtons();
+    bool hasRecord() const;
+    bool allowed(QPushButton* control) const;
+    // The highlighted record read whole into the buffer; false when it is gone.
+    bool fetchHighlighted(bool withBlobs);
+    void refillOn(const Record& record);
+    void shiftTop(int rows);
+
+    RelationManager& m_relations;
+    std::vector<BrowseColumn> m_columns;
+    std::vector<SortOrder> m_orders;
+    QString m_title;
+    BrowseModel::RowColours m_colours = BrowseModel::RowColours::None;
+    bool m_headerSort = false;
+    int m_strategy = 1;
+    QSize m_openingSize;
+    std::optional<bool> m_right;
+    bool m_selecting = false;
+    int m_order = 0;
+    std::optional<Record> m_bufferAtOpen;
+
+    BrowseModel* m_model = nullptr;
+    QTableView* m_list = nullptr;
+    QTabBar* m_tabs = nullptr;
+    LetterScrollBar* m_letters = nullptr;
+    QPushButton* m_select = nullptr;
+    QPushButton* m_insert = nullptr;
+    QPushButton* m_change = nullptr;
+    QPushButton* m_delete = nullptr;
+    QPushButton* m_close = nullptr;
+    QPushButton* m_help = nullptr;
+    bool m_filesOpen = false;
+};

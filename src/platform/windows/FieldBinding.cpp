@@ -1,0 +1,233 @@
+#include "platform/windows/FieldBinding.h"
+
+#include "platform/windows/DecorateWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+
+namespace {
+
+bool isNumeric(const Record& record, int field)
+{
+    return !isText(record.layout().fields[field].type);
+}
+
+// The field's value as the picture formats it.
+QString formatted(const Record& record, int field, const Picture& picture)
+{
+    switch (picture.kind()) {
+    case Picture::Kind::Text:
+        return picture.formatText(record.text(field));
+    case Picture::Kind::Date:
+        return picture.formatDate(qint32(record.number(field)));
+    case Picture::Kind::Time:
+        return picture.formatTime(qint32(record.number(field)));
+    case Picture::Kind::Number:
+        return picture.formatNumber(record.decimal(field));
+    }
+    return {};
+}
+
+} // namespace
+
+FieldBinding::FieldBinding(Kind kind, QWidget* control, int field, const Picture& picture)
+    : m_kind(kind), m_control(control), m_field(field), m_picture(picture)
+{
+}
+
+FieldBinding FieldBinding::entry(QLineEdit* control, int field, const Picture& picture)
+{
+    if (picture.kind() == Picture::Kind::Text) {
+        control->setMaxLength(picture.width());
+    } else if (picture.kind() == Picture::Kind::Number) {
+        static const QRegularExpression typable(QStringLiteral("[-0-9.,$() ]*"));
+        control->setValidator(new QRegularExpressionValidator(typable, control));
+        control->setMaxLength(picture.width() + 2);
+        control->setAlignment(Qt::AlignRight);
+    }
+    return FieldBinding(Kind::Entry, control, field, picture);
+}
+
+FieldBinding FieldBinding::dropList(QComboBox* control, int field)
+{
+    return FieldBinding(Kind::DropList, control, field, Picture::of(QStringLiteral("@s255")));
+}
+
+FieldBinding FieldBinding::checkBox(QCheckBox* control, int field, qint64 on, qint64 off)
+{
+    FieldBinding b(Kind::CheckBox, control, field, Picture::of(QStringLiteral("@n3")));
+    b.m_on = on;
+    b.m_off = off;
+    return b;
+}
+
+FieldBinding FieldBinding::spinBox(QSpinBox* control, int field)
+{
+    return FieldBinding(Kind::SpinBox, control, field, Picture::of(QStringLiteral("@n-14")));
+}
+
+FieldBinding FieldBinding::display(QLabel* control, int field, const Picture& picture)
+{
+    return FieldBinding(Kind::Display, control, field, picture);
+}
+
+FieldBinding FieldBinding::textBox(QPlainTextEdit* control, int field)
+{
+    return FieldBinding(Kind::TextBox, control, field, Picture::of(QStringLiteral("@s255")));
+}
+
+void FieldBinding::display(const Record& record) const
+{
+    if (!m_control)
+        return;
+    switch (m_kind) {
+    case Kind::Entry: {
+        // Text keeps its leading blanks; numbers and dates lose their alignment.
+        QString shown = formatted(record, m_field, m_picture);
+        if (m_picture.kind() == Picture::Kind::Text) {
+            while (shown.endsWith(QLatin1Char(' ')))
+                shown.chop(1);
+        } else {
+            shown = shown.trimmed();
+        }
+        static_cast<QLineEdit*>(m_control.data())->setText(shown);
+    } break;
+    case Kind::Display:
+        static_cast<QLabel*>(m_control.data())->setText(formatted(record, m_field, m_picture));
+        break;
+    case Kind::DropList: {
+        auto* box = static_cast<QComboBox*>(m_control.data());
+        const QString value = record.text(m_field);
+        const int at = box->findText(value, Qt::MatchFixedString);
+        if (at >= 0)
+            box->setCurrentIndex(at);
+        else if (box->isEditable())
+            box->setEditText(value);
+        else
+            box->setCurrentIndex(-1);
+        break;
+    }
+    case Kind::CheckBox:
+        static_cast<QCheckBox*>(m_control.data())->setChecked(record.number(m_field) == m_on);
+        break;
+    case Kind::SpinBox:
+        static_cast<QSpinBox*>(m_control.data())->setValue(int(record.number(m_field)));
+        break;
+    case Kind::TextBox:
+        static_cast<QPlainTextEdit*>(m_control.data())->setPlainText(record.text(m_field));
+        break;
+    }
+}
+
+bool FieldBinding::take(Record& record, QString& problem) const
+{
+    if (!m_control || !isEditable())
+        return true;
+    const auto setText = [&](const QString& text) {
+        if (!isNumeric(record, m_field)) {
+            record.setText(m_field, text);
+            return true;
+        }
+        const std::optional<Decimal> d = Picture::of(QStringLiteral("@n-14")).parseNumber(text);
+        if (!d || !record.setNumber(m_field, d->scaled())) {
+            problem = QStringLiteral("\"%1\" is not a number.").arg(text);
+            return false;
+        }
+        return true;
+    };
+    switch (m_kind) {
+    case Kind::Display:
+        return true;
+    case Kind::Entry: {
+        const QString typed = static_cast<QLineEdit*>(m_control.data())->text();
+        switch (m_picture.kind()) {
+        case Picture::Kind::Text:
+            return setText(typed);
+        case Picture::Kind::Number: {
+            const std::optional<Decimal> d = m_picture.parseNumber(typed);
+            Status s(ErrorCode::ValueDoesNotFit);
+            if (d)
+                s = record.layout().fields[m_field].type == FieldType::Decimal
+                        ? record.setDecimal(m_field, *d)
+                        : (d->withPlaces(0) == *d ? record.setNumber(m_field, d->scaled())
+                                                  : Status(ErrorCode::ValueDoesNotFit));
+            if (!s)
+                problem = QStringLiteral("\"%1\" is not a number that fits %2.")
+                              .arg(typed, m_picture.spec());
+            return bool(s);
+        }
+        case Picture::Kind::Date: {
+            const std::optional<qint32> day = m_picture.parseDate(typed);
+            if (!day) {
+                problem = QStringLiteral("\"%1\" is not a date.").arg(typed);
+                return false;
+            }
+            return bool(record.setNumber(m_field, *day));
+        }
+        case Picture::Kind::Time: {
+            const std::optional<qint32> time = m_picture.parseTime(typed);
+            if (!time) {
+                problem = QStringLiteral("\"%1\" is not a time.").arg(typed);
+                return false;
+            }
+            return bool(record.setNumber(m_field, *time));
+        }
+        }
+        return true;
+    }
+    case Kind::DropList:
+        return setText(static_cast<QComboBox*>(m_control.data())->currentText());
+    case Kind::CheckBox:
+        return bool(record.setNumber(
+            m_field, static_cast<QCheckBox*>(m_control.data())->isChecked() ? m_on : m_off));
+    case Kind::SpinBox:
+        return bool(record.setNumber(m_field, static_cast<QSpinBox*>(m_control.data())->value()));
+    case Kind::TextBox:
+        return setText(static_cast<QPlainTextEdit*>(m_control.data())->toPlainText());
+    }
+    return true;
+}
+
+bool FieldBinding::isEditable() const
+{
+    if (!m_control)
+        return false;
+    switch (m_kind) {
+    case Kind::Display:
+        return false;
+    case Kind::DropList:
+        return m_control->isEnabled();
+    default:
+        return !isReadOnlyControl(m_control);
+    }
+}
+
+void FieldBinding::setReadOnly(bool readOnly) const
+{
+    if (!m_control)
+        return;
+    switch (m_kind) {
+    case Kind::Entry:
+        static_cast<QLineEdit*>(m_control.data())->setReadOnly(readOnly);
+        break;
+    case Kind::SpinBox:
+        static_cast<QSpinBox*>(m_control.data())->setReadOnly(readOnly);
+        break;
+    case Kind::TextBox:
+        static_cast<QPlainTextEdit*>(m_control.data())->setReadOnly(readOnly);
+        break;
+    case Kind::CheckBox:
+        setCheckBoxReadOnly(m_control, readOnly);
+        break;
+    case Kind::DropList:
+        m_control->setEnabled(!readOnly);
+        break;
+    case Kind::Display:
+        break;
+    }
+}

@@ -1,0 +1,424 @@
+#include "platform/windows/FormProcedure.h"
+
+#include "platform/windows/DecorateWindow.h"
+#include "platform/windows/DialogUnits.h"
+#include "platform/windows/Resizer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const Message ChangesWillBeLost{
+    QStringLiteral("Changes will be lost!"), QStringLiteral("Are you sure you want to cancel?"),
+    MessageIcon::Question, MessageButton::Yes | MessageButton::No, MessageButton::No};
+
+Message notUpdated()
+{
+    return Message{QStringLiteral("Record Was Not Updated"),
+                   QStringLiteral("Another station changed this record after you opened it, so "
+                                  "your changes were not saved. Its current values are shown "
+                                  "now; Ctrl+H recalls your entries field by field."),
+                   MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok};
+}
+
+} // namespace
+
+FormProcedure::FormProcedure(ProgramThread& thread, QString name, QString wallpaper,
+                             RelationManager& file)
+    : WindowProcedure(thread, std::move(name), std::move(wallpaper)), m_relations(file),
+      m_saved(file.fileManager().layout())
+{
+}
+
+QWidget* FormProcedure::control(int field) const
+{
+    for (const FieldBinding& b : m_bindings)
+        if (b.field() == field)
+            return b.control();
+    return nullptr;
+}
+
+QLabel* FormProcedure::prompt(int field) const
+{
+    QWidget* c = control(field);
+    if (!c)
+        return nullptr;
+    for (QFormLayout* form : m_body->findChildren<QFormLayout*>()) {
+        const int row = [&] {
+            int r = -1;
+            QFormLayout::ItemRole role;
+            form->getWidgetPosition(c, &r, &role);
+            return r;
+        }();
+        if (row >= 0)
+            if (QLayoutItem* item = form->itemAt(row, QFormLayout::LabelRole))
+                return qobject_cast<QLabel*>(item->widget());
+    }
+    return nullptr;
+}
+
+void FormProcedure::setOpeningSize(int width, int height)
+{
+    m_openingSize = QSize(width, height);
+}
+
+QFormLayout* FormProcedure::currentForm()
+{
+    if (!m_form) {
+        auto* page = new QWidget(m_body);
+        m_form = new QFormLayout(page);
+        static_cast<QVBoxLayout*>(m_body->layout())->insertWidget(0, page);
+    }
+    return m_form;
+}
+
+QWidget* FormProcedure::addTab(const QString& caption)
+{
+    if (!m_tabs) {
+        m_tabs = new QTabWidget(m_body);
+        static_cast<QVBoxLayout*>(m_body->layout())->insertWidget(0, m_tabs);
+    }
+    auto* page = new QWidget(m_tabs);
+    m_form = new QFormLayout(page);
+    m_tabs->addTab(page, caption);
+    return page;
+}
+
+void FormProcedure::addRow(const QString& prompt, QWidget* control)
+{
+    if (prompt.isEmpty())
+        currentForm()->addRow(control);
+    else
+        currentForm()->addRow(new QLabel(prompt), control);
+}
+
+void FormProcedure::addBinding(const FieldBinding& binding, bool history)
+{
+    m_bindings.push_back(binding);
+    if (history)
+        m_historyFields.push_back(int(m_bindings.size()) - 1);
+}
+
+QLineEdit* FormProcedure::addEntry(const QString& prompt, int field, const QString& picture,
+                                   bool history)
+{
+    auto* e = new QLineEdit;
+    addRow(prompt, e);
+    addBinding(FieldBinding::entry(e, field, Picture::of(picture)), history);
+    return e;
+}
+
+QLineEdit* FormProcedure::addPasswordEntry(const QString& prompt, int field, const QString& picture)
+{
+    QLineEdit* e = addEntry(prompt, field, picture, false);
+    e->setEchoMode(QLineEdit::Password);
+    return e;
+}
+
+QComboBox* FormProcedure::addDropList(const QString& prompt, int field, const QStringList& choices,
+                                      bool history)
+{
+    auto* box = new QComboBox;
+    box->addItems(choices);
+    addRow(prompt, box);
+    addBinding(FieldBinding::dropList(box, field), history);
+    return box;
+}
+
+QCheckBox* FormProcedure::addCheckBox(const QString& text, int field, qint64 on, qint64 off)
+{
+    auto* box = new QCheckBox(text);
+    addRow(QString(), box);
+    addBinding(FieldBinding::checkBox(box, field, on, off), false);
+    return box;
+}
+
+QSpinBox* FormProcedure::addSpinBox(const QString& prompt, int field, int minimum, int maximum,
+                                    bool history)
+{
+    auto* box = new QSpinBox;
+    box->setRange(minimum, maximum);
+    addRow(prompt, box);
+    addBinding(FieldBinding::spinBox(box, field), history);
+    return box;
+}
+
+QLabel* FormProcedure::addDisplay(const QString& prompt, int field, const QString& picture)
+{
+    auto* label = new QLabel;
+    addRow(prompt, label);
+    addBinding(FieldBinding::display(label, field, Picture::of(picture)), false);
+    return label;
+}
+
+QPlainTextEdit* FormProcedure::addTextBox(const QString& prompt, int field, bool history)
+{
+    auto* box = new QPlainTextEdit;
+    addRow(prompt, box);
+    addBinding(FieldBinding::textBox(box, field), history);
+    return box;
+}
+
+QPushButton* FormProcedure::addButton(const QString& text)
+{
+    auto* button = new QPushButton(text, m_body);
+    button->setAutoDefault(false);
+    m_buttonRow->insertWidget(m_buttonRow->indexOf(m_ok), button);
+    return button;
+}
+
+void FormProcedure::displayAll()
+{
+    for (const FieldBinding& b : m_bindings)
+        b.display(record());
+}
+
+bool FormProcedure::takeAll(Record& into, bool tell)
+{
+    for (const FieldBinding& b : m_bindings) {
+        QString problem;
+        if (b.take(into, problem))
+            continue;
+        if (tell) {
+            thread().errors().show(Message{QStringLiteral("Invalid Entry"), problem,
+                                           MessageIcon::Exclamation, MessageButton::Ok,
+                                           MessageButton::Ok});
+            b.control()->setFocus(Qt::OtherFocusReason);
+        }
+        return false;
+    }
+    return true;
+}
+
+int FormProcedure::Init()
+{
+    WindowProcedure::Init();
+    m_history = &thread().history(name(), file().layout());
+    if (Status s = m_relations.open(); !s)
+        return 1;
+    m_filesOpen = true;
+    FilesOpened = true;
+    if (Request != RecordRequest::View) {
+        ChangeAction = 2;
+        CancelAction = 2;
+        if (!prepare())
+            return 1;
+    } else {
+        InsertAction = ChangeAction = DeleteAction = 1;
+        CancelAction = 0;
+    }
+    buildWindow();
+    OkControl = Request == RecordRequest::View ? nullptr : m_ok;
+    displayAll();
+    openWindow();
+    if (Request == RecordRequest::View)
+        for (const FieldBinding& b : m_bindings)
+            b.setReadOnly(true);
+    for (const FieldBinding& b : m_bindings)
+        if (b.isEditable()) {
+            FirstField = b.control();
+            break;
+        }
+    if (m_openingSize.isValid())
+        window()->resize(
+            DialogUnits::size(window(), m_openingSize.width(), m_openingSize.height()));
+    Resizer::apply(window(), m_strategy);
+    DecorateWindow(window(), m_title,
+                   {{StandardButton::Ok, m_ok},
+                    {StandardButton::Cancel, m_cancel},
+                    {StandardButton::Help, m_help}},
+                   m_ok);
+    CancelAction = Request == RecordRequest::View ? 0 : 2;
+    focusFirstField();
+    return 0;
+}
+
+bool FormProcedure::prepare()
+{
+    switch (Request) {
+    case RecordRequest::Insert:
+        // A browse primes before calling; a form called on its own primes here.
+        if (!file().isPrimed() && !file().primeRecord())
+            return false;
+        PrimeFields();
+        m_saved = record();
+        return true;
+    case RecordRequest::Change:
+        m_saved = record();
+        return true;
+    case RecordRequest::Delete:
+        Response = m_relations.deleteRecord(DeleteAction == 2) ? RequestResult::Completed
+                                                               : RequestResult::Cancelled;
+        return false;
+    default:
+        m_saved = record();
+        return true;
+    }
+}
+
+void FormProcedure::buildWindow()
+{
+    m_body = new QWidget;
+    auto* layout = new QVBoxLayout(m_body);
+    m_buttonRow = new QHBoxLayout;
+    m_buttonRow->addStretch();
+    m_ok = StandardButton::make(StandardButton::Ok, m_body);
+    m_cancel = StandardButton::make(StandardButton::Cancel, m_body);
+    m_help = StandardButton::make(StandardButton::Help, m_body);
+    m_buttonRow->addWidget(m_ok);
+    m_buttonRow->addWidget(m_cancel);
+    m_buttonRow->addWidget(m_help);
+    layout->addLayout(m_buttonRow);
+    setWindow(m_body);
+    build();
+    connect(m_ok, &QPushButton::clicked, this, &FormProcedure::ok);
+    connect(m_cancel, &QPushButton::clicked, this, &FormProcedure::cancel);
+}
+
+void FormProcedure::Kill()
+{
+    if (m_filesOpen) {
+        // An insert that ends without OK must not leave its reserved row.
+        if (OriginalRequest == RecordRequest::Insert && Response != RequestResult::Completed)
+            file().cancelPrimed();
+        m_relations.close();
+        m_filesOpen = false;
+    }
+    WindowProcedure::Kill();
+}
+
+bool FormProcedure::recordWasChangedElsewhere()
+{
+    Record stored(file().layout());
+    if (!file().file().fetchPosition(stored, record().position()))
+        return false; // the write reports what happened to the row
+    stored.forgetBlobs();
+    Record asRead = file().asRead();
+    asRead.forgetBlobs();
+    return !(stored == asRead);
+}
+
+void FormProcedure::ok()
+{
+    if (isEnding())
+        return;
+    if (Request == RecordRequest::View) {
+        post(RequestResult::Cancelled);
+        return;
+    }
+    if (!takeAll(record()))
+        return;
+    *m_history = record();
+    if (!validate()) {
+        focusFirstField();
+        return;
+    }
+    if (Request == RecordRequest::Insert) {
+        if (file().insert()) {
+            post(RequestResult::Completed);
+            return;
+        }
+        focusFirstField();
+        return;
+    }
+    if (record() == m_saved) {
+        post(RequestResult::Completed);
+        return;
+    }
+    if (recordWasChangedElsewhere()) {
+        thread().errors().show(notUpdated());
+        const qint64 position = record().position();
+        file().fetchPosition(position);
+        m_saved = record();
+        displayAll();
+        focusFirstField();
+        return;
+    }
+    if (m_relations.update()) {
+        post(RequestResult::Completed);
+        return;
+    }
+    displayAll(); // a restricted link was put back
+    focusFirstField();
+}
+
+void FormProcedure::cancel()
+{
+    if (isEnding())
+        return;
+    if (Request != RecordRequest::View) {
+        Record probe = record();
+        const bool changed = !takeAll(probe, false) || !(probe == m_saved);
+        if (changed && CancelAction == 2 &&
+            thread().errors().show(ChangesWillBeLost) != MessageButton::Yes) {
+            focusFirstField();
+            return;
+        }
+        if (OriginalRequest == RecordRequest::Insert && file().isPrimed() &&
+            !file().cancelPrimed()) {
+            focusFirstField();
+            return;
+        }
+        record() = m_saved;
+        if (OriginalRequest == RecordRequest::Insert)
+            record().clear();
+    }
+    post(RequestResult::Cancelled);
+}
+
+void FormProcedure::closeRequested()
+{
+    cancel();
+}
+
+void FormProcedure::recallHistory(QObject* control)
+{
+    for (int index : m_historyFields) {
+        const FieldBinding& b = m_bindings[index];
+        if (b.control() != control || !b.isEditable())
+            continue;
+        takeAll(record(), false);
+        record().setValue(b.field(), m_history->value(b.field()));
+        b.display(record());
+        return;
+    }
+}
+
+bool FormProcedure::TakeEvent(QObject* target, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (QKeySequence(key->keyCombination()) == HistoryKey) {
+        QObject* control = target;
+        // A spin box's or drop list's editor is a child of the bound control.
+        if (qobject_cast<QLineEdit*>(target) && target->parent() &&
+            (qobject_cast<QSpinBox*>(target->parent()) ||
+             qobject_cast<QComboBox*>(target->parent())))
+            control = target->parent();
+        recallHistory(control);
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        cancel();
+        return true;
+    }
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        key->modifiers() == Qt::NoModifier && !qobject_cast<QPlainTextEdit*>(target) &&
+        !qobject_cast<QPushButton*>(target)) {
+        ok();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "platform/files/RelationManager.h"
+#include "platform/windows/FieldBinding.h"
+#include "platform/windows/WindowProcedure.h"
+
+#include <QStringList>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+
+// A form on one record of one file: insert, change, delete or view it, as
+// the caller asks through ThreadRequest. A form declares itself in build():
+//
+//     void build() override
+//     {
+//         setTitle(QStringLiteral("Code Parameters"));
+//         addTab(QStringLiteral("Code Parameters"));
+//         addEntry(QStringLiteral("Code:"), dbo_cod::Code, QStringLiteral("@s3"));
+//         ...
+//     }
+//
+// Entries are bound to fields through their pictures and take part in the
+// field history (Ctrl+H) in the order they are added. The opening sequence,
+// the preparation for each request and the OK and Cancel protocol are the
+// same for every form; a form adds PrimeFields and, where needed, validate().
+class FormProcedure : public WindowProcedure
+{
+    Q_OBJECT
+public:
+    FormProcedure(ProgramThread& thread, QString name, QString wallpaper, RelationManager& file);
+
+    RelationManager& relations() { return m_relations; }
+    FileManager& file() { return m_relations.fileManager(); }
+    Record& record() { return file().buffer(); }
+    Record& history() { return *m_history; }
+
+    QPushButton* okButton() const { return m_ok; }
+    QPushButton* cancelButton() const { return m_cancel; }
+    QPushButton* helpButton() const { return m_help; }
+    QTabWidget* tabs() const { return m_tabs; }
+    // The control bound to `field`, null when none.
+    QWidget* control(int field) const;
+    const std::vector<FieldBinding>& bindings() const { return m_bindings; }
+
+    // Shows every bound field from the record buffer.
+    void displayAll();
+    // Takes every editable control into `into`; false (with a message and the
+    // focus on the control) when a value cannot be taken.
+    bool takeAll(Record& into, bool tell = true);
+
+    // The form's actions (the class library's names and values).
+    int InsertAction = 2;
+    int ChangeAction = 2;
+    int DeleteAction = 2;
+    int CancelAction = 2;
+    QPushButton* OkControl = nullptr;
+    QKeySequence HistoryKey = QKeySequence(Qt::CTRL | Qt::Key_H);
+
+protected:
+    // Declares the window: title, tabs, fields, further buttons.
+    virtual void build() = 0;
+    // Fills further fields of a primed new record (after numbering).
+    virtual void PrimeFields() {}
+    // After the screen values are taken on OK: false keeps the form open.
+    virtual bool validate() { return true; }
+
+    void setTitle(const QString& title) { m_title = title; }
+    const QString& title() const { return m_title; }
+    void setResizeStrategy(int strategy) { m_strategy = strategy; }
+    // The opening (and minimum) size in dialog units.
+    void setOpeningSize(int width, int height);
+    // Further fields go onto a new tab with this caption.
+    QWidget* addTab(const QString& caption);
+    QLineEdit* addEntry(const QString& prompt, int field, const QString& picture,
+                        bool history = true);
+    QLineEdit* addPasswordEntry(const QString& prompt, int field, const QString& picture);
+    QComboBox* addDropList(const QString& prompt, int field, const QStringList& choices,
+                           bool history = true);
+    QCheckBox* addCheckBox(const QString& text, int field, qint64 on = 1, qint64 off = 0);
+    QSpinBox* addSpinBox(const QString& prompt, int field, int minimum, int maximum,
+                         bool history = true);
+    QLabel* addDisplay(const QString& prompt, int field, const QString& picture);
+    QPlainTextEdit* addTextBox(const QString& prompt, int field, bool history = true);
+    // A control of the form's own on the current tab; `binding` when bound.
+    void addRow(const QString& prompt, QWidget* control);
+    void addBinding(const FieldBinding& binding, bool history);
+    // A further button in the button row, before OK.
+    QPushButton* addButton(const QString& text);
+    // The prompt label of the row of `field`, null when none.
+    QLabel* prompt(int field) const;
+
+    int Init() override;
+    void Kill() override;
+    bool TakeEvent(QObject* target, QEvent* event) override;
+    void closeRequested() override;
+
+    // The OK and Cancel protocol; public to the derived form's own buttons.
+    void ok();
+    void cancel();
+
+private:
+    QFormLayout* currentForm();
+    void buildWindow();
+    bool prepare();
+    bool recordWasChangedElsewhere();
+    void recallHistory(QObject* control);
+
+    RelationManager& m_relations;
+    Record* m_history = nullptr;
+    Record m_saved;
+    QString m_title;
+    int m_strategy = 2;
+    QSize m_openingSize;
+    std::vector<FieldBinding> m_bindings;
+    std::vector<int> m_historyFields; // indexes into m_bindings
+    QWidget* m_body = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    QFormLayout* m_form = nullptr;
+    QHBoxLayout* m_buttonRow = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_help = nullptr;
+    bool m_filesOpen = false;
+};

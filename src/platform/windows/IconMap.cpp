@@ -1,0 +1,88 @@
+#include "platform/windows/IconMap.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QWidget>
+
+static void registerWindowsResources()
+{
+    Q_INIT_RESOURCE(windows);
+}
+
+namespace {
+
+// Program icon name (lower case) -> freedesktop icon name.
+const QHash<QString, QString>& table()
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("~select.ico"), QStringLiteral("dialog-ok-apply")},
+        {QStringLiteral("~insert.ico"), QStringLiteral("list-add")},
+        {QStringLiteral("~change.ico"), QStringLiteral("document-edit")},
+        {QStringLiteral("~delete.ico"), QStringLiteral("list-remove")},
+        {QStringLiteral("~close.ico"), QStringLiteral("window-close")},
+        {QStringLiteral("~ok.ico"), QStringLiteral("dialog-ok")},
+        {QStringLiteral("~cancel.ico"), QStringLiteral("dialog-cancel")},
+        {QStringLiteral("~help.ico"), QStringLiteral("help-contents")},
+        {QStringLiteral("~print.ico"), QStringLiteral("document-print")},
+        {QStringLiteral("~lookup.ico"), QStringLiteral("edit-find")},
+    };
+    return names;
+}
+
+void useInstalledTheme()
+{
+    const QString name = QIcon::themeName();
+    if (name.isEmpty() || name == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("breeze"));
+}
+
+} // namespace
+
+void IconMap::ensureResources()
+{
+    static const bool once = (registerWindowsResources(), useInstalledTheme(), true);
+    Q_UNUSED(once);
+}
+
+QString IconMap::themeName(const QString& programName)
+{
+    return table().value(programName.trimmed().toLower());
+}
+
+QIcon IconMap::icon(const QString& programName)
+{
+    ensureResources();
+    if (programName.trimmed().compare(QLatin1String("~IT-Quorvin.ico"), Qt::CaseInsensitive) == 0)
+        return windowIcon();
+    const QString theme = themeName(programName);
+    return theme.isEmpty() ? QIcon() : QIcon::fromTheme(theme);
+}
+
+QString IconMap::picturePath(const QString& name)
+{
+    ensureResources();
+    QString bare = name.trimmed();
+    if (bare.startsWith(QLatin1Char('~')))
+        bare.remove(0, 1);
+    const QString resource = QStringLiteral(":/windows/") + bare;
+    if (QFile::exists(resource))
+        return resource;
+    return QDir::fromNativeSeparators(bare);
+}
+
+QIcon IconMap::windowIcon()
+{
+    ensureResources();
+    static const QIcon icon(QStringLiteral(":/windows/IT-Quorvin.ico"));
+    return icon;
+}
+
+void IconMap::applyWindowIcon(QWidget* window)
+{
+    if (QApplication::windowIcon().cacheKey() != windowIcon().cacheKey())
+        QApplication::setWindowIcon(windowIcon());
+    if (window && window->windowIcon().isNull())
+        window->setWindowIcon(windowIcon());
+}

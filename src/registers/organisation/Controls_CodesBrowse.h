@@ -1,0 +1,40 @@
+#pragma once
+
+#include "data/Globals.h"
+#include "platform/windows/BrowseProcedure.h"
+
+// The control-codes list: every Code row, by category and code or by code
+// and description. As a browse (Controls_Codes) it lists every row and a new
+// row takes the code of the row highlighted last as its category ("CMP"
+// while the list is empty); as a select list (SelectControls_Codes) it lists
+// and adds rows of one category. Insert, Change and Delete need
+// dbo_usr_lvl:ControlCodes in both.
+class Controls_CodesBrowse : public BrowseProcedure
+{
+    Q_OBJECT
+public:
+    // `category` is the select list's parameter; ignored by the browse.
+    Controls_CodesBrowse(ProgramThread& thread, const Globals& globals, bool selectList,
+                         const QString& category = {});
+
+    // Loc:ThisWindow_Filter: the category a new row gets.
+    const QString& ThisWindow_Filter() const { return m_filter; }
+
+protected:
+    ProgramThread::Procedure formProcedure(int number) override;
+    bool openFiles() override;
+    void closeFiles() override;
+    void orderSet() override;
+    void newSelection() override;
+
+private:
+    const Globals& m_globals;
+    const bool m_selectList;
+    QString m_filter;
+    bool m_levelsOpen = false;
+};
+
+// Started on a thread of its own.
+QCoro::Task<> Controls_Codes(ProgramThread& thread, const Globals& globals);
+// Called with ThreadRequest 4; on completed the chosen row is in the Code buffer.
+QCoro::Task<> SelectControls_Codes(ProgramThread& thread, const Globals& globals, QString category);

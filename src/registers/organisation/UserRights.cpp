@@ -1,0 +1,15 @@
+#include "registers/organisation/UserRights.h"
+
+#include "data/ThreadDictionary.h"
+
+bool UserRights::granted(ProgramThread& thread, qint32 userId, dbo_usr_lvl::Field flag)
+{
+    FileManager& levels = ThreadDictionary::of(thread).file(FileId::SystemLevels);
+    levels.buffer().clear();
+    levels.buffer().setNumber(dbo_usr_lvl::UserID, userId);
+    if (!levels.fetch(dbo_usr_lvl::KeyUserID)) {
+        levels.buffer().clear();
+        return false;
+    }
+    return levels.buffer().number(flag) != 0;
+}

@@ -1,0 +1,190 @@
+#include "platform/windows/FormProcedure.h"
+
+#include "data/DataFixture.h"
+#include "platform/values/PrintValues.h"
+#include "platform/windows/DialogUnits.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A form with one control of each kind over a maintenance record.
+class MaintenanceForm : public FormProcedure
+{
+public:
+    explicit MaintenanceForm(ProgramThread& t)
+        : FormProcedure(t, "MaintenanceForm", QString(),
+                        ThreadDictionary::of(t).relations(FileId::MaintenanceFile))
+    {
+    }
+    QLineEdit* date = nullptr;
+    QLineEdit* cost = nullptr;
+    QLineEdit* who = nullptr;
+    QSpinBox* device = nullptr;
+    QCheckBox* printer = nullptr;
+
+protected:
+    void build() override
+    {
+        setTitle("Maintenance");
+        date = addEntry("Date:", Mfile::Date, "@d06");
+        cost = addEntry("Cost:", Mfile::Cost, "@n$-10.2");
+        who = addEntry("By:", Mfile::PerformedBy, "@s20");
+        device = addSpinBox("Device:", Mfile::DeviceID, 0, 999);
+        printer = addCheckBox("Printer 1", Mfile::PrinterID);
+        addDisplay("Id:", Mfile::MaintenanceID, "@n05");
+    }
+};
+
+struct FormTest : ::testing::Test, DataFixture
+{
+    MaintenanceForm* form = nullptr;
+    bool done = false;
+    quint8 response = 0;
+
+    void open(quint8 request)
+    {
+        [](FormTest& self, quint8 request) -> QCoro::Task<> {
+            self.thread->ThreadRequest = request;
+            MaintenanceForm f(*self.thread);
+            self.form = &f;
+            self.response = co_await f.Run();
+            self.form = nullptr;
+            self.done = true;
+        }(*this, request);
+    }
+    ~FormTest() override
+    {
+        if (form) {
+            boxes.answerNext(MessageButton::Yes);
+            form->cancelButton()->click();
+            (void)QTest::qWaitFor([&] { return done; }, 2000);
+        }
+    }
+    static void type(QLineEdit* e, const QString& text)
+    {
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    }
+};
+
+TEST_F(FormTest, EveryKindOfControlTakesItsFieldThroughThePicture)
+{
+    relations(FileId::MaintenanceFile).open();
+    open(RecordRequest::Insert);
+    ASSERT_NE(form, nullptr);
+    type(form->date, "29/02/2024");
+    type(form->cost, "1,234.50");
+    type(form->who, QString(30, 'x'));
+    form->device->setValue(12);
+    form->printer->setChecked(true);
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 2000));
+    EXPECT_EQ(response, 1);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    Record& r = buffer(FileId::MaintenanceFile);
+    EXPECT_EQ(Picture::of("@d06").formatDate(qint32(r.number(Mfile::Date))), "29/02/2024");
+    EXPECT_EQ(r.decimal(Mfile::Cost), Decimal(123450, 2));
+    EXPECT_EQ(r.text(Mfile::PerformedBy), QString(20, 'x'));
+    EXPECT_EQ(r.number(Mfile::DeviceID), 12);
+    EXPECT_EQ(r.number(Mfile::PrinterID), 1);
+    EXPECT_EQ(count(FileId::MaintenanceFile), 1);
+}
+
+TEST_F(FormTest, ValuesThatAreNotOfThePictureAreRefusedWithAMessage)
+{
+    relations(FileId::MaintenanceFile).open();
+    open(RecordRequest::Insert);
+    ASSERT_NE(form, nullptr);
+    type(form->cost, "12abc");
+    EXPECT_EQ(form->cost->text(), "12") << "letters cannot be typed into a number";
+
+    struct Case
+    {
+        QLineEdit* MaintenanceForm::*entry;
+        QString typed;
+    };
+    const Case cases[] = {
+        {&MaintenanceForm::date, "31/02/2023"},   // no such day
+        {&MaintenanceForm::cost, "123456789.00"}, // more digits than the picture holds
+        {&MaintenanceForm::cost, "1.005"},        // more places than the field
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        boxes.clear();
+        type(form->date, "01/01/2024");
+        type(form->cost, "0");
+        type(form->*c.entry, c.typed);
+        QTest::mouseClick(form->okButton(), Qt::LeftButton);
+        QTest::qWait(20);
+        ASSERT_EQ(boxes.titles(), QStringList{"Invalid Entry"});
+        EXPECT_TRUE(boxes.shown().first().text.contains(c.typed));
+        EXPECT_FALSE(done);
+        EXPECT_EQ(form->window()->focusWidget(), form->*c.entry);
+    }
+}
+
+TEST_F(FormTest, CancelOfAChangeAsksAndPutsTheRecordBack)
+{
+    const qint64 id =
+        add(FileId::MaintenanceFile, [](Record& r) { r.setText(Mfile::PerformedBy, "Anne"); });
+    file(FileId::MaintenanceFile).buffer().setNumber(Mfile::MaintenanceID, id);
+    ASSERT_TRUE(file(FileId::MaintenanceFile).fetch(Mfile::KeyMaintenanceID));
+    open(RecordRequest::Change);
+    type(form->who, "Bob");
+    boxes.answerNext(MessageButton::Yes);
+    QTest::keyClick(form->who, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 2000));
+    EXPECT_EQ(boxes.titles(), QStringList{"Changes will be lost!"});
+    EXPECT_EQ(response, 2);
+    EXPECT_EQ(buffer(FileId::MaintenanceFile).text(Mfile::PerformedBy), "Anne");
+}
+
+TEST_F(FormTest, ChangeOfARecordChangedElsewhereIsNotWritten)
+{
+    const qint64 id =
+        add(FileId::MaintenanceFile, [](Record& r) { r.setText(Mfile::PerformedBy, "Anne"); });
+    FileManager& mine = file(FileId::MaintenanceFile);
+    mine.buffer().setNumber(Mfile::MaintenanceID, id);
+    ASSERT_TRUE(mine.fetch(Mfile::KeyMaintenanceID));
+    open(RecordRequest::Change);
+
+    auto other = newThread();
+    FileManager& theirs = dict(other.get()).file(FileId::MaintenanceFile);
+    theirs.open();
+    theirs.buffer().setNumber(Mfile::MaintenanceID, id);
+    ASSERT_TRUE(theirs.fetch(Mfile::KeyMaintenanceID));
+    theirs.buffer().setText(Mfile::PerformedBy, "Carl");
+    ASSERT_TRUE(theirs.update());
+
+    type(form->who, "Bob");
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_EQ(boxes.titles(), QStringList{"Record Was Not Updated"});
+    EXPECT_FALSE(done);
+    EXPECT_EQ(form->who->text(), "Carl");
+    form->who->setFocus();
+    QTest::keyClick(form->who, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(form->who->text(), "Bob") << "the user's entry is in the history";
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 2000));
+    EXPECT_EQ(response, 1);
+    theirs.fetch(Mfile::KeyMaintenanceID);
+    EXPECT_EQ(theirs.buffer().text(Mfile::PerformedBy), "Bob");
+    theirs.close();
+}
+
+TEST(DialogUnitsTest, FollowTheFontMetrics)
+{
+    QFont small("DejaVu Sans", 8), large("DejaVu Sans", 16);
+    EXPECT_EQ(DialogUnits::x(small, 4), QFontMetrics(small).averageCharWidth());
+    EXPECT_EQ(DialogUnits::y(small, 8), QFontMetrics(small).height());
+    EXPECT_GT(DialogUnits::x(large, 100), DialogUnits::x(small, 100));
+}
+
+} // namespace
