@@ -2,20 +2,24 @@
 
 #include "platform/values/Picture.h"
 
-ReportControl ReportControl::label(QRect at, QString text)
+ReportControl ReportControl::make(Kind kind, QRect at)
 {
     ReportControl c;
-    c.kind = Kind::Text;
+    c.kind = kind;
     c.at = at;
+    return c;
+}
+
+ReportControl ReportControl::label(QRect at, QString text)
+{
+    ReportControl c = make(Kind::Text, at);
     c.text = std::move(text);
     return c;
 }
 
 ReportControl ReportControl::textValue(QRect at, TextGetter get, QString picture)
 {
-    ReportControl c;
-    c.kind = Kind::Value;
-    c.at = at;
+    ReportControl c = make(Kind::Value, at);
     c.value = std::move(get);
     c.picture = std::move(picture);
     return c;
@@ -23,9 +27,7 @@ ReportControl ReportControl::textValue(QRect at, TextGetter get, QString picture
 
 ReportControl ReportControl::numberValue(QRect at, NumberGetter get, QString picture)
 {
-    ReportControl c;
-    c.kind = Kind::Value;
-    c.at = at;
+    ReportControl c = make(Kind::Value, at);
     c.value = std::move(get);
     c.picture = std::move(picture);
     c.align = Align::Right;
@@ -34,9 +36,7 @@ ReportControl ReportControl::numberValue(QRect at, NumberGetter get, QString pic
 
 ReportControl ReportControl::longValue(QRect at, LongGetter get, QString picture)
 {
-    ReportControl c;
-    c.kind = Kind::Value;
-    c.at = at;
+    ReportControl c = make(Kind::Value, at);
     c.value = std::move(get);
     c.picture = std::move(picture);
     return c;
@@ -54,54 +54,42 @@ ReportControl ReportControl::total(QRect at, NumberGetter get, QString picture, 
 
 ReportControl ReportControl::pageCounter(QRect at, QString picture)
 {
-    ReportControl c;
-    c.kind = Kind::PageCounter;
-    c.at = at;
+    ReportControl c = make(Kind::PageCounter, at);
     c.picture = std::move(picture);
     return c;
 }
 
 ReportControl ReportControl::dateStamp(QRect at, QString picture)
 {
-    ReportControl c;
-    c.kind = Kind::DateStamp;
-    c.at = at;
+    ReportControl c = make(Kind::DateStamp, at);
     c.picture = std::move(picture);
     return c;
 }
 
 ReportControl ReportControl::timeStamp(QRect at, QString picture)
 {
-    ReportControl c;
-    c.kind = Kind::TimeStamp;
-    c.at = at;
+    ReportControl c = make(Kind::TimeStamp, at);
     c.picture = std::move(picture);
     return c;
 }
 
 ReportControl ReportControl::box(QRect at, int penWidth)
 {
-    ReportControl c;
-    c.kind = Kind::Box;
-    c.at = at;
+    ReportControl c = make(Kind::Box, at);
     c.penWidth = penWidth;
     return c;
 }
 
 ReportControl ReportControl::line(QRect at, int penWidth)
 {
-    ReportControl c;
-    c.kind = Kind::Line;
-    c.at = at;
+    ReportControl c = make(Kind::Line, at);
     c.penWidth = penWidth;
     return c;
 }
 
 ReportControl ReportControl::checkBox(QRect at, QString label, LongGetter get)
 {
-    ReportControl c;
-    c.kind = Kind::CheckBox;
-    c.at = at;
+    ReportControl c = make(Kind::CheckBox, at);
     c.text = std::move(label);
     c.value = std::move(get);
     return c;

@@ -60,6 +60,8 @@ struct ReportControl
     static ReportControl box(QRect at, int penWidth = 10);
     static ReportControl line(QRect at, int penWidth = 10);
     static ReportControl checkBox(QRect at, QString label, LongGetter get);
+    // A control of a kind at a place, every other setting at its default.
+    static ReportControl make(Kind kind, QRect at);
 
     ReportControl& aligned(Align a)
     {
