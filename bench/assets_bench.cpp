@@ -1,5 +1,6 @@
 // SumAssets runs on every event of the frame. It is timed on a Code file of
 // 10,000 rows beside plain SQLite summing the same column of the same file.
+#include "BenchSupport.h"
 #include "data/Globals.h"
 #include "data/ThreadDictionary.h"
 #include "platform/files/ScriptedMessageBoxes.h"
@@ -25,27 +26,12 @@ public:
         : m_previous(QDir::currentPath()), m_thread(m_boxes, ThreadDictionary::make)
     {
         QDir::setCurrent(m_dir.path());
+        bench::fillCodeFile(Rows, [everyRowCarries](int i) {
+            return bench::CodeRow{"DVC", QByteArray::number(i % 1000), "Description of the code",
+                                  (everyRowCarries || i % 500 == 0) ? 12345 + i : 0};
+        });
         FileManager& code = ThreadDictionary::of(m_thread).file(FileId::Code);
         code.openNow();
-        sqlite3* db = nullptr;
-        sqlite3_open(code.file().path().toUtf8().constData(), &db);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO records(CodeID, Code, CodeType, Description, TotalAmount) "
-                           "VALUES(?, 'DVC', ?, 'Description of the code', ?)",
-                           -1, &insert, nullptr);
-        for (int i = 1; i <= Rows; ++i) {
-            const QByteArray type = QByteArray::number(i % 1000);
-            sqlite3_bind_int(insert, 1, i);
-            sqlite3_bind_text(insert, 2, type.constData(), int(type.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(insert, 3, (everyRowCarries || i % 500 == 0) ? 12345 + i : 0);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
         m_path = code.file().path();
     }
     ~CodeFolder()

@@ -3,6 +3,7 @@
 // page, a locator jump and a page down. Each reports its ratio to the plain
 // query; the memory benchmark reports how far the resident size grows while
 // a list pages through the large file.
+#include "BenchSupport.h"
 #include "data/ThreadDictionary.h"
 #include "platform/files/ScriptedMessageBoxes.h"
 #include "platform/windows/BrowseModel.h"
@@ -18,53 +19,23 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 constexpr int PageRows = 100;
-
-double seconds(Clock::time_point from)
-{
-    return std::chrono::duration<double>(Clock::now() - from).count();
-}
-
-QString benchRoot()
-{
-    return QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-}
 
 struct CodeFolder
 {
-    QTemporaryDir dir{benchRoot() + "/velmora-browse-XXXXXX"};
+    QTemporaryDir dir{bench::root() + "/velmora-browse-XXXXXX"};
     QString path() const { return dir.filePath("Data/dbo_codes.tps"); }
 
     explicit CodeFolder(int rows)
     {
         QDir::setCurrent(dir.path());
-        DataFile f(layoutOf(FileId::Code));
-        f.create();
-        f.close();
-        sqlite3* db = nullptr;
-        sqlite3_open(path().toUtf8().constData(), &db);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* ins = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO records(CodeID, Code, CodeType, Description, TotalAmount) "
-                           "VALUES (?, ?, ?, ?, 0)",
-                           -1, &ins, nullptr);
-        for (int i = 1; i <= rows; ++i) {
+        bench::fillCodeFile(rows, [](int i) {
             // Categories spread over the alphabet so that a locator lands mid-file.
-            const QByteArray code = QByteArray(1, char('A' + i % 26)) + char('A' + (i / 26) % 26);
-            const QByteArray type = QByteArray::number(i % 997);
-            const QByteArray desc = "Description " + QByteArray::number(i);
-            sqlite3_bind_int(ins, 1, i);
-            sqlite3_bind_text(ins, 2, code.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(ins, 3, type.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(ins, 4, desc.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(ins);
-            sqlite3_reset(ins);
-        }
-        sqlite3_finalize(ins);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+            return bench::CodeRow{QByteArray(1, char('A' + i % 26)) + char('A' + (i / 26) % 26),
+                                  QByteArray::number(i % 997),
+                                  "Description " + QByteArray::number(i)};
+        });
     }
 };
 
@@ -173,10 +144,10 @@ void BrowseFirstPage(benchmark::State& state)
     for (auto _ : state) {
         auto t = Clock::now();
         side.model.resetToStart();
-        const double o = seconds(t);
+        const double o = bench::secondsSince(t);
         t = Clock::now();
         const int n = plain.run(plain.first);
-        base += seconds(t);
+        base += bench::secondsSince(t);
         if (n != side.model.rowCount())
             state.SkipWithError("different rows");
         state.SetIterationTime(o);
@@ -197,7 +168,7 @@ void BrowseLocatorJump(benchmark::State& state)
         const QString letter(QChar(letters[i++ % 5]));
         auto t = Clock::now();
         side.model.resetAt({letter});
-        const double o = seconds(t);
+        const double o = bench::secondsSince(t);
         // The plain side: the page from the letter, then the page before it.
         t = Clock::now();
         sqlite3_bind_text(plain.atOrAfter, 1, letter.toUtf8().constData(), -1, SQLITE_TRANSIENT);
@@ -220,7 +191,7 @@ void BrowseLocatorJump(benchmark::State& state)
         sqlite3_reset(s);
         plain.bindKey(plain.before, code, type, row);
         n += plain.run(plain.before);
-        base += seconds(t);
+        base += bench::secondsSince(t);
         if (n != side.model.rowCount())
             state.SkipWithError("different rows");
         state.SetIterationTime(o);
@@ -243,11 +214,11 @@ void BrowsePageDown(benchmark::State& state)
         const qint64 row = last.position();
         auto t = Clock::now();
         side.model.fetchMore();
-        const double o = seconds(t);
+        const double o = bench::secondsSince(t);
         t = Clock::now();
         plain.bindKey(plain.after, code, type, row);
         const int n = plain.run(plain.after);
-        base += seconds(t);
+        base += bench::secondsSince(t);
         if (n + PageRows != side.model.rowCount())
             state.SkipWithError("different rows");
         state.SetIterationTime(o);

@@ -1,6 +1,7 @@
 // The data-file driver against plain SQLite on the same files, in one run.
 // Each benchmark times the program's way and the plain query side by side
 // and reports their ratio.
+#include "BenchSupport.h"
 #include "data/ThreadDictionary.h"
 #include "platform/files/ScriptedMessageBoxes.h"
 
@@ -13,55 +14,24 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::time_point from)
-{
-    return std::chrono::duration<double>(Clock::now() - from).count();
-}
-
-// Benchmarks work in memory-backed storage when there is some, so that both
-// sides measure the driver rather than the disk's flush time.
-QString benchRoot()
-{
-    return QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-}
+using bench::Clock;
+using bench::secondsSince;
 
 // A Code file of `rows` records in its own folder, made once per size.
 struct CodeFolder
 {
-    QTemporaryDir dir{benchRoot() + "/velmora-bench-XXXXXX"};
+    QTemporaryDir dir{bench::root() + "/velmora-bench-XXXXXX"};
     QString path() const { return dir.filePath("Data/dbo_codes.tps"); }
 
     explicit CodeFolder(int rows)
     {
         QDir::setCurrent(dir.path());
-        DataFile f(layoutOf(FileId::Code));
-        f.create();
-        f.open();
-        sqlite3* db = nullptr;
-        sqlite3_open(path().toUtf8().constData(), &db);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* ins = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO records(CodeID, Code, CodeType, Description, TotalAmount) "
-                           "VALUES (?, ?, ?, ?, ?)",
-                           -1, &ins, nullptr);
-        static const char* cats[] = {"DVC", "OS", "SPC", "CPU", "MDL", "STS", "TYP", "PTR", "MTC", "CMP"};
-        for (int i = 1; i <= rows; ++i) {
-            const QByteArray type = QByteArray::number(i % 997);
-            const QByteArray desc = "Description " + QByteArray::number((i * 7919) % rows);
-            sqlite3_bind_int(ins, 1, i);
-            sqlite3_bind_text(ins, 2, cats[i % 10], -1, SQLITE_STATIC);
-            sqlite3_bind_text(ins, 3, type.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(ins, 4, desc.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int64(ins, 5, i * 100);
-            sqlite3_step(ins);
-            sqlite3_reset(ins);
-        }
-        sqlite3_finalize(ins);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        static const char* cats[] = {"DVC", "OS",  "SPC", "CPU", "MDL",
+                                     "STS", "TYP", "PTR", "MTC", "CMP"};
+        bench::fillCodeFile(rows, [rows](int i) {
+            return bench::CodeRow{cats[i % 10], QByteArray::number(i % 997),
+                                  "Description " + QByteArray::number((i * 7919) % rows), i * 100};
+        });
     }
 };
 
@@ -83,11 +53,12 @@ void OrderedPassBySecondaryKey(benchmark::State& state)
     sqlite3* db = nullptr;
     sqlite3_open(folder.path().toUtf8().constData(), &db);
     sqlite3_stmt* plain = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT rowid, CodeID, Code, CodeType, Description, TotalAmount FROM records "
-                       "WHERE (Code <> '' OR CodeType <> '' OR Description <> '') "
-                       "ORDER BY Code, CodeType, Description, rowid",
-                       -1, &plain, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "SELECT rowid, CodeID, Code, CodeType, Description, TotalAmount FROM records "
+        "WHERE (Code <> '' OR CodeType <> '' OR Description <> '') "
+        "ORDER BY Code, CodeType, Description, rowid",
+        -1, &plain, nullptr);
     double plainTotal = 0, oursTotal = 0;
     for (auto _ : state) {
         auto t = Clock::now();
@@ -99,7 +70,7 @@ void OrderedPassBySecondaryKey(benchmark::State& state)
             ++n;
             return true;
         });
-        const double ours = seconds(t);
+        const double ours = secondsSince(t);
         t = Clock::now();
         qint64 m = 0;
         while (sqlite3_step(plain) == SQLITE_ROW) {
@@ -108,7 +79,7 @@ void OrderedPassBySecondaryKey(benchmark::State& state)
             ++m;
         }
         sqlite3_reset(plain);
-        const double base = seconds(t);
+        const double base = secondsSince(t);
         if (n != m)
             state.SkipWithError("the passes read different rows");
         state.SetIterationTime(ours);
@@ -120,13 +91,17 @@ void OrderedPassBySecondaryKey(benchmark::State& state)
     sqlite3_finalize(plain);
     sqlite3_close(db);
 }
-BENCHMARK(OrderedPassBySecondaryKey)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OrderedPassBySecondaryKey)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void PrimeAndInsertEachCommitted(benchmark::State& state)
 {
     const int rows = int(state.range(0));
     for (auto _ : state) {
-        QTemporaryDir dir(benchRoot() + "/velmora-insert-XXXXXX");
+        QTemporaryDir dir(bench::root() + "/velmora-insert-XXXXXX");
         QDir::setCurrent(dir.path());
         ScriptedMessageBoxes boxes;
         ProgramThread thread(boxes, ThreadDictionary::make);
@@ -140,20 +115,23 @@ void PrimeAndInsertEachCommitted(benchmark::State& state)
             fm.buffer().setText(dbo_cod::Description, "Keyboard");
             fm.insert();
         }
-        const double ours = seconds(t);
+        const double ours = secondsSince(t);
 
         sqlite3* db = nullptr;
         const QByteArray plainPath = dir.filePath("plain.db").toUtf8();
         sqlite3_open(plainPath.constData(), &db);
-        sqlite3_exec(db,
-                     "CREATE TABLE records(CodeID INTEGER PRIMARY KEY, Code TEXT COLLATE NOCASE, "
-                     "CodeType TEXT COLLATE NOCASE, Description TEXT COLLATE NOCASE, TotalAmount INTEGER);"
-                     "CREATE INDEX k1 ON records(Code, CodeType, Description);"
-                     "CREATE INDEX k2 ON records(CodeType, Description);"
-                     "CREATE INDEX k3 ON records(Code, CodeType);",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db,
+            "CREATE TABLE records(CodeID INTEGER PRIMARY KEY, Code TEXT COLLATE NOCASE, "
+            "CodeType TEXT COLLATE NOCASE, Description TEXT COLLATE NOCASE, TotalAmount INTEGER);"
+            "CREATE INDEX k1 ON records(Code, CodeType, Description);"
+            "CREATE INDEX k2 ON records(CodeType, Description);"
+            "CREATE INDEX k3 ON records(Code, CodeType);",
+            nullptr, nullptr, nullptr);
         sqlite3_stmt* ins = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO records(Code, CodeType, Description, TotalAmount) VALUES ('DVC', ?, 'Keyboard', 0)",
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO records(Code, CodeType, Description, TotalAmount) VALUES "
+                           "('DVC', ?, 'Keyboard', 0)",
                            -1, &ins, nullptr);
         t = Clock::now();
         for (int i = 0; i < rows; ++i) {
@@ -162,7 +140,7 @@ void PrimeAndInsertEachCommitted(benchmark::State& state)
             sqlite3_step(ins);
             sqlite3_reset(ins);
         }
-        const double base = seconds(t);
+        const double base = secondsSince(t);
         sqlite3_finalize(ins);
         sqlite3_close(db);
         state.SetIterationTime(ours);
@@ -170,7 +148,11 @@ void PrimeAndInsertEachCommitted(benchmark::State& state)
         state.counters["ratio"] = ours / base;
     }
 }
-BENCHMARK(PrimeAndInsertEachCommitted)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PrimeAndInsertEachCommitted)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Opening goes through the open-time test and the open itself; neither may
 // depend on the number of records.
