@@ -1,9 +1,8 @@
 #pragma once
 
+#include "platform/windows/WindowProcedure.h"
 #include "shell/Program.h"
 
-#include <QCoro/QCoroTask>
-#include <QWidget>
 #include <optional>
 
 class FileManager;
@@ -11,21 +10,22 @@ class QLineEdit;
 class QPushButton;
 
 // The login window: a user name and a masked password checked against
-// SystemUSer, as many times as the user tries. It finishes with true only
-// after a successful login, which has set GLO:UserID; every other way of
-// closing it finishes with false.
-class LoginWindow : public QWidget
+// SystemUSer, as many times as the user tries. It ends completed only after
+// a successful login, which has set GLO:UserID; every other way of closing
+// it ends cancelled.
+class LoginWindow : public WindowProcedure
 {
     Q_OBJECT
 public:
     static constexpr int EntryWidth = 20;
 
-    LoginWindow(ProgramThread& thread, Globals& globals);
+    LoginWindow(Program& program, ProgramThread& thread);
 
     QLineEdit* nameEntry() const { return m_name; }
     QLineEdit* passwordEntry() const { return m_password; }
     QPushButton* loginButton() const { return m_login; }
     QPushButton* cancelButton() const { return m_cancel; }
+    bool loggedIn() const { return m_success; }
 
     // The dbo_usr:UserID of the first user in file order whose name matches
     // without regard to case and whose password matches exactly, both as
@@ -33,24 +33,21 @@ public:
     static std::optional<qint32> matchingUser(FileManager& users, const QString& name,
                                               const QString& password);
 
-signals:
-    void finished(bool loggedIn);
-
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    int Init() override;
+    void Kill() override;
 
 private:
+    void buildWindow();
     void tryLogin();
     void invalidLogin(const QString& text);
 
-    ProgramThread& m_thread;
     Globals& m_globals;
-    QLineEdit* m_name;
-    QLineEdit* m_password;
-    QPushButton* m_login;
-    QPushButton* m_cancel;
+    QLineEdit* m_name = nullptr;
+    QLineEdit* m_password = nullptr;
+    QPushButton* m_login = nullptr;
+    QPushButton* m_cancel = nullptr;
     bool m_success = false;
-    bool m_finished = false;
 };
 
 // Runs the login window. Returns true after a successful login; any other

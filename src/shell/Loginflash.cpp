@@ -1,84 +1,72 @@
 #include "shell/Loginflash.h"
 
-#include "shell/NextTurn.h"
-#include "shell/ShellIcon.h"
+#include "platform/windows/DecorateWindow.h"
 
-#include <QCloseEvent>
-#include <QCoro/QCoroSignal>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
-LoginflashWindow::LoginflashWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+LoginflashWindow::LoginflashWindow(Program& program, ProgramThread& thread)
+    : WindowProcedure(thread, QStringLiteral("Loginflash"), program.globals.Wallpaper)
 {
-    ensureShellResources();
-    setObjectName(QStringLiteral("Loginflash"));
-    // Never shown as a caption; it names the window in the desktop's task list.
-    setWindowTitle(QStringLiteral("IT Quorvin"));
-    setWindowIcon(shellIcon(QStringLiteral("IT-Quorvin.ico")));
-    auto* layout = new QVBoxLayout(this);
+}
+
+int LoginflashWindow::Init()
+{
+    WindowProcedure::Init();
+    auto* body = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    body->setObjectName(name());
+    auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* picture = new QLabel(this);
+    auto* picture = new QLabel(body);
     picture->setPixmap(QPixmap(QStringLiteral(":/shell/Login001.bmp")));
     layout->addWidget(picture);
-    auto* timer = new QTimer(this);
-    timer->setSingleShot(true);
-    timer->setTimerType(Qt::PreciseTimer);
-    connect(timer, &QTimer::timeout, this, &LoginflashWindow::postClose);
-    timer->start(ShowMs);
+    setWindow(body);
+    openWindow();
+    // Never shown as a caption; it names the window in the desktop's task list.
+    DecorateWindow(body, QStringLiteral("IT Quorvin"), {}, nullptr);
+    QTimer::singleShot(ShowMs, Qt::PreciseTimer, this, &LoginflashWindow::postClose);
+    body->activateWindow();
+    return 0;
 }
 
 void LoginflashWindow::postClose()
 {
-    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    post(RequestResult::Completed);
 }
 
-void LoginflashWindow::mousePressEvent(QMouseEvent* event)
+bool LoginflashWindow::TakeEvent(QObject* target, QEvent* event)
 {
-    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
-        postClose();
-}
-
-void LoginflashWindow::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        postClose();
-}
-
-void LoginflashWindow::changeEvent(QEvent* event)
-{
-    // Only a focus the window had can be lost: a desktop that never gives it
-    // the focus leaves the closing to the timer.
-    if (event->type() == QEvent::ActivationChange) {
-        if (isActiveWindow())
-            m_wasActive = true;
-        else if (m_wasActive)
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+        if (button == Qt::LeftButton || button == Qt::RightButton)
             postClose();
+        break;
     }
-    QWidget::changeEvent(event);
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            postClose();
+        break;
+    case QEvent::ActivationChange:
+        // Only a focus the window had can be lost: a desktop that never gives
+        // it the focus leaves the closing to the timer.
+        if (target == window()) {
+            if (window()->isActiveWindow())
+                m_wasActive = true;
+            else if (m_wasActive)
+                postClose();
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
-void LoginflashWindow::closeEvent(QCloseEvent* event)
+QCoro::Task<> Loginflash(Program& program, ProgramThread& thread)
 {
-    event->accept();
-    if (!m_finished) {
-        m_finished = true;
-        emit finished();
-    }
-}
-
-QCoro::Task<> Loginflash(Program&, ProgramThread& thread)
-{
-    thread.ThreadRequest = 0;
-    thread.ThreadResponse = 0;
-    thread.errors().pushProcedure(QStringLiteral("Loginflash"));
-    auto* window = new LoginflashWindow;
-    window->show();
-    window->activateWindow();
-    co_await qCoro(window, &LoginflashWindow::finished);
-    window->deleteLater();
-    co_await nextTurn();
-    thread.ThreadResponse = 1;
-    thread.errors().popProcedure();
+    LoginflashWindow splash(program, thread);
+    co_await splash.Run();
 }

@@ -8,7 +8,6 @@
 #include "shell/Loginflash.h"
 #include "shell/MainFrame.h"
 #include "shell/NextTurn.h"
-#include "shell/ShellIcon.h"
 
 #include <QCoro/QCoroSignal>
 
@@ -21,15 +20,16 @@ constexpr FileId frameFiles[] = {FileId::Code, FileId::Config, FileId::SystemLev
 
 QCoro::Task<> Main(Program& program, ProgramThread& thread)
 {
-    ensureShellResources();
     ConvertFiles(true, QString(), QString());
     thread.ThreadRequest = 0;
     thread.ThreadResponse = 0;
     thread.errors().pushProcedure(QStringLiteral("Main"));
 
     co_await Loginflash(program, thread);
-    if (!co_await Login(program, thread))
+    if (!co_await Login(program, thread)) {
+        thread.errors().popProcedure();
         co_return;
+    }
 
     ThreadDictionary& dictionary = ThreadDictionary::of(thread);
     dictionary.relations(FileId::Config).open();

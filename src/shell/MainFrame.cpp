@@ -2,9 +2,9 @@
 
 #include "data/ThreadDictionary.h"
 #include "platform/values/Picture.h"
+#include "platform/windows/DecorateWindow.h"
+#include "platform/windows/IconMap.h"
 #include "registers/equipment/AssetTotals.h"
-#include "shell/ShellIcon.h"
-#include "shell/StartProcedure.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -73,11 +73,11 @@ bool isUserInput(QEvent::Type type)
 
 MainFrame::MainFrame(Program& program, ProgramThread& thread) : m_program(program), m_thread(thread)
 {
-    ensureShellResources();
     setObjectName(QStringLiteral("Main"));
-    setWindowTitle(QStringLiteral("IT Quorvin Tracking System"));
+    setWindowTitle(QString::fromLatin1(Caption));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    const QIcon icon = shellIcon(QStringLiteral("IT-Quorvin.ico"));
+    // The frame's icon is the whole application's too.
+    const QIcon icon = IconMap::icon(QStringLiteral("IT-Quorvin.ico"));
     QApplication::setWindowIcon(icon);
     setWindowIcon(icon);
 
@@ -138,7 +138,7 @@ void MainFrame::buildMenus()
     connect(windows->addAction(QStringLiteral("Cascade")), &QAction::triggered, m_mdi,
             &QMdiArea::cascadeSubWindows);
     connect(windows->addAction(QStringLiteral("About")), &QAction::triggered, this,
-            [this] { start(m_program.links.About); });
+            [this] { startAndRefresh(m_program.links.About); });
 }
 
 void MainFrame::buildToolBar()
@@ -155,7 +155,7 @@ void MainFrame::buildToolBar()
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(1);
     for (const ButtonDef& def : buttons) {
-        auto* action = new QAction(shellIcon(QString::fromLatin1(def.icon)), QString(), this);
+        auto* action = new QAction(IconMap::icon(QString::fromLatin1(def.icon)), QString(), this);
         action->setObjectName(QString::fromLatin1(def.control));
         if (def.tip)
             action->setToolTip(QString::fromLatin1(def.tip));
@@ -166,7 +166,8 @@ void MainFrame::buildToolBar()
         row->addWidget(button);
         const QString control = action->objectName();
         if (control == QLatin1String("BUTTON1")) {
-            connect(action, &QAction::triggered, this, [this] { start(m_program.links.Printers); });
+            connect(action, &QAction::triggered, this,
+                    [this] { startAndRefresh(m_program.links.Printers); });
         } else if (control == QLatin1String("BUTTON1:3")) {
             connect(action, &QAction::triggered, this, [this] {
                 SumAssets(m_thread, m_program.globals);
@@ -282,9 +283,11 @@ bool MainFrame::event(QEvent* event)
         if (!m_opened) {
             m_opened = true;
             setZoneWidths();
+            // The visual styles attach to the frame here once they exist.
+            DecorateWindow(this, QString::fromLatin1(Caption), {}, nullptr);
             eachEvent();
             if (m_program.links.SidePanel)
-                m_program.SidePanelThread = startProcedure(m_program, m_program.links.SidePanel);
+                m_program.SidePanelThread = start(m_program.links.SidePanel);
         }
         break;
     case QEvent::WindowActivate:
@@ -332,18 +335,25 @@ void MainFrame::closeEvent(QCloseEvent* event)
     }
 }
 
-void MainFrame::start(const FrameLinks::Procedure& procedure)
+int MainFrame::start(const FrameLinks::Procedure& procedure)
+{
+    Program& program = m_program;
+    return m_thread.start(
+        [&program, procedure](ProgramThread& thread) { return procedure(program, thread); });
+}
+
+void MainFrame::startAndRefresh(const FrameLinks::Procedure& procedure)
 {
     if (procedure)
-        startProcedure(m_program, procedure);
+        start(procedure);
     eachEvent();
 }
 
 void MainFrame::startBrowser(const QString& address)
 {
     if (const auto browser = m_program.links.feBrowser_MainExample)
-        startProcedure(m_program, [browser, address](Program& p, ProgramThread& t) {
-            return browser(p, t, address);
+        start([browser, address](Program& program, ProgramThread& thread) {
+            return browser(program, thread, address);
         });
     eachEvent();
 }

@@ -20,6 +20,7 @@ class MainFrame : public QMainWindow
 {
     Q_OBJECT
 public:
+    static constexpr const char* Caption = "IT Quorvin Tracking System";
     static constexpr const char* DayNames =
         "Sunday   Monday   Tuesday  WednesdayThursday Friday   Saturday ";
     // The clock timer, which the window itself does not declare.
@@ -62,7 +63,9 @@ private:
     void redisplay();
     void fetchCompany();
     void scheduleEachEvent();
-    void start(const FrameLinks::Procedure& procedure);
+    // START: the procedure on a new program thread; returns its number.
+    int start(const FrameLinks::Procedure& procedure);
+    void startAndRefresh(const FrameLinks::Procedure& procedure);
     void startBrowser(const QString& address);
     void onFocusedControl(const char* action);
     void printerSetup();

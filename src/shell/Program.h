@@ -17,7 +17,8 @@
 // every program thread.
 struct Program
 {
-    Program(MessageBoxes& boxes, DragFullWindows& drag) : messages(boxes), dragSetting(drag) {}
+    // Also registers the shell's pictures, once per process.
+    Program(MessageBoxes& boxes, DragFullWindows& drag);
 
     MessageBoxes& messages;
     DragFullWindows& dragSetting;

@@ -1,10 +1,12 @@
 #include "shell/CompanyInformation.h"
 
 #include "ShellFixture.h"
+#include "platform/windows/Wallpaper.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -13,12 +15,20 @@ namespace {
 class CompanyInformationTest : public ::testing::Test, public ShellFixture
 {
 protected:
-    CompanyInformationWindow* run()
+    QWidget* run()
     {
         done = false;
         CompanyInformation(program, thread).then([this] { done = true; });
-        return qobject_cast<CompanyInformationWindow*>(
-            window(QStringLiteral("CompanyInformation")));
+        return form();
+    }
+    static QWidget* form() { return window(QStringLiteral("CompanyInformation")); }
+    static QLineEdit* entry(QWidget* form, int field)
+    {
+        return form->findChild<QLineEdit*>(layoutOf(FileId::Config).fields[field].name);
+    }
+    static QPushButton* button(QWidget* form, const char* name)
+    {
+        return form->findChild<QPushButton*>(QLatin1String(name));
     }
     bool finish()
     {
@@ -43,6 +53,13 @@ protected:
         config.close();
         return out;
     }
+    void writeCompany(const QString& name)
+    {
+        write(FileId::Config, [&](Record& r) {
+            r.setNumber(Con::SystemConfigID, 1);
+            r.setText(Con::CompanyName, name);
+        });
+    }
 
     bool done = false;
 };
@@ -51,17 +68,19 @@ protected:
 
 TEST_F(CompanyInformationTest, FirstStartInsertsRowOneThenLaterOkWritesItBack)
 {
-    CompanyInformationWindow* form = run();
-    ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("SystemConfigID"))->text(), "1");
-    EXPECT_TRUE(form->entry(Con::CompanyName)->text().isEmpty());
-    EXPECT_EQ(form->focusWidget(), form->entry(Con::CompanyName));
-    QTest::keyClicks(form->entry(Con::CompanyName), QStringLiteral("Harbour Freight Ltd"));
-    QTest::keyClicks(form->entry(Con::City), QStringLiteral("Leeds"));
-    form->okButton()->click();
+    QWidget* f = run();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(thread.errors().procedures(), QStringList{QStringLiteral("CompanyInformation")});
+    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("SystemConfigID"))->text().trimmed(), "1");
+    EXPECT_TRUE(entry(f, Con::CompanyName)->text().isEmpty());
+    EXPECT_EQ(f->focusWidget(), entry(f, Con::CompanyName));
+    QTest::keyClicks(entry(f, Con::CompanyName), QStringLiteral("Harbour Freight Ltd"));
+    QTest::keyClicks(entry(f, Con::City), QStringLiteral("Leeds"));
+    button(f, "OK")->click();
     ASSERT_TRUE(finish());
     EXPECT_EQ(rows(), QStringList{QStringLiteral("1|Harbour Freight Ltd|Leeds|")});
     EXPECT_EQ(thread.ThreadResponse, 1);
+    EXPECT_TRUE(thread.errors().procedures().isEmpty());
 
     // A field the form does not show keeps what another program stored.
     {
@@ -74,10 +93,16 @@ TEST_F(CompanyInformationTest, FirstStartInsertsRowOneThenLaterOkWritesItBack)
         config.update();
         config.close();
     }
-    form = run();
-    ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->entry(Con::CompanyName)->text(), QStringLiteral("Harbour Freight Ltd"));
-    form->okButton()->click();
+    f = run();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(entry(f, Con::CompanyName)->text(), QStringLiteral("Harbour Freight Ltd"));
+    // Ctrl+H brings back what the last OK on this thread confirmed.
+    QLineEdit* city = entry(f, Con::City);
+    city->selectAll();
+    QTest::keyClicks(city, QStringLiteral("York"));
+    QTest::keyClick(city, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(city->text(), QStringLiteral("Leeds"));
+    button(f, "OK")->click();
     ASSERT_TRUE(finish());
     EXPECT_EQ(rows(), QStringList{QStringLiteral("1|Harbour Freight Ltd|Leeds|0113 496 0000")});
     EXPECT_TRUE(boxes.shown().isEmpty());
@@ -85,25 +110,42 @@ TEST_F(CompanyInformationTest, FirstStartInsertsRowOneThenLaterOkWritesItBack)
 
 TEST_F(CompanyInformationTest, CancelEscAndCloseDiscardTypingSilently)
 {
-    const std::function<void(CompanyInformationWindow*)> ways[] = {
-        [](CompanyInformationWindow* f) { f->cancelButton()->click(); },
-        [](CompanyInformationWindow* f) {
-            QTest::keyClick(f->entry(Con::CompanyName), Qt::Key_Escape);
-        },
-        [](CompanyInformationWindow* f) { f->close(); },
+    const std::function<void(QWidget*)> ways[] = {
+        [](QWidget* f) { button(f, "Cancel")->click(); },
+        [](QWidget* f) { QTest::keyClick(entry(f, Con::CompanyName), Qt::Key_Escape); },
+        [](QWidget* f) { f->close(); },
     };
-    for (const auto& way : ways) {
-        CompanyInformationWindow* form = run();
-        ASSERT_NE(form, nullptr);
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-        QTest::keyClicks(form->entry(Con::CompanyName), QStringLiteral("Typed"));
-        way(form);
-        ASSERT_TRUE(finish());
-        EXPECT_TRUE(rows().isEmpty());
-        EXPECT_EQ(thread.ThreadResponse, 2);
+    for (bool rowExists : {false, true}) {
+        if (rowExists)
+            writeCompany(QStringLiteral("Stored Ltd"));
+        const QStringList before = rows();
+        for (const auto& way : ways) {
+            QWidget* f = run();
+            ASSERT_NE(f, nullptr);
+            f->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+            QTest::keyClicks(entry(f, Con::CompanyName), QStringLiteral("Typed"));
+            way(f);
+            ASSERT_TRUE(finish());
+            EXPECT_EQ(rows(), before);
+            EXPECT_EQ(thread.ThreadResponse, 2);
+        }
     }
     EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+// A row that another station inserted while the form was open on none makes
+// OK's insert fail with the file manager's message; the form closes anyway.
+TEST_F(CompanyInformationTest, ARowInsertedElsewhereMeanwhileIsKept)
+{
+    QWidget* f = run();
+    ASSERT_NE(f, nullptr);
+    writeCompany(QStringLiteral("Other Station Ltd"));
+    QTest::keyClicks(entry(f, Con::CompanyName), QStringLiteral("Mine Ltd"));
+    button(f, "OK")->click();
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(boxes.titles(), QStringList{QStringLiteral("Duplicate Key Error")});
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("1|Other Station Ltd||")});
 }
 
 TEST_F(CompanyInformationTest, GoOpensTheBrowserOnTheWebSiteEvenWhenBlank)
@@ -114,14 +156,43 @@ TEST_F(CompanyInformationTest, GoOpensTheBrowserOnTheWebSiteEvenWhenBlank)
         addresses << address;
         co_return;
     };
-    CompanyInformationWindow* form = run();
-    ASSERT_NE(form, nullptr);
-    form->goButton()->click();
-    QTest::keyClicks(form->entry(Con::WebSite), QStringLiteral("https://harbour.example"));
-    form->goButton()->click();
+    QWidget* f = run();
+    ASSERT_NE(f, nullptr);
+    button(f, "Go")->click();
+    QTest::keyClicks(entry(f, Con::WebSite), QStringLiteral("https://harbour.example"));
+    button(f, "Go")->click();
     settle();
     EXPECT_EQ(addresses, QStringList({QString(), QStringLiteral("https://harbour.example")}));
-    EXPECT_EQ(form->entry(Con::WebSite)->text(), QStringLiteral("https://harbour.example"));
-    form->close();
+    EXPECT_EQ(entry(f, Con::WebSite)->text(), QStringLiteral("https://harbour.example"));
+    f->close();
     ASSERT_TRUE(finish());
+    EXPECT_TRUE(rows().isEmpty());
+}
+
+// Started from the side panel it runs on a thread of its own, after the
+// frame has set GLO:Wallpaper, and has the decoration of every form.
+TEST_F(CompanyInformationTest, OnAThreadOfItsOwnWithTheWallpaperAndTheFormsDecoration)
+{
+    program.globals.Wallpaper = QStringLiteral("blueback.jpg");
+    const int threads = ProgramThread::running();
+    ProgramThread::start(boxes, ThreadDictionary::make,
+                         [this](ProgramThread& own) { return CompanyInformation(program, own); });
+    QWidget* f = form();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(ProgramThread::running(), threads + 1);
+    EXPECT_TRUE(thread.errors().procedures().isEmpty());
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Company Information"));
+    EXPECT_EQ(f->findChild<QTabWidget*>()->tabText(0), QStringLiteral("&1) General"));
+    EXPECT_TRUE(Wallpaper::hasWallpaper(f));
+    EXPECT_FALSE(f->windowIcon().isNull());
+    EXPECT_TRUE(button(f, "OK")->isDefault());
+    EXPECT_EQ(button(f, "OK")->toolTip(), QStringLiteral("Ok (Alt O)"));
+    EXPECT_EQ(button(f, "Cancel")->shortcut(), QKeySequence(Qt::Key_Escape));
+    EXPECT_EQ(entry(f, Con::WebSite)->maxLength(), 60);
+
+    QTest::keyClicks(entry(f, Con::CompanyName), QStringLiteral("Harbour Freight Ltd"));
+    QTest::keyClick(entry(f, Con::CompanyName), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return ProgramThread::running() == threads; }));
+    settle();
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("1|Harbour Freight Ltd||")});
 }

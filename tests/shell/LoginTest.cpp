@@ -1,6 +1,7 @@
 #include "shell/Login.h"
 
 #include "ShellFixture.h"
+#include "platform/windows/Wallpaper.h"
 #include "shell/Loginflash.h"
 
 #include <QLineEdit>
@@ -15,6 +16,23 @@ namespace {
 const QString BothNeeded = QStringLiteral("You must enter both a user name and password!");
 const QString NoMatch = QStringLiteral("The user name or password did not match!");
 
+QLineEdit* nameEntry(QWidget* login)
+{
+    return login->findChild<QLineEdit*>(QStringLiteral("LoginName"));
+}
+QLineEdit* passwordEntry(QWidget* login)
+{
+    return login->findChild<QLineEdit*>(QStringLiteral("LoginPassword"));
+}
+QPushButton* loginButton(QWidget* login)
+{
+    return login->findChild<QPushButton*>(QStringLiteral("LoginButton"));
+}
+QPushButton* cancelButton(QWidget* login)
+{
+    return login->findChild<QPushButton*>(QStringLiteral("CancelButton"));
+}
+
 // One run of Login on the fixture's first thread.
 struct LoginRun
 {
@@ -24,15 +42,15 @@ struct LoginRun
             done = true;
             result = ok;
         });
-        window = qobject_cast<LoginWindow*>(ShellFixture::window(QStringLiteral("Login")));
+        window = ShellFixture::window(QStringLiteral("Login"));
     }
     void attempt(const QString& name, const QString& password)
     {
-        window->nameEntry()->clear();
-        window->passwordEntry()->clear();
-        QTest::keyClicks(window->nameEntry(), name);
-        QTest::keyClicks(window->passwordEntry(), password);
-        QTest::mouseClick(window->loginButton(), Qt::LeftButton);
+        nameEntry(window)->clear();
+        passwordEntry(window)->clear();
+        QTest::keyClicks(nameEntry(window), name);
+        QTest::keyClicks(passwordEntry(window), password);
+        QTest::mouseClick(loginButton(window), Qt::LeftButton);
     }
     bool finish()
     {
@@ -41,7 +59,7 @@ struct LoginRun
     }
 
     ShellFixture& fixture;
-    LoginWindow* window = nullptr;
+    QWidget* window = nullptr;
     bool done = false;
     bool result = false;
 };
@@ -122,13 +140,13 @@ TEST_F(LoginTest, FailedAttemptsKeepTheNameBlankThePasswordAndMoveTheFocus)
             EXPECT_EQ(run.window->focusWidget()->objectName(), QLatin1String(c.focus))
                 << c.name << "/" << c.password;
             if (QLatin1String(c.message) == QLatin1String("match")) {
-                EXPECT_EQ(run.window->nameEntry()->text(), QStringLiteral("admin"));
-                EXPECT_TRUE(run.window->passwordEntry()->text().isEmpty());
+                EXPECT_EQ(nameEntry(run.window)->text(), QStringLiteral("admin"));
+                EXPECT_TRUE(passwordEntry(run.window)->text().isEmpty());
             }
             EXPECT_FALSE(run.done);
         }
     }
-    EXPECT_EQ(run.window->passwordEntry()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(passwordEntry(run.window)->echoMode(), QLineEdit::Password);
     run.attempt(QStringLiteral("admin"), QStringLiteral("pw"));
     EXPECT_TRUE(run.finish());
     EXPECT_EQ(program.globals.UserID, 1);
@@ -140,10 +158,10 @@ TEST_F(LoginTest, FailedAttemptsKeepTheNameBlankThePasswordAndMoveTheFocus)
 // on an empty user file.
 TEST_F(LoginTest, EveryWayOutWithoutALoginEndsTheProgram)
 {
-    const std::function<void(LoginWindow*)> ways[] = {
-        [](LoginWindow* w) { QTest::mouseClick(w->cancelButton(), Qt::LeftButton); },
-        [](LoginWindow* w) { QTest::keyClick(w->nameEntry(), Qt::Key_Escape); },
-        [](LoginWindow* w) { w->close(); },
+    const std::function<void(QWidget*)> ways[] = {
+        [](QWidget* w) { QTest::mouseClick(cancelButton(w), Qt::LeftButton); },
+        [](QWidget* w) { QTest::keyClick(nameEntry(w), Qt::Key_Escape); },
+        [](QWidget* w) { w->close(); },
     };
     for (bool typed : {false, true}) {
         for (const auto& way : ways) {
@@ -166,6 +184,63 @@ TEST_F(LoginTest, EveryWayOutWithoutALoginEndsTheProgram)
             settle();
         }
     }
+}
+
+// Both open before GLO:Wallpaper is set, so neither shows a wallpaper; both
+// carry the window icon and their names on the thread's error reporter, and
+// the login its buttons' tips, hot keys and icons and its opening size as
+// the smallest.
+TEST_F(LoginTest, SplashAndLoginHaveTheSharedDecorationWithoutWallpaper)
+{
+    bool splashDone = false;
+    Loginflash(program, thread).then([&] { splashDone = true; });
+    QWidget* splash = window(QStringLiteral("Loginflash"));
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(thread.errors().procedures(), QStringList{QStringLiteral("Loginflash")});
+    EXPECT_FALSE(Wallpaper::hasWallpaper(splash));
+    EXPECT_FALSE(splash->windowIcon().isNull());
+    QTest::mouseClick(splash, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return splashDone; }));
+    EXPECT_TRUE(thread.errors().procedures().isEmpty());
+    settle();
+
+    addUser(QStringLiteral("admin"), QStringLiteral("pw"));
+    LoginRun run(*this);
+    ASSERT_NE(run.window, nullptr);
+    EXPECT_EQ(thread.errors().procedures(), QStringList{QStringLiteral("Login")});
+    EXPECT_FALSE(Wallpaper::hasWallpaper(run.window));
+    EXPECT_FALSE(run.window->windowIcon().isNull());
+    struct Case
+    {
+        QPushButton* button;
+        const char* text;
+        const char* tip;
+        QKeySequence hotKey;
+    };
+    const Case cases[] = {
+        {loginButton(run.window), "", "Ok (Alt O)", QKeySequence(Qt::ALT | Qt::Key_O)},
+        {cancelButton(run.window), "&Cancel", "Cancel (Esc)", QKeySequence(Qt::Key_Escape)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.button->text(), QLatin1String(c.text));
+        EXPECT_EQ(c.button->toolTip(), QLatin1String(c.tip));
+        EXPECT_EQ(c.button->shortcut(), c.hotKey);
+        EXPECT_FALSE(c.button->icon().isNull()) << c.tip;
+    }
+    const QSize opening = run.window->size();
+    EXPECT_EQ(run.window->minimumSize(), opening);
+    run.window->resize(opening / 2);
+    EXPECT_EQ(run.window->size(), opening);
+
+    run.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(run.window));
+    QTest::keyClicks(nameEntry(run.window), QStringLiteral("admin"));
+    QTest::keyClicks(passwordEntry(run.window), QStringLiteral("pw"));
+    QTest::keyClick(passwordEntry(run.window), Qt::Key_O, Qt::AltModifier);
+    EXPECT_TRUE(run.finish());
+    EXPECT_TRUE(run.result);
+    EXPECT_EQ(thread.ThreadResponse, 1);
+    EXPECT_TRUE(thread.errors().procedures().isEmpty());
 }
 
 TEST_F(LoginTest, ADamagedUserFileEndsTheProgramBeforeAnyoneCanType)

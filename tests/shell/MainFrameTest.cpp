@@ -107,6 +107,10 @@ TEST_F(MainFrameTest, TwentyButtonsInOrderWithTheirTipsAndActions)
                                                  "BUTTON1:13 BUTTON1:12 BUTTON1:11"));
     auto* refresh = frame->toolBar()->findChild<QToolButton*>(QStringLiteral("BUTTON1:3"));
     auto* exit = frame->toolBar()->findChild<QToolButton*>(QStringLiteral("BUTTON1:11"));
+    for (auto* button : frame->toolBar()->findChildren<QToolButton*>())
+        EXPECT_FALSE(button->icon().isNull()) << button->objectName().toStdString();
+    EXPECT_FALSE(frame->windowIcon().isNull());
+    EXPECT_EQ(QApplication::windowIcon().cacheKey(), frame->windowIcon().cacheKey());
     EXPECT_EQ(refresh->toolTip(), QStringLiteral("Browse All Monitors"));
     EXPECT_EQ(exit->text(), QStringLiteral("Exit"));
     EXPECT_EQ(exit->toolTip(), QStringLiteral("Exit"));

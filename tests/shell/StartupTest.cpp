@@ -1,6 +1,4 @@
 #include "ShellFixture.h"
-#include "shell/CompanyInformation.h"
-#include "shell/Login.h"
 #include "shell/Main.h"
 #include "shell/MainFrame.h"
 
@@ -34,6 +32,7 @@ public:
     QStringList start(const QString& companyName, bool cancelCompany = false)
     {
         seen.clear();
+        procedures.clear();
         bool done = false;
         QTimer person;
         QObject::connect(&person, &QTimer::timeout, [&] { act(companyName, cancelCompany); });
@@ -46,6 +45,8 @@ public:
     }
 
     QStringList seen;
+    // The thread's procedure names as each window first appeared.
+    QStringList procedures;
     QString wallpaperAtLogin = QStringLiteral("unset");
     QString assetsAtCompanyForm;
     QString frameAssets;
@@ -59,15 +60,21 @@ private:
             if (!w || (!seen.isEmpty() && seen.last() == QLatin1String(name)))
                 continue;
             seen << QLatin1String(name);
-            if (auto* login = qobject_cast<LoginWindow*>(w)) {
+            procedures << thread.errors().procedures().join('/');
+            if (w->objectName() == QLatin1String("Login")) {
                 wallpaperAtLogin = program.globals.Wallpaper;
-                QTest::keyClicks(login->nameEntry(), QStringLiteral("ADMIN"));
-                QTest::keyClicks(login->passwordEntry(), QStringLiteral("pw"));
-                login->loginButton()->click();
-            } else if (auto* company = qobject_cast<CompanyInformationWindow*>(w)) {
+                QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("LoginName")),
+                                 QStringLiteral("ADMIN"));
+                QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("LoginPassword")),
+                                 QStringLiteral("pw"));
+                w->findChild<QPushButton*>(QStringLiteral("LoginButton"))->click();
+            } else if (w->objectName() == QLatin1String("CompanyInformation")) {
                 assetsAtCompanyForm = program.globals.Assets.toString();
-                QTest::keyClicks(company->entry(Con::CompanyName), companyName);
-                (cancelCompany ? company->cancelButton() : company->okButton())->click();
+                QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("CompanyName")),
+                                 companyName);
+                w->findChild<QPushButton*>(cancelCompany ? QStringLiteral("Cancel")
+                                                         : QStringLiteral("OK"))
+                    ->click();
             } else if (auto* frame = qobject_cast<MainFrame*>(w)) {
                 frameAssets = frame->assetsText();
                 frameCompany = frame->companyText();
@@ -92,6 +99,8 @@ TEST(Startup, SplashLoginCompanyFormWhenNoRowThenTotalsBeforeTheFrame)
     EXPECT_EQ(s.frameAssets, QStringLiteral("$250.50"));      // recounted before opening
     EXPECT_TRUE(s.frameCompany.isEmpty());                    // the form was cancelled
     EXPECT_EQ(s.program.globals.Wallpaper, QStringLiteral("blueback.jpg"));
+    EXPECT_EQ(s.procedures,
+              QStringList({"Main/Loginflash", "Main/Login", "Main/CompanyInformation", "Main"}));
 
     // Cancelled, the form comes again at the next start; saved, never again.
     EXPECT_EQ(s.start(QStringLiteral("Harbour Freight Ltd")),
@@ -110,8 +119,8 @@ TEST(Startup, ACancelledLoginNeverOpensTheFrame)
     QObject::connect(&person, &QTimer::timeout, [&] {
         if (QWidget* w = ShellFixture::window(QStringLiteral("Loginflash")))
             QTest::mouseClick(w, Qt::LeftButton);
-        if (auto* login = qobject_cast<LoginWindow*>(ShellFixture::window(QStringLiteral("Login"))))
-            login->cancelButton()->click();
+        if (QWidget* login = ShellFixture::window(QStringLiteral("Login")))
+            login->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
         EXPECT_EQ(ShellFixture::window(QStringLiteral("Main")), nullptr);
     });
     person.start(10);
@@ -120,4 +129,5 @@ TEST(Startup, ACancelledLoginNeverOpensTheFrame)
     EXPECT_TRUE(ShellFixture::waitFor([&] { return done; }));
     EXPECT_EQ(s.endedWith, 0);
     EXPECT_EQ(s.program.globals.UserID, 0);
+    EXPECT_TRUE(s.thread.errors().procedures().isEmpty());
 }

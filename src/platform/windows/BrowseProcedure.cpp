@@ -294,7 +294,10 @@ QCoro::Task<quint8> BrowseProcedure::Run(int number, int request)
 {
     if (Request == RecordRequest::View)
         co_return RequestResult::Cancelled;
-    co_return co_await call(quint8(request), formProcedure(number));
+    // Named first: GCC 12 destroys a temporary with captures written inside
+    // a co_await expression twice.
+    ProgramThread::Procedure form = formProcedure(number);
+    co_return co_await call(quint8(request), std::move(form));
 }
 
 QCoro::Task<> BrowseProcedure::insertRecord()

@@ -209,6 +209,8 @@ int FormProcedure::Init()
         return 1;
     m_filesOpen = true;
     FilesOpened = true;
+    if (!openFiles())
+        return 1;
     if (Request != RecordRequest::View) {
         ChangeAction = 2;
         CancelAction = 2;
@@ -292,6 +294,7 @@ void FormProcedure::Kill()
         // An insert that ends without OK must not leave its reserved row.
         if (OriginalRequest == RecordRequest::Insert && Response != RequestResult::Completed)
             file().cancelPrimed();
+        closeFiles();
         m_relations.close();
         m_filesOpen = false;
     }
@@ -324,18 +327,20 @@ void FormProcedure::ok()
         focusFirstField();
         return;
     }
-    if (Request == RecordRequest::Insert) {
-        if (file().insert()) {
-            post(RequestResult::Completed);
-            return;
-        }
-        focusFirstField();
-        return;
-    }
-    if (record() == m_saved) {
+    if (saveRecord())
         post(RequestResult::Completed);
-        return;
+}
+
+bool FormProcedure::saveRecord()
+{
+    if (Request == RecordRequest::Insert) {
+        if (file().insert())
+            return true;
+        focusFirstField();
+        return false;
     }
+    if (record() == m_saved)
+        return true;
     if (recordWasChangedElsewhere()) {
         thread().errors().show(notUpdated());
         const qint64 position = record().position();
@@ -343,14 +348,13 @@ void FormProcedure::ok()
         m_saved = record();
         displayAll();
         focusFirstField();
-        return;
+        return false;
     }
-    if (m_relations.update()) {
-        post(RequestResult::Completed);
-        return;
-    }
+    if (m_relations.update())
+        return true;
     displayAll(); // a restricted link was put back
     focusFirstField();
+    return false;
 }
 
 void FormProcedure::cancel()

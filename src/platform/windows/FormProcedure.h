@@ -73,6 +73,16 @@ protected:
     virtual void PrimeFields() {}
     // After the screen values are taken on OK: false keeps the form open.
     virtual bool validate() { return true; }
+    // Further files to open with the form's, and what the form reads once
+    // they are open (before its record is prepared); false when the window
+    // must not open. closeFiles() undoes it.
+    virtual bool openFiles() { return true; }
+    virtual void closeFiles() {}
+    // OK's write, once the screen values are taken and validated: true
+    // closes the form completed, false keeps it open. The base writes as the
+    // request asks: into the reserved row of an insert, or a change through
+    // the relation manager.
+    virtual bool saveRecord();
 
     void setTitle(const QString& title) { m_title = title; }
     const QString& title() const { return m_title; }

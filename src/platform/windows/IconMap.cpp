@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QStandardPaths>
 #include <QWidget>
 
 static void registerWindowsResources()
@@ -27,12 +28,38 @@ const QHash<QString, QString>& table()
         {QStringLiteral("~help.ico"), QStringLiteral("help-contents")},
         {QStringLiteral("~print.ico"), QStringLiteral("document-print")},
         {QStringLiteral("~lookup.ico"), QStringLiteral("edit-find")},
+        // The login's key and the frame's toolbar.
+        {QStringLiteral("xp - key manager.ico"), QStringLiteral("dialog-password")},
+        {QStringLiteral("pc.ico"), QStringLiteral("computer")},
+        {QStringLiteral("server2.ico"), QStringLiteral("network-server")},
+        {QStringLiteral("app.ico"), QStringLiteral("view-refresh")},
+        {QStringLiteral("node.ico"), QStringLiteral("network-wired")},
+        {QStringLiteral("pie-chart.ico"), QStringLiteral("office-chart-pie")},
+        {QStringLiteral("pens.ico"), QStringLiteral("draw-freehand")},
+        {QStringLiteral("element.ico"), QStringLiteral("folder")},
+        {QStringLiteral("element_replace.ico"), QStringLiteral("folder-sync")},
+        {QStringLiteral("money.ico"), QStringLiteral("wallet-open")},
+        {QStringLiteral("flash.ico"), QStringLiteral("weather-storm")},
+        {QStringLiteral("drink_yellow.ico"), QStringLiteral("games-highscores")},
+        {QStringLiteral("dude2.ico"), QStringLiteral("user-identity")},
+        {QStringLiteral("presentation_chart.ico"), QStringLiteral("office-chart-bar")},
+        {QStringLiteral("note.ico"), QStringLiteral("document-edit")},
+        {QStringLiteral("close.ico"), QStringLiteral("application-exit")},
     };
     return names;
 }
 
 void useInstalledTheme()
 {
+    // A platform without a desktop theme (offscreen) looks for themes
+    // nowhere on disk; the installed ones are in the data folders' "icons".
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& dir :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                   QStandardPaths::LocateDirectory))
+        if (!paths.contains(dir))
+            paths << dir;
+    QIcon::setThemeSearchPaths(paths);
     const QString name = QIcon::themeName();
     if (name.isEmpty() || name == QLatin1String("hicolor"))
         QIcon::setThemeName(QStringLiteral("breeze"));
@@ -54,7 +81,11 @@ QString IconMap::themeName(const QString& programName)
 QIcon IconMap::icon(const QString& programName)
 {
     ensureResources();
-    if (programName.trimmed().compare(QLatin1String("~IT-Quorvin.ico"), Qt::CaseInsensitive) == 0)
+    // The frame names the window icon without the "~" of the resources.
+    QString bare = programName.trimmed();
+    if (bare.startsWith(QLatin1Char('~')))
+        bare.remove(0, 1);
+    if (bare.compare(QLatin1String("IT-Quorvin.ico"), Qt::CaseInsensitive) == 0)
         return windowIcon();
     const QString theme = themeName(programName);
     return theme.isEmpty() ? QIcon() : QIcon::fromTheme(theme);
