@@ -626,41 +626,26 @@ Status DataFile::filterSql(const Filter& filter, QString& sql,
     if (field < 0 || field >= int(m_layout->fields.size()))
         return Status(ErrorCode::EntryNotFound, QStringLiteral("field %1").arg(field), m_name);
     const QString col = quoted(m_layout->fields[field].name);
-    switch (filter.op()) {
-    case Op::Equal:
-        sql += col + QStringLiteral(" = ?");
-        break;
-    case Op::NotEqual:
-        sql += col + QStringLiteral(" <> ?");
-        break;
-    case Op::Less:
-        sql += col + QStringLiteral(" < ?");
-        break;
-    case Op::LessEqual:
-        sql += col + QStringLiteral(" <= ?");
-        break;
-    case Op::Greater:
-        sql += col + QStringLiteral(" > ?");
-        break;
-    case Op::GreaterEqual:
-        sql += col + QStringLiteral(" >= ?");
-        break;
-    case Op::StartsWith:
-    case Op::Contains: {
-        QString pattern = FixedText::clip(filter.value().toString());
-        pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-        pattern.replace(QLatin1Char('%'), QLatin1String("\\%"));
-        pattern.replace(QLatin1Char('_'), QLatin1String("\\_"));
-        pattern = (filter.op() == Op::Contains ? QStringLiteral("%") : QString()) + pattern +
-                  QStringLiteral("%");
-        sql += col + QStringLiteral(" LIKE ? ESCAPE '\\'");
-        binds.emplace_back(-2, pattern); // bound as plain text
+    static const std::map<Op, const char*> comparisons = {
+        {Op::Equal, " = ?"},      {Op::NotEqual, " <> ?"}, {Op::Less, " < ?"},
+        {Op::LessEqual, " <= ?"}, {Op::Greater, " > ?"},   {Op::GreaterEqual, " >= ?"},
+    };
+    if (const auto c = comparisons.find(filter.op()); c != comparisons.end()) {
+        sql += col + QLatin1String(c->second);
+        binds.emplace_back(field, filter.value());
         return {};
     }
-    default:
-        break;
-    }
-    binds.emplace_back(field, filter.value());
+    if (filter.op() != Op::StartsWith && filter.op() != Op::Contains)
+        return Status(ErrorCode::EntryNotFound, QStringLiteral("filter operator"), m_name);
+    // LIKE ignores case as the keys do; its wildcards in the value are escaped.
+    QString pattern = FixedText::clip(filter.value().toString());
+    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    pattern.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    pattern.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    pattern = (filter.op() == Op::Contains ? QStringLiteral("%") : QString()) + pattern +
+              QStringLiteral("%");
+    sql += col + QStringLiteral(" LIKE ? ESCAPE '\\'");
+    binds.emplace_back(-2, pattern); // bound as plain text
     return {};
 }
 
@@ -751,7 +736,8 @@ Status DataFile::sum(const ViewQuery& q, int field, Decimal& total)
     const FieldDef& f = m_layout->fields[field];
     qint64 scaled = 0;
     // SQLite sums integers exactly and fails on overflow rather than wrapping.
-    Status s = aggregate(q, QStringLiteral("SELECT coalesce(sum(%1), 0)").arg(quoted(f.name)), scaled);
+    Status s =
+        aggregate(q, QStringLiteral("SELECT coalesce(sum(%1), 0)").arg(quoted(f.name)), scaled);
     total = Decimal(scaled, f.type == FieldType::Decimal ? f.places : 0);
     return s;
 }
