@@ -237,3 +237,16 @@ TEST(FileManager, WriteAccessDeniedFallsBackToReadOnly)
     EXPECT_EQ(d.count(FileId::Buildings), 1);
     EXPECT_EQ(d.fatalEnds, 0);
 }
+
+TEST(FileManager, AnInsertWithoutPrimingIsNumberedToo)
+{
+    DataFixture d;
+    FileManager& fm = d.file(FileId::Location);
+    fm.open();
+    for (const char* name : {"North", "South"}) {
+        fm.buffer().clear();
+        fm.buffer().setText(dbo_loc::Location, name);
+        ASSERT_TRUE(fm.insert());
+    }
+    EXPECT_EQ(fm.buffer().number(dbo_loc::Location_ID), 2);
+}

@@ -192,3 +192,19 @@ TEST(Relations, ARestrictedLinkChangeIsPutBack)
     ASSERT_TRUE(load(d, FileId::Code, code));
     EXPECT_EQ(d.buffer(FileId::Code).text(dbo_cod::Description), "changed");
 }
+
+TEST(Relations, FilesOpenedForTheRulesAreClosedAgain)
+{
+    DataFixture d;
+    const qint64 printer = d.add(FileId::Printers, [](Record&) {});
+    d.add(FileId::Toners, [&](Record& r) { r.setNumber(dbo_ton::PrinterID, printer); });
+    d.relations(FileId::Toners).close();
+    d.relations(FileId::Printers).close();
+
+    FileManager& printers = d.file(FileId::Printers);
+    printers.open();
+    ASSERT_TRUE(load(d, FileId::Printers, printer));
+    EXPECT_FALSE(d.relations(FileId::Printers).deleteRecord(false)); // the toner restricts it
+    EXPECT_EQ(d.file(FileId::Toners).openCount(), 0);
+    EXPECT_FALSE(d.file(FileId::Toners).isOpen());
+}

@@ -226,6 +226,15 @@ Status FileManager::insert()
         m_reporter.report(ErrorMessage::DuplicateKey, a);
         return Status(ErrorCode::DuplicateKey, a.message, m_file.name());
     }
+    // A record that was never primed is numbered as it is added.
+    const int idField = layout().autoNumberField();
+    if (!m_primed && idField >= 0 && m_buffer.number(idField) == 0) {
+        Record last(layout());
+        if (m_file.last(last, 0))
+            m_buffer.setNumber(idField, last.number(idField) + 1);
+        else
+            m_buffer.setNumber(idField, 1);
+    }
     Status s = m_primed ? m_file.put(m_buffer) : m_file.add(m_buffer);
     if (!s) {
         if (s.code() == ErrorCode::DuplicateKey) {

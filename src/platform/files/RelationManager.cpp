@@ -72,14 +72,16 @@ void RelationManager::collectRuleFiles(bool forDelete, std::vector<RelationManag
     }
 }
 
-Status RelationManager::begin(Transaction& tx, bool forDelete)
+Status RelationManager::begin(Transaction& tx, OpenedForRules& opened, bool forDelete)
 {
     std::vector<RelationManager*> managers;
     collectRuleFiles(forDelete, managers);
     std::vector<DataFile*> files;
     for (RelationManager* r : managers) {
-        if (r->m_file.openCount() == 0)
+        if (r->m_file.openCount() == 0) {
             r->m_file.open();
+            opened.files.push_back(&r->m_file);
+        }
         if (Status s = r->m_file.useFile(); !s)
             return s;
         files.push_back(&r->m_file.file());
@@ -130,8 +132,9 @@ Status RelationManager::update()
         return Status(ErrorCode::DuplicateKey, a.message, m_file.fileName());
     }
     for (;;) {
+        OpenedForRules opened;
         Transaction tx;
-        if (Status s = begin(tx, false); !s)
+        if (Status s = begin(tx, opened, false); !s)
             return s;
         Status failure;
         QString restricted;
@@ -216,8 +219,9 @@ Status RelationManager::deleteRecord(bool confirm)
         return Status(ErrorCode::RecordNotAvailable, QStringLiteral("cancelled"),
                       m_file.fileName());
     for (;;) {
+        OpenedForRules opened;
         Transaction tx;
-        if (Status s = begin(tx, true); !s)
+        if (Status s = begin(tx, opened, true); !s)
             return s;
         QString restricted;
         Status s = deleteWithRules(m_file.buffer(), restricted);

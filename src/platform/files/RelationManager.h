@@ -57,8 +57,20 @@ private:
         std::vector<std::pair<int, int>> links;
     };
 
+    // Files that a change or delete had to open for its rules; they are
+    // closed again once its transaction has ended (declare before it).
+    struct OpenedForRules
+    {
+        std::vector<FileManager*> files;
+        ~OpenedForRules()
+        {
+            for (FileManager* f : files)
+                f->close();
+        }
+    };
+
     void collectRuleFiles(bool forDelete, std::vector<RelationManager*>& into);
-    Status begin(Transaction& tx, bool forDelete);
+    Status begin(Transaction& tx, OpenedForRules& opened, bool forDelete);
     // Applies the delete rules to `record` and deletes it; `restricted` names
     // the child file of a restrict that stopped it.
     Status deleteWithRules(Record& record, QString& restricted);
