@@ -6,8 +6,10 @@
 #include "platform/storage/DataFile.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QString>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <functional>
 #include <sqlite3.h>
@@ -62,6 +64,16 @@ inline void fillCodeFile(int rows, const std::function<CodeRow(int)>& row)
     sqlite3_finalize(insert);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
+}
+
+// The main of a benchmark program that needs no more than a core application.
+inline int runBenchmarks(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace bench

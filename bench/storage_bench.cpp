@@ -173,9 +173,5 @@ BENCHMARK(OpenWithOpenTimeTest)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicro
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

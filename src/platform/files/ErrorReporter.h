@@ -50,7 +50,6 @@ public:
     int report(ErrorMessage id, const MessageArgs& args);
     // Shows one of the program's own messages.
     int show(const Message& message);
-    MessageBoxes& messageBoxes() { return m_boxes; }
 
     static Level levelOf(ErrorMessage id);
     // The message as shown, with its placeholders filled.

@@ -24,7 +24,6 @@ void FileManager::init()
 void FileManager::kill()
 {
     m_openCount = 0;
-    m_pending = false;
     m_file.close();
 }
 
@@ -46,18 +45,13 @@ Status FileManager::open()
     if (m_beforeOpen)
         m_beforeOpen(*this);
     ++m_openCount;
-    if (!m_file.isOpen())
-        m_pending = true;
     return m_lazy ? Status() : useFile();
 }
 
 Status FileManager::openNow()
 {
-    if (m_beforeOpen)
-        m_beforeOpen(*this);
-    ++m_openCount;
-    if (!m_file.isOpen())
-        m_pending = true;
+    if (Status s = open(); !s)
+        return s;
     return useFile();
 }
 
@@ -67,9 +61,7 @@ Status FileManager::useFile()
         return {};
     if (m_openCount == 0)
         return Status(ErrorCode::FileNotOpen, {}, m_file.name());
-    Status s = performOpen();
-    m_pending = false;
-    return s;
+    return performOpen();
 }
 
 // The library's open: at most two attempts, with recovery of stale locks,
@@ -123,7 +115,6 @@ void FileManager::close()
         return;
     if (--m_openCount == 0) {
         m_file.close();
-        m_pending = false;
         m_primed = false;
     }
 }

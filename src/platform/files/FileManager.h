@@ -85,7 +85,6 @@ private:
     ErrorReporter& m_reporter;
     std::function<void(FileManager&)> m_beforeOpen;
     int m_openCount = 0;
-    bool m_pending = false;
     bool m_lazy = true;
     bool m_primed = false;
     int m_openMode = OpenMode::Shared;

@@ -540,14 +540,7 @@ Status DataFile::fetch(Record& record, int key)
     for (int c : m_layout->keys[key].components)
         parts.push_back(Filter::equal(c, record.value(c)));
     q.filter = Filter::all(std::move(parts));
-    bool found = false;
-    Status s = select(q, record, [&] {
-        found = true;
-        return false;
-    });
-    if (!s)
-        return s;
-    return found ? Status() : Status(ErrorCode::RecordNotFound, {}, m_name);
+    return selectFirst(q, record, ErrorCode::RecordNotFound);
 }
 
 Status DataFile::fetchPosition(Record& record, qint64 position)
@@ -577,14 +570,19 @@ Status DataFile::last(Record& record, int key)
     q.key = key;
     q.descending = true;
     q.limit = 1;
+    return selectFirst(q, record, ErrorCode::RecordNotAvailable);
+}
+
+Status DataFile::selectFirst(const ViewQuery& query, Record& record, int missing)
+{
     bool found = false;
-    Status s = select(q, record, [&] {
+    Status s = select(query, record, [&] {
         found = true;
         return false;
     });
     if (!s)
         return s;
-    return found ? Status() : Status(ErrorCode::RecordNotAvailable, {}, m_name);
+    return found ? Status() : Status(missing, {}, m_name);
 }
 
 Status DataFile::filterSql(const Filter& filter, QString& sql,

@@ -85,6 +85,8 @@ private:
     Status checkLayout();
     Status requireOpen() const;
     Status step(sqlite3_stmt* stmt);
+    // The first record of a pass, or the error `missing` when the pass is empty.
+    Status selectFirst(const ViewQuery& query, Record& record, int missing);
     // Runs a one-value query ("SELECT count(*)") over the records of a pass.
     Status aggregate(const ViewQuery& query, const QString& head, qint64& result);
     void readRow(sqlite3_stmt* stmt, Record& record, bool withBlobs) const;

@@ -37,8 +37,6 @@ public:
     int number() const { return m_number; }
     ErrorReporter& errors() { return m_errors; }
     Dictionary& dictionary() { return *m_dictionary; }
-    MessageBoxes& messageBoxes() { return m_boxes; }
-    const DictionaryFactory& dictionaryFactory() const { return m_makeDictionary; }
 
     // The RecordRequest handed to a procedure called directly on this thread,
     // and the RequestResult it hands back.
