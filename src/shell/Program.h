@@ -6,7 +6,7 @@
 #include "platform/values/FuzzyMatcher.h"
 #include "platform/windows/DragFullWindows.h"
 #include "shell/FrameLinks.h"
-#include "shell/SystemClock.h"
+#include "platform/values/SystemClock.h"
 
 #include <QSettings>
 #include <cstdlib>

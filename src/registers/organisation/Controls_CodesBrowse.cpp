@@ -2,7 +2,7 @@
 
 #include "data/ThreadDictionary.h"
 #include "registers/organisation/UpdateCodeForm.h"
-#include "registers/organisation/UserRights.h"
+#include "registers/common/UserRights.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/SystemClock.h"
+#include "platform/values/SystemClock.h"
 
 #include "platform/values/DayDate.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Clock.h"
+#include "platform/values/Clock.h"
 
 // The desktop's local date and time.
 class SystemClock : public Clock

@@ -1,4 +1,4 @@
-#include "registers/organisation/UserRights.h"
+#include "registers/common/UserRights.h"
 
 #include "data/ThreadDictionary.h"
 
