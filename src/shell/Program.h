@@ -4,9 +4,9 @@
 #include "platform/files/MessageBoxes.h"
 #include "platform/threads/ProgramThread.h"
 #include "platform/values/FuzzyMatcher.h"
+#include "platform/values/SystemClock.h"
 #include "platform/windows/DragFullWindows.h"
 #include "shell/FrameLinks.h"
-#include "platform/values/SystemClock.h"
 
 #include <QSettings>
 #include <cstdlib>

@@ -18,9 +18,9 @@ int FuzzyMatcher::match(const QString& text, const QString& pattern) const
     if (t.compare(p, cs) == 0)
         return 100;
     if (m_wordOnly) {
-        const QRegularExpression word(
-            QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(p)),
-            m_ignoreCase ? QRegularExpression::CaseInsensitiveOption : QRegularExpression::NoPatternOption);
+        const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(p)),
+                                      m_ignoreCase ? QRegularExpression::CaseInsensitiveOption
+                                                   : QRegularExpression::NoPatternOption);
         return word.match(t).hasMatch() ? int(99LL * p.size() / t.size()) : 0;
     }
     return t.contains(p, cs) ? qMax(1, int(99LL * p.size() / t.size())) : 0;

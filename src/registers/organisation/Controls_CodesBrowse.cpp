@@ -1,8 +1,8 @@
 #include "registers/organisation/Controls_CodesBrowse.h"
 
 #include "data/ThreadDictionary.h"
-#include "registers/organisation/UpdateCodeForm.h"
 #include "registers/common/UserRights.h"
+#include "registers/organisation/UpdateCodeForm.h"
 
 namespace {
 
