@@ -2,68 +2,108 @@
 
 #include "data/Globals.h"
 #include "data/ThreadDictionary.h"
+#include "platform/storage/FieldRef.h"
+#include "platform/storage/Transaction.h"
+
+#include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
+#include <chrono>
 
 namespace {
+
+constexpr std::chrono::milliseconds RetryEvery{20};
 
 // One addition of the recount: read the Code row the buffer's key names, add
 // the cost, write the row back. A row that is not there takes nothing, so no
 // other row's total can be touched.
-void addToCodeRow(FileManager& code, int key, const Decimal& cost)
+void addToCodeRow(FileManager& code, KeyRef key, const Decimal& cost)
 {
     if (!code.fetch(key))
         return;
     Record& row = code.buffer();
-    if (row.setDecimal(dbo_cod::TotalAmount, row.decimal(dbo_cod::TotalAmount) + cost))
-        code.update();
+    if (row.setDecimal(dbo_cod::TotalAmount, row.decimal(dbo_cod::TotalAmount) + cost)) {
+        // A failed write is passed over; the pass goes on with the next record.
+        const Status written = code.update();
+        Q_UNUSED(written);
+    }
+}
+
+// Begins the write transaction on Code, trying again on a timer while another
+// station holds the file's write lock.
+QCoro::Task<Status> beginWhenFree(Transaction& transaction, DataFile& code)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        Status s = transaction.begin({&code}, 0);
+        if (s || s.code() != ErrorCode::FileIsLocked || waited.elapsed() >= RecountWaitMs)
+            co_return s;
+        co_await QCoro::sleepFor(RetryEvery);
+    }
+}
+
+// Every record of a register in record order; a failed read ends its pass.
+void eachRecord(FileManager& file, Record& row, const std::function<void()>& each)
+{
+    const Status read = file.select(ViewQuery(), row, [&] {
+        each();
+        return true;
+    });
+    Q_UNUSED(read);
 }
 
 } // namespace
 
-void RecalculateCodeTotals(ProgramThread& thread)
+QCoro::Task<Status> RecalculateCodeTotals(ProgramThread& thread)
 {
     ThreadDictionary& dictionary = ThreadDictionary::of(thread);
-    dictionary.relations(FileId::Code).open();
-    dictionary.relations(FileId::Computers).open();
-    dictionary.relations(FileId::Devices).open();
-    dictionary.relations(FileId::Printers).open();
+    for (FileId id : {FileId::Code, FileId::Computers, FileId::Devices, FileId::Printers}) {
+        const Status opened = dictionary.relations(id).open();
+        Q_UNUSED(opened);
+    }
     FileManager& code = dictionary.file(FileId::Code);
+    if (Status s = code.useFile(); !s)
+        co_return s;
 
-    const ViewQuery inFileOrder;
+    Transaction recount;
+    if (Status s = co_await beginWhenFree(recount, code.file()); !s)
+        co_return s;
+
     Record row(code.layout());
-    code.select(inFileOrder, row, [&] {
+    eachRecord(code, row, [&] {
         code.buffer() = row;
-        code.buffer().setDecimal(dbo_cod::TotalAmount, Decimal(0, 2));
-        code.update();
-        return true;
+        if (code.buffer().setDecimal(dbo_cod::TotalAmount, Decimal(0, 2))) {
+            const Status written = code.update();
+            Q_UNUSED(written);
+        }
     });
 
     FileManager& computers = dictionary.file(FileId::Computers);
     Record computer(computers.layout());
-    computers.select(inFileOrder, computer, [&] {
+    eachRecord(computers, computer, [&] {
         const qint64 type = computer.number(dbo_comps::CodeID);
         if (type == 1 || type == 2) {
             code.buffer().setNumber(dbo_cod::CodeID, type);
             addToCodeRow(code, dbo_cod::KeyCodeID, computer.decimal(dbo_comps::Cost));
         }
-        return true;
     });
 
     FileManager& devices = dictionary.file(FileId::Devices);
     Record device(devices.layout());
-    devices.select(inFileOrder, device, [&] {
+    eachRecord(devices, device, [&] {
         code.buffer().setNumber(dbo_cod::CodeID, device.number(dbo_dev::CodeID));
         addToCodeRow(code, dbo_cod::KeyCodeID, device.decimal(dbo_dev::Cost));
-        return true;
     });
 
     FileManager& printers = dictionary.file(FileId::Printers);
     Record printer(printers.layout());
-    printers.select(inFileOrder, printer, [&] {
+    eachRecord(printers, printer, [&] {
         code.buffer().setText(dbo_cod::Code, QStringLiteral("PRN"));
         code.buffer().setText(dbo_cod::CodeType, QStringLiteral("PRN"));
         addToCodeRow(code, dbo_cod::KeyCode_Type, printer.decimal(dbo_prn::Cost));
-        return true;
     });
+
+    co_return recount.commit();
 }
 
 void SumAssets(ProgramThread& thread, Globals& globals)
