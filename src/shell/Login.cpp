@@ -63,7 +63,7 @@ int LoginWindow::Init()
     Resizer::apply(window(), 2);
     // Never shown as a caption; it names the window in the desktop's task list.
     DecorateWindow(window(), QStringLiteral("IT Quorvin Login"),
-                   {{StandardButton::Ok, m_login}, {StandardButton::Cancel, m_cancel}}, nullptr);
+                   {{StandardButton::Ok, m_login}, {StandardButton::Cancel, m_cancel}}, m_login);
     FirstField = m_name;
     window()->activateWindow();
     focusFirstField();
@@ -78,25 +78,28 @@ void LoginWindow::buildWindow()
     m_name = new QLineEdit(body);
     m_name->setObjectName(QStringLiteral("LoginName"));
     m_name->setMaxLength(EntryWidth);
+    // The window has no prompts of its own; each entry says what it takes.
+    m_name->setPlaceholderText(QStringLiteral("User name"));
     m_password = new QLineEdit(body);
     m_password->setObjectName(QStringLiteral("LoginPassword"));
     m_password->setMaxLength(EntryWidth);
     m_password->setEchoMode(QLineEdit::Password);
+    m_password->setPlaceholderText(QStringLiteral("Password"));
 
     auto* key = new QLabel(body);
     key->setPixmap(IconMap::icon(QStringLiteral("XP - Key Manager.ico")).pixmap(32, 32));
     auto* picture = new QLabel(body);
     picture->setPixmap(QPixmap(QStringLiteral(":/shell/Login02.bmp")));
 
-    // The Login button shows only its icon.
+    // The Login button shows only its icon, on a raised button face so that
+    // it reads as a button; it is the window's default.
     m_login = new QPushButton(body);
     m_login->setObjectName(QStringLiteral("LoginButton"));
     m_login->setAutoDefault(false);
-    m_login->setFlat(true);
     m_cancel = new QPushButton(QStringLiteral("&Cancel"), body);
     m_cancel->setObjectName(QStringLiteral("CancelButton"));
     m_cancel->setAutoDefault(false);
-    m_cancel->setFlat(true);
+    m_login->setMinimumSize(m_cancel->sizeHint());
 
     auto* grid = new QGridLayout(body);
     grid->addWidget(picture, 0, 0, 4, 1);
@@ -110,6 +113,9 @@ void LoginWindow::buildWindow()
     grid->addLayout(buttons, 3, 1);
 
     connect(m_login, &QPushButton::clicked, this, &LoginWindow::tryLogin);
+    // Enter in either entry logs in, as the default button would.
+    connect(m_name, &QLineEdit::returnPressed, this, &LoginWindow::tryLogin);
+    connect(m_password, &QLineEdit::returnPressed, this, &LoginWindow::tryLogin);
     connect(m_cancel, &QPushButton::clicked, this, [this] { post(RequestResult::Cancelled); });
     setWindow(body);
 }
