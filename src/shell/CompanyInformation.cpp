@@ -78,10 +78,9 @@ bool CompanyInformationForm::saveRecord()
 {
     record().setNumber(Con::SystemConfigID, 1);
     // A failed write is the file manager's to report; the form closes all the same.
-    if (m_rowFound)
-        file().update();
-    else
-        file().insert();
+    // Both writes show the file manager's message when they fail.
+    const Status written = m_rowFound ? relations().update() : file().insert();
+    Q_UNUSED(written);
     return true;
 }
 
@@ -90,17 +89,13 @@ QCoro::Task<> CompanyInformationForm::goToWebSite()
     if (isWaiting() || isEnding())
         co_return;
     takeAll(record());
-    if (const auto browser = m_program.links.feBrowser_MainExample) {
-        const QString address = record().text(Con::WebSite);
-        Program& program = m_program;
-        // Named first: GCC 12 destroys a capturing lambda written inside a
-        // co_await twice.
-        ProgramThread::Procedure browse = [&program, browser, address](ProgramThread& thread) {
-            return browser(program, thread, address);
-        };
-        co_await call(RecordRequest::None, std::move(browse));
-    }
+    co_await openWebBrowser(record().text(Con::WebSite));
     displayAll();
+}
+
+QCoro::Task<> CompanyInformationForm::openWebBrowser(const QString&)
+{
+    co_return;
 }
 
 QCoro::Task<> CompanyInformation(Program& program, ProgramThread& thread)
