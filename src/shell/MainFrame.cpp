@@ -81,7 +81,7 @@ const MenuItemDef menuItems[] = {
 // Zone widths in dialog units; 0 is the zone that takes what is left, which
 // wants at least room for the longest weekday and date.
 constexpr std::array<int, 6> zoneWidths = {270, 125, 100, 0, 100, 60};
-constexpr int dateZoneWidth = 120;
+constexpr int dateZoneWidth = 150;
 
 bool isUserInput(QEvent::Type type)
 {

@@ -193,7 +193,7 @@ TEST_F(MainFrameTest, StatusBarZonesNeverOverlap)
     check("opening");
     EXPECT_NEAR(frame->zone(1)->width() * 60.0 / 270.0, frame->zone(6)->width(), 1.0);
     EXPECT_NEAR(frame->zone(2)->width() * 100.0 / 125.0, frame->zone(5)->width(), 1.0);
-    EXPECT_GE(frame->zone(4)->width(),
+    EXPECT_GE(frame->zone(4)->contentsRect().width(),
               frame->zone(4)->fontMetrics().horizontalAdvance(frame->zone(4)->text()));
     for (int width : {900, 700, 500, 300}) {
         frame->resize(width, frame->height());
