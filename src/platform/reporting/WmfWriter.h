@@ -52,7 +52,8 @@ public:
     // The complete file: headers, records, the deletion of every object and
     // the end record. The writer is spent afterwards.
     QByteArray finish();
-    bool writeTo(const QString& path);
+    // The file at `path`, replaced; on failure `error` (when given) hears why.
+    bool writeTo(const QString& path, QString* error = nullptr);
 
 private:
     enum class Kind { Font, Pen, Brush };
