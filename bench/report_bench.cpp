@@ -184,7 +184,8 @@ void BM_ReportLayout10000Rows(benchmark::State& state)
     for (auto _ : state) {
         ReportEngine engine(deviceListing(row), clock);
         db.read(row, [&engine] { engine.takeRecord(); });
-        engine.close();
+        if (!engine.close())
+            state.SkipWithError("the report's pages could not be written");
         g_pages = int(engine.pages().size());
     }
     state.counters["pages"] = g_pages;
@@ -196,7 +197,8 @@ void BM_MetafileToText(benchmark::State& state)
     DeviceRow row;
     ReportEngine engine(deviceListing(row), clock);
     db.read(row, [&engine] { engine.takeRecord(); });
-    engine.close();
+    if (!engine.close())
+        state.SkipWithError("the report's pages could not be written");
     qint64 bytes = 0;
     for (const QString& page : engine.pages())
         bytes += QFileInfo(page).size();

@@ -13,8 +13,10 @@ ReportEngine::ReportEngine(ReportLayout layout, const Clock& clock, const QStrin
     if (m_ownFolder->isValid())
         m_folder = m_ownFolder->path();
     else
-        m_error = QStringLiteral("No folder for the report's pages could be made in %1: %2")
-                      .arg(QDir::toNativeSeparators(parent), m_ownFolder->errorString());
+        m_status = Status(ErrorCode::FileSystemError,
+                          QStringLiteral("No folder for the report's pages could be made in %1: %2")
+                              .arg(QDir::toNativeSeparators(parent), m_ownFolder->errorString()),
+                          parent);
     auto collect = [this](const ReportBand& band) {
         for (const ReportControl& c : band.controls)
             if (c.kind == ReportControl::Kind::Total)
@@ -105,10 +107,10 @@ void ReportEngine::placeBand(const ReportBand& band, bool tallied)
     m_pageHasBody = true;
 }
 
-bool ReportEngine::close()
+Status ReportEngine::close()
 {
     if (m_closed)
-        return !failed();
+        return m_status;
     if (m_rows > 0) {
         for (qsizetype i = m_layout.groups.size() - 1; i >= 0; --i)
             printBand(m_layout.groups[i].footer);
@@ -117,7 +119,7 @@ bool ReportEngine::close()
     if (m_page)
         finishPage();
     m_closed = true;
-    return !failed();
+    return m_status;
 }
 
 void ReportEngine::discard()
@@ -148,13 +150,15 @@ void ReportEngine::finishPage()
     if (!failed()) {
         const QString path = QDir(m_folder).filePath(
             QStringLiteral("page%1.wmf").arg(m_pageNumber, 5, 10, QChar(u'0')));
-        QString why;
-        if (m_page->writeTo(path, &why))
+        const Status written = m_page->writeTo(path);
+        if (written)
             m_pages.append(path);
         else
-            m_error = QStringLiteral("Page %1 of the report could not be written to %2: %3")
-                          .arg(m_pageNumber)
-                          .arg(QDir::toNativeSeparators(path), why);
+            m_status = Status(ErrorCode::FileSystemError,
+                              QStringLiteral("Page %1 of the report could not be written to %2: %3")
+                                  .arg(m_pageNumber)
+                                  .arg(QDir::toNativeSeparators(path), written.errorText()),
+                              path);
     }
     m_page.reset();
 }

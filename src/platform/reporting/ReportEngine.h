@@ -2,6 +2,7 @@
 
 #include "platform/reporting/ReportLayout.h"
 #include "platform/reporting/WmfWriter.h"
+#include "platform/storage/Status.h"
 #include "platform/values/Clock.h"
 
 #include <QFontMetricsF>
@@ -17,7 +18,7 @@
 // fixes the date and time stamps from the clock.
 //
 // A report fails when its folder cannot be made or a page cannot be
-// written: it writes no further pages and says why in errorText().
+// written: it writes no further pages and its status says why.
 class ReportEngine
 {
 public:
@@ -43,8 +44,8 @@ public:
     // Any band at the current place of the body, kept whole.
     void printBand(const ReportBand& band);
     // Ends the report: the last group footers, the report footer and the
-    // last page. False when the report failed.
-    bool close();
+    // last page. The report's status.
+    Status close();
     // Cancel or failure: the run's folder and every page in it are deleted
     // and the list emptied.
     void discard();
@@ -54,9 +55,9 @@ public:
     int pageNumber() const { return m_pageNumber; }
     QString pageFolder() const { return m_folder; }
     bool landscape() const { return m_layout.landscape; }
-    bool failed() const { return !m_error.isEmpty(); }
-    // Why the report failed, for the user; empty while it has not.
-    QString errorText() const { return m_error; }
+    bool failed() const { return !m_status.isOk(); }
+    // Ok, or the first failure, whose text says why for the user.
+    const Status& status() const { return m_status; }
 
 private:
     void placeBand(const ReportBand& band, bool tallied);
@@ -73,7 +74,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_ownFolder;
     QString m_folder;
     const Clock& m_clock;
-    QString m_error;
+    Status m_status;
     QStringList m_pages;
     std::optional<WmfWriter> m_page;
     int m_pageNumber = 0;

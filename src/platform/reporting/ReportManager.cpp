@@ -25,7 +25,7 @@ ReportManager::ReportManager(ReportEngine& engine, ProcessManager& process, QObj
 
 void ReportManager::onFinished(ProcessManager::Outcome outcome)
 {
-    if (outcome == ProcessManager::Outcome::Completed && m_engine.close() &&
+    if (outcome == ProcessManager::Outcome::Completed && m_engine.close().isOk() &&
         !m_engine.pages().isEmpty()) {
         if (m_preview)
             m_preview(m_engine.pages());
@@ -36,7 +36,7 @@ void ReportManager::onFinished(ProcessManager::Outcome outcome)
     m_engine.discard();
     if (m_engine.failed()) {
         if (m_sink)
-            m_sink->show(FailedTitle, m_engine.errorText());
+            m_sink->show(FailedTitle, m_engine.status().errorText());
         outcome = ProcessManager::Outcome::Failed;
     } else if (outcome == ProcessManager::Outcome::Completed) {
         outcome = ProcessManager::Outcome::NoRecords;

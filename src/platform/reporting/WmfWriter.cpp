@@ -304,14 +304,12 @@ QByteArray WmfWriter::finish()
     return out;
 }
 
-bool WmfWriter::writeTo(const QString& path, QString* error)
+Status WmfWriter::writeTo(const QString& path)
 {
     QFile file(path);
     const QByteArray bytes = finish();
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
         file.write(bytes) == bytes.size() && file.flush())
-        return true;
-    if (error)
-        *error = file.errorString();
-    return false;
+        return Status::ok();
+    return Status(ErrorCode::FileSystemError, file.errorString(), path);
 }

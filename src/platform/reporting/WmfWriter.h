@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/storage/Status.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QHash>
@@ -52,8 +54,8 @@ public:
     // The complete file: headers, records, the deletion of every object and
     // the end record. The writer is spent afterwards.
     QByteArray finish();
-    // The file at `path`, replaced; on failure `error` (when given) hears why.
-    bool writeTo(const QString& path, QString* error = nullptr);
+    // The file at `path`, replaced; a failure carries the file system's text.
+    Status writeTo(const QString& path);
 
 private:
     enum class Kind { Font, Pen, Brush };
