@@ -25,8 +25,8 @@ QStringList linesOf(const QString& text)
     return lines;
 }
 
-// The lines that differ, as "-" (expected) and "+" (got) lines numbered in
-// the expected file, from a longest-common-subsequence walk.
+// The lines that differ, as "-" (expected) and "+" (got) lines, each with
+// its number in its own text, from a longest-common-subsequence walk.
 QString lineDiff(const QStringList& expected, const QStringList& got)
 {
     const qsizetype n = expected.size();
@@ -53,7 +53,7 @@ QString lineDiff(const QStringList& expected, const QStringList& got)
             add(u'-', i, expected[i]);
             ++i;
         } else {
-            add(u'+', i, got[j]);
+            add(u'+', j, got[j]);
             ++j;
         }
     }
@@ -111,7 +111,7 @@ QString pagesText(const QStringList& pages)
         QDir::temp().filePath(QStringLiteral("velmora-golden/") + name + QStringLiteral(".txt"));
     const bool wasKept = writeFile(kept, got);
     return ::testing::AssertionFailure()
-           << "the pages differ from " << (path).toStdString() << " (- expected, + got):\n"
+           << "the pages differ from " << (path).toStdString() << " (- expected, + got, by their line numbers):\n"
            << qPrintable(lineDiff(linesOf(expected), linesOf(got)))
            << (wasKept ? "the pages' text is in " + kept.toStdString()
                        : std::string("the pages' text could not be kept"))
