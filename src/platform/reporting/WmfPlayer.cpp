@@ -260,18 +260,18 @@ void WmfPlayer::play(QPainter& painter, const QRectF& target) const
                 qfont.setUnderline(font.underline);
                 qfont.setHintingPreference(QFont::PreferNoHinting);
                 const QFontMetricsF metrics(qfont);
-                QPointF origin = ref;
+                QPointF baseline = ref;
                 const double width = metrics.horizontalAdvance(chars);
                 if ((align & TaCenter) == TaCenter)
-                    origin.rx() -= width / 2;
+                    baseline.rx() -= width / 2;
                 else if (align & TaRight)
-                    origin.rx() -= width;
+                    baseline.rx() -= width;
                 if ((align & TaBaseline) == TaBaseline)
                     ;
                 else if (align & TaBottom)
-                    origin.ry() -= metrics.descent();
+                    baseline.ry() -= metrics.descent();
                 else
-                    origin.ry() += metrics.ascent();
+                    baseline.ry() += metrics.ascent();
 
                 painter.save();
                 if (clip && (options & 0x0002))
@@ -280,11 +280,11 @@ void WmfPlayer::play(QPainter& painter, const QRectF& target) const
                     painter.setClipRect(*clip, Qt::IntersectClip);
                 if (opaqueBack && !(options & 0x0002))
                     painter.fillRect(
-                        QRectF(origin.x(), origin.y() - metrics.ascent(), width, metrics.height()),
+                        QRectF(baseline.x(), baseline.y() - metrics.ascent(), width, metrics.height()),
                         backColor);
                 painter.setFont(qfont);
                 painter.setPen(textColor);
-                painter.drawText(origin, chars);
+                painter.drawText(baseline, chars);
                 painter.restore();
             }
             break;
