@@ -111,7 +111,8 @@ QString pagesText(const QStringList& pages)
         QDir::temp().filePath(QStringLiteral("velmora-golden/") + name + QStringLiteral(".txt"));
     const bool wasKept = writeFile(kept, got);
     return ::testing::AssertionFailure()
-           << "the pages differ from " << (path).toStdString() << " (- expected, + got, by their line numbers):\n"
+           << "the pages differ from " << (path).toStdString()
+           << " (- expected, + got, by their line numbers):\n"
            << qPrintable(lineDiff(linesOf(expected), linesOf(got)))
            << (wasKept ? "the pages' text is in " + kept.toStdString()
                        : std::string("the pages' text could not be kept"))

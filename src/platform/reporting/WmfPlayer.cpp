@@ -279,9 +279,9 @@ void WmfPlayer::play(QPainter& painter, const QRectF& target) const
                 if (clip && (options & 0x0004))
                     painter.setClipRect(*clip, Qt::IntersectClip);
                 if (opaqueBack && !(options & 0x0002))
-                    painter.fillRect(
-                        QRectF(baseline.x(), baseline.y() - metrics.ascent(), width, metrics.height()),
-                        backColor);
+                    painter.fillRect(QRectF(baseline.x(), baseline.y() - metrics.ascent(), width,
+                                            metrics.height()),
+                                     backColor);
                 painter.setFont(qfont);
                 painter.setPen(textColor);
                 painter.drawText(baseline, chars);
