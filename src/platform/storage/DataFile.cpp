@@ -2,12 +2,13 @@
 
 #include "platform/values/FixedText.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
+#include <atomic>
+#include <cerrno>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,6 +114,7 @@ Status DataFile::createSchema(Connection& c) const
     QString sql =
         QStringLiteral("BEGIN;"
                        "CREATE TABLE layout(line INTEGER PRIMARY KEY, entry TEXT NOT NULL);"
+                       "CREATE TABLE numbering(line INTEGER PRIMARY KEY, top INTEGER NOT NULL);"
                        "CREATE TABLE records(%1);")
             .arg(cols.join(QLatin1String(", ")));
     if (Status s = c.exec(sql); !s)
@@ -157,9 +159,12 @@ Status DataFile::create()
         return Status(ErrorCode::FileSystemError,
                       QStringLiteral("The folder %1 cannot be created").arg(info.absolutePath()),
                       m_name);
-    // Built beside the target and renamed into place, so no half-made file
-    // ever stands under the file's name.
-    const QString building = target + QStringLiteral(".creating");
+    // Built under a name of this creator's own and linked into place, which
+    // never replaces a file: a station that comes second keeps the first
+    // one's file, and no half-made file ever stands under the file's name.
+    static std::atomic<int> serial{0};
+    const QString building =
+        QStringLiteral("%1.%2-%3.creating").arg(target).arg(::getpid()).arg(serial.fetch_add(1));
     QFile::remove(building);
     {
         Connection c;
@@ -173,21 +178,19 @@ Status DataFile::create()
             return s.setFileName(m_name);
         }
     }
-    if (::rename(QFile::encodeName(building).constData(), QFile::encodeName(target).constData()) !=
-        0) {
-        const QString why = QString::fromLocal8Bit(strerror(errno));
-        QFile::remove(building);
-        return Status(ErrorCode::FileSystemError, why, m_name);
-    }
+    const QByteArray from = QFile::encodeName(building);
+    const QByteArray to = QFile::encodeName(target);
+    const int linked = ::link(from.constData(), to.constData());
+    const int why = errno;
+    QFile::remove(building);
+    if (linked != 0 && why != EEXIST)
+        return Status(ErrorCode::FileSystemError, QString::fromLocal8Bit(strerror(why)), m_name);
     return {};
 }
 
-Status DataFile::readHeader(const QString& file) const
+Status DataFile::checkHeader() const
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return Status(ErrorCode::AccessDenied, f.errorString(), m_name);
-    const QByteArray head = f.read(100);
+    const QByteArray head = m_lock.read(0, 100);
     if (head.size() < 100 || !head.startsWith(SqliteMagic))
         return Status(ErrorCode::InvalidDataFile, QStringLiteral("not a data file"), m_name);
     const auto be = [&](int at, int n) {
@@ -201,7 +204,7 @@ Status DataFile::readHeader(const QString& file) const
         pageSize = 65536;
     const quint64 pages = be(28, 4);
     // The page count in the header is valid when its change counters agree.
-    if (be(24, 4) == be(92, 4) && pages > 0 && quint64(f.size()) < pageSize * pages)
+    if (be(24, 4) == be(92, 4) && pages > 0 && quint64(m_lock.fileSize()) < pageSize * pages)
         return Status(ErrorCode::InvalidDataFile, QStringLiteral("the file is truncated"), m_name);
     return {};
 }
@@ -214,28 +217,42 @@ Status DataFile::open(int mode)
     if (!QFileInfo::exists(file))
         return Status(ErrorCode::FileNotFound, {}, m_name);
 
-    QDeadlineTimer deadline(qint64(m_recoverSeconds) * 1000);
-    Status locked;
-    while (!(locked = m_lock.acquire(file, mode)) && locked.code() == ErrorCode::AccessDenied &&
-           locked.detail().isEmpty() && !deadline.hasExpired())
-        QThread::msleep(100);
-    if (!locked)
+    if (Status locked = m_lock.acquire(file, mode); !locked)
         return locked.setFileName(m_name);
-
-    if (Status s = readHeader(file); !s) {
-        m_lock.release();
-        return s;
-    }
     if (Status s = m_own.open(file, OpenMode::writes(mode), false); !s) {
         m_lock.release();
         return s.setFileName(m_name);
     }
     m_mode = mode;
     route(&m_own, QStringLiteral("main"));
-    Status s = checkLayout();
+    Status s = checkUnderLock();
     if (!s && s.code() != ErrorCode::InvalidKey)
         close();
     return s;
+}
+
+// The damage check reads the file under SQLite's shared lock: by then SQLite
+// has rolled back the hot journal of a writer that died in its commit, and no
+// writer is halfway through writing its pages.
+Status DataFile::checkUnderLock()
+{
+    if (Status s = m_own.exec(QStringLiteral("BEGIN")); !s)
+        return s.setFileName(m_name);
+    Status status;
+    sqlite3_stmt* probe =
+        m_own.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master"), status);
+    if (probe) {
+        Statement st(probe);
+        const int rc = sqlite3_step(probe);
+        if (rc != SQLITE_ROW)
+            status = m_own.lastError(rc, m_name);
+    }
+    if (status)
+        status = checkHeader();
+    if (status)
+        status = checkLayout();
+    (void)m_own.exec(QStringLiteral("ROLLBACK"));
+    return status.setFileName(m_name);
 }
 
 Status DataFile::checkLayout()
@@ -469,16 +486,148 @@ Status DataFile::add(Record& record)
         status);
     if (!stmt)
         return status.setFileName(m_name);
+    // The row and the record of the highest id go in together.
+    if (Status s = m_active->exec(QStringLiteral("SAVEPOINT adding")); !s)
+        return s.setFileName(m_name);
+    Status s;
+    {
+        Statement st(stmt);
+        int index = 1;
+        bindRecord(stmt, record, index, true);
+        s = step(stmt);
+    }
+    if (s) {
+        record.setPosition(sqlite3_last_insert_rowid(m_active->handle()));
+        if (m_rowidIsId)
+            s = raiseTopId(record.position());
+    }
+    if (!s)
+        (void)m_active->exec(QStringLiteral("ROLLBACK TO adding"));
+    (void)m_active->exec(QStringLiteral("RELEASE adding"));
+    return s;
+}
+
+Status DataFile::raiseTopId(qint64 id)
+{
+    Status status;
+    const QString numbering = quoted(m_schema) + QStringLiteral(".numbering");
+    const QString upsert =
+        QStringLiteral("INSERT INTO %1(line, top) VALUES (1, ?) ON CONFLICT(line) "
+                       "DO UPDATE SET top = max(top, excluded.top)")
+            .arg(numbering);
+    sqlite3_stmt* stmt = m_active->prepare(upsert, status);
+    if (!stmt) {
+        // Files made before the record of ids was kept get it now.
+        if (Status s = m_active->exec(
+                QStringLiteral(
+                    "CREATE TABLE IF NOT EXISTS %1(line INTEGER PRIMARY KEY, top INTEGER NOT NULL)")
+                    .arg(numbering));
+            !s)
+            return s.setFileName(m_name);
+        stmt = m_active->prepare(upsert, status);
+        if (!stmt)
+            return status.setFileName(m_name);
+    }
     Statement st(stmt);
-    int index = 1;
-    bindRecord(stmt, record, index, true);
-    if (Status s = step(stmt); !s)
+    sqlite3_bind_int64(stmt, 1, id);
+    return step(stmt);
+}
+
+Status DataFile::addNumbered(Record& record)
+{
+    if (Status s = requireOpen(); !s)
         return s;
-    record.setPosition(sqlite3_last_insert_rowid(m_active->handle()));
+    const int idField = m_layout->autoNumberField();
+    if (idField < 0)
+        return add(record);
+    // Outside a transaction the file is locked for writing before the
+    // highest id is read, so two stations never number alike.
+    const bool own = m_active == &m_own;
+    if (own) {
+        m_own.setBusyTimeout(Connection::WriteWaitMs);
+        Status s = m_own.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        m_own.setBusyTimeout(Connection::BusyTimeoutMs);
+        if (!s)
+            return s.setFileName(m_name);
+    } else if (Status s = m_active->exec(QStringLiteral("SAVEPOINT numbered")); !s) {
+        return s.setFileName(m_name);
+    }
+    const auto undo = [&] {
+        if (own) {
+            (void)m_own.exec(QStringLiteral("ROLLBACK"));
+        } else {
+            (void)m_active->exec(QStringLiteral("ROLLBACK TO numbered"));
+            (void)m_active->exec(QStringLiteral("RELEASE numbered"));
+        }
+    };
+    Status status;
+    qint64 top = 0;
+    const QString highest =
+        QStringLiteral("SELECT max(coalesce((SELECT max(top) FROM %1.numbering), 0), "
+                       "coalesce((SELECT max(rowid) FROM %2), 0))")
+            .arg(quoted(m_schema), table());
+    sqlite3_stmt* stmt = m_active->prepare(highest, status);
+    if (!stmt) // a file made before the record of ids was kept
+        stmt = m_active->prepare(
+            QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(table()), status);
+    if (!stmt) {
+        undo();
+        return status.setFileName(m_name);
+    }
+    {
+        Statement st(stmt);
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW) {
+            Status s = m_active->lastError(rc, m_name);
+            undo();
+            return s;
+        }
+        top = sqlite3_column_int64(stmt, 0);
+    }
+    if (Status s = record.setNumber(idField, top + 1); !s) {
+        undo();
+        return s.setFileName(m_name);
+    }
+    if (Status s = add(record); !s) {
+        undo();
+        return s;
+    }
+    Status done =
+        m_active->exec(own ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE numbered"));
+    if (!done) {
+        undo();
+        return done.setFileName(m_name);
+    }
     return {};
 }
 
-Status DataFile::put(Record& record)
+QString DataFile::sameRowCondition() const
+{
+    QString sql;
+    for (const FieldDef& f : m_layout->fields)
+        sql += QStringLiteral(" AND ") + quoted(f.name) +
+               (isText(f.type) ? QStringLiteral(" = ? COLLATE BINARY") : QStringLiteral(" = ?"));
+    return sql;
+}
+
+Status DataFile::whyUnchanged(qint64 position)
+{
+    Status status;
+    sqlite3_stmt* stmt =
+        m_active->prepare(QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(table()), status);
+    if (!stmt)
+        return status.setFileName(m_name);
+    Statement st(stmt);
+    sqlite3_bind_int64(stmt, 1, position);
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        return Status(ErrorCode::RecordChanged, {}, m_name);
+    if (rc == SQLITE_DONE)
+        return Status(ErrorCode::RecordNotFound, {}, m_name);
+    return m_active->lastError(rc, m_name);
+}
+
+Status DataFile::put(Record& record, const Record* asRead)
 {
     if (Status s = requireOpen(); !s)
         return s;
@@ -491,41 +640,79 @@ Status DataFile::put(Record& record)
         if (record.blobKnown(b))
             sets << quoted(m_layout->blobs[b]) + QStringLiteral(" = ?");
     Status status;
-    sqlite3_stmt* stmt = m_active->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                               .arg(table(), sets.join(QLatin1String(", "))),
-                                           status);
+    sqlite3_stmt* stmt = m_active->prepare(
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+            .arg(table(), sets.join(QLatin1String(", ")), asRead ? sameRowCondition() : QString()),
+        status);
     if (!stmt)
         return status.setFileName(m_name);
     Statement st(stmt);
     int index = 1;
     bindRecord(stmt, record, index, true);
-    sqlite3_bind_int64(stmt, index, record.position());
+    sqlite3_bind_int64(stmt, index++, record.position());
+    if (asRead)
+        bindRecord(stmt, *asRead, index, false);
     if (Status s = step(stmt); !s)
         return s;
     if (sqlite3_changes(m_active->handle()) == 0)
-        return Status(ErrorCode::RecordNotFound, {}, m_name);
-    // A record whose id changed now lives at its new id.
-    if (m_rowidIsId)
+        return asRead ? whyUnchanged(record.position())
+                      : Status(ErrorCode::RecordNotFound, {}, m_name);
+    if (m_rowidIsId) {
+        // A record whose id changed now lives at its new id.
         record.setPosition(record.rawNumber(m_layout->autoNumberField()));
+        return raiseTopId(record.position());
+    }
     return {};
 }
 
-Status DataFile::erase(Record& record)
+Status DataFile::erase(Record& record, const Record* asRead)
 {
     if (Status s = requireOpen(); !s)
         return s;
     Status status;
     sqlite3_stmt* stmt =
-        m_active->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table()), status);
+        m_active->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?%2")
+                              .arg(table(), asRead ? sameRowCondition() : QString()),
+                          status);
     if (!stmt)
         return status.setFileName(m_name);
     Statement st(stmt);
     sqlite3_bind_int64(stmt, 1, record.position());
+    int index = 2;
+    if (asRead)
+        bindRecord(stmt, *asRead, index, false);
     if (Status s = step(stmt); !s)
         return s;
     if (sqlite3_changes(m_active->handle()) == 0)
-        return Status(ErrorCode::RecordNotFound, {}, m_name);
+        return asRead ? whyUnchanged(record.position())
+                      : Status(ErrorCode::RecordNotFound, {}, m_name);
     return {};
+}
+
+int DataFile::violatedKey(const Status& duplicate) const
+{
+    // SQLite names the columns of the failed constraint: "UNIQUE constraint
+    // failed: records.Name, records.Tag".
+    const QString detail = duplicate.detail();
+    const int colon = detail.indexOf(QLatin1String("failed:"));
+    if (duplicate.code() != ErrorCode::DuplicateKey || colon < 0)
+        return -1;
+    QStringList columns;
+    for (QString part : detail.mid(colon + 7).split(QLatin1Char(','))) {
+        part = part.trimmed();
+        columns << part.mid(part.lastIndexOf(QLatin1Char('.')) + 1);
+    }
+    for (int k = 0; k < int(m_layout->keys.size()); ++k) {
+        const KeyDef& key = m_layout->keys[k];
+        if (key.kind == KeyKind::Duplicates)
+            continue;
+        QStringList names;
+        for (int c : key.components)
+            names << m_layout->fields[c].name;
+        if (names == columns || (k == 0 && m_rowidIsId && columns == QStringList{"rowid"}))
+            return k;
+    }
+    return -1;
 }
 
 Status DataFile::fetch(Record& record, int key)

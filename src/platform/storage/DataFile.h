@@ -45,20 +45,29 @@ public:
     bool isOpen() const { return m_own.isOpen(); }
     int openMode() const { return m_mode; }
 
-    // "Recover=N": an open denied by another holder waits up to N seconds for
-    // it to let go. "FULLBUILD" answers "ON" or "OFF"; "FULLBUILD=On"/"Off"
-    // chooses whether buildKeys() drops and rebuilds every key or only the
-    // missing ones. Anything else answers "" with EntryNotFound in `status`.
+    // "Recover=N": the file managers wait up to N seconds for a holder that
+    // denies an open to let go (recoverSeconds()); the open itself never waits. "FULLBUILD" answers
+    // "ON" or "OFF"; "FULLBUILD=On"/"Off" chooses whether buildKeys() drops and rebuilds every key
+    // or only the missing ones. Anything else answers "" with EntryNotFound in `status`.
     QString sendDriverString(const QString& command, Status* status = nullptr);
+    int recoverSeconds() const { return m_recoverSeconds; }
     // Rebuilds the keys; DuplicateKey when the records break a unique key.
     Status buildKeys();
 
     Status recordCount(qint64& count);
     // Adds a new row from the buffer; the buffer's position becomes the new row.
     Status add(Record& record);
-    // Writes the buffer over the row it was read from.
-    Status put(Record& record);
-    Status erase(Record& record);
+    // Adds the buffer as a new row under the next id of the auto-numbered
+    // field: one above the highest id the file ever gave, so that an id is
+    // never handed out twice and no old child row finds a new parent.
+    Status addNumbered(Record& record);
+    // Writes the buffer over the row it was read from. With `asRead`, only
+    // while the stored row still holds every field of `asRead`: otherwise
+    // RecordChanged, or RecordNotFound when the row no longer exists.
+    Status put(Record& record, const Record* asRead = nullptr);
+    Status erase(Record& record, const Record* asRead = nullptr);
+    // The key whose unique constraint a DuplicateKey of a write names, or -1.
+    int violatedKey(const Status& duplicate) const;
     // The first record (in key order) whose key components equal the buffer's.
     Status fetch(Record& record, int key);
     Status fetchPosition(Record& record, qint64 position);
@@ -81,9 +90,16 @@ private:
     QString keyPresence(int key) const; // the WHERE of an optional key
     QStringList expectedIndexes() const;
     Status createSchema(Connection& connection) const;
-    Status readHeader(const QString& path) const;
+    Status checkHeader() const;
+    Status checkUnderLock();
     Status checkLayout();
     Status requireOpen() const;
+    // Raises the file's record of the highest id ever given to at least `id`.
+    Status raiseTopId(qint64 id);
+    // Appends "AND every field equals the bound value" to a statement's WHERE.
+    QString sameRowCondition() const;
+    // After a conditional write changed nothing: RecordChanged or RecordNotFound.
+    Status whyUnchanged(qint64 position);
     Status step(sqlite3_stmt* stmt);
     // The first record of a pass, or the error `missing` when the pass is empty.
     Status selectFirst(const ViewQuery& query, Record& record, int missing);
