@@ -21,6 +21,28 @@ QString quoted(const QString& identifier)
 
 const char* const SqliteMagic = "SQLite format 3";
 
+// A write outside a transaction takes the one short wait for a file that
+// another station is committing to; reads keep failing fast.
+class WriteWait
+{
+public:
+    WriteWait(Connection* active, const Connection* own) : m_c(active == own ? active : nullptr)
+    {
+        if (m_c)
+            m_c->setBusyTimeout(Connection::WriteWaitMs);
+    }
+    WriteWait(const WriteWait&) = delete;
+    WriteWait& operator=(const WriteWait&) = delete;
+    ~WriteWait()
+    {
+        if (m_c)
+            m_c->setBusyTimeout(Connection::BusyTimeoutMs);
+    }
+
+private:
+    Connection* m_c;
+};
+
 } // namespace
 
 DataFile::DataFile(const FileLayout& layout) : m_layout(&layout)
@@ -466,6 +488,7 @@ Status DataFile::recordCount(qint64& count)
 
 Status DataFile::add(Record& record)
 {
+    const WriteWait wait(m_active, &m_own);
     if (Status s = requireOpen(); !s)
         return s;
     QStringList cols, marks;
@@ -629,6 +652,7 @@ Status DataFile::whyUnchanged(qint64 position)
 
 Status DataFile::put(Record& record, const Record* asRead)
 {
+    const WriteWait wait(m_active, &m_own);
     if (Status s = requireOpen(); !s)
         return s;
     if (record.position() == 0)
@@ -667,6 +691,7 @@ Status DataFile::put(Record& record, const Record* asRead)
 
 Status DataFile::erase(Record& record, const Record* asRead)
 {
+    const WriteWait wait(m_active, &m_own);
     if (Status s = requireOpen(); !s)
         return s;
     Status status;

@@ -23,15 +23,6 @@ const Message ChangesWillBeLost{
     QStringLiteral("Changes will be lost!"), QStringLiteral("Are you sure you want to cancel?"),
     MessageIcon::Question, MessageButton::Yes | MessageButton::No, MessageButton::No};
 
-Message notUpdated()
-{
-    return Message{QStringLiteral("Record Was Not Updated"),
-                   QStringLiteral("Another station changed this record after you opened it, so "
-                                  "your changes were not saved. Its current values are shown "
-                                  "now; Ctrl+H recalls your entries field by field."),
-                   MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok};
-}
-
 } // namespace
 
 FormProcedure::FormProcedure(ProgramThread& thread, QString name, QString wallpaper,
@@ -301,17 +292,6 @@ void FormProcedure::Kill()
     WindowProcedure::Kill();
 }
 
-bool FormProcedure::recordWasChangedElsewhere()
-{
-    Record stored(file().layout());
-    if (!file().file().fetchPosition(stored, record().position()))
-        return false; // the write reports what happened to the row
-    stored.forgetBlobs();
-    Record asRead = file().asRead();
-    asRead.forgetBlobs();
-    return !(stored == asRead);
-}
-
 void FormProcedure::ok()
 {
     if (isEnding())
@@ -341,17 +321,17 @@ bool FormProcedure::saveRecord()
     }
     if (record() == m_saved)
         return true;
-    if (recordWasChangedElsewhere()) {
-        thread().errors().show(notUpdated());
-        const qint64 position = record().position();
-        file().fetchPosition(position);
-        m_saved = record();
-        displayAll();
-        focusFirstField();
-        return false;
-    }
-    if (m_relations.update())
+    // The relation manager writes only over the row as read, inside its
+    // transaction, and says "Record Was Not Updated" when another station
+    // changed it; the form then shows the row as it is stored now.
+    const Status s = m_relations.update();
+    if (s)
         return true;
+    if (s.code() == ErrorCode::RecordChanged) {
+        const qint64 position = record().position();
+        (void)file().fetchPosition(position);
+        m_saved = record();
+    }
     displayAll(); // a restricted link was put back
     focusFirstField();
     return false;

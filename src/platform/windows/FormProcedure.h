@@ -122,7 +122,6 @@ private:
     QFormLayout* currentForm();
     void buildWindow();
     bool prepare();
-    bool recordWasChangedElsewhere();
     void recallHistory(QObject* control);
 
     RelationManager& m_relations;
