@@ -21,6 +21,10 @@ QString quoted(const QString& identifier)
 
 const char* const SqliteMagic = "SQLite format 3";
 
+// Beside each text field of a key, its folded form, which the key's index
+// orders and compares; a plain column, so the sqlite3 tool reads the file.
+const QString FoldPrefix = QStringLiteral("_fold_");
+
 // A write outside a transaction takes the one short wait for a file that
 // another station is committing to; reads keep failing fast.
 class WriteWait
@@ -50,6 +54,22 @@ DataFile::DataFile(const FileLayout& layout) : m_layout(&layout)
     setName(layout.diskName);
     const int id = layout.autoNumberField();
     m_rowidIsId = id >= 0;
+    m_folded.assign(layout.fields.size(), false);
+    for (int k = 0; k < int(layout.keys.size()); ++k)
+        if (!(m_rowidIsId && k == 0))
+            for (int c : layout.keys[k].components)
+                if (isText(layout.fields[c].type))
+                    m_folded[c] = true;
+}
+
+QString DataFile::foldName(int field) const
+{
+    return FoldPrefix + m_layout->fields[field].name;
+}
+
+QString DataFile::keyColumn(int field) const
+{
+    return quoted(m_folded[field] ? foldName(field) : m_layout->fields[field].name);
 }
 
 DataFile::~DataFile()
@@ -93,7 +113,7 @@ QString DataFile::keyOrder(int key, bool descending) const
     QStringList parts;
     if (key >= 0 && !(m_rowidIsId && key == 0))
         for (int c : m_layout->keys[key].components)
-            parts << quoted(m_layout->fields[c].name) + dir;
+            parts << keyColumn(c) + dir;
     parts << QStringLiteral("rowid") + dir;
     return parts.join(QLatin1String(", "));
 }
@@ -131,6 +151,9 @@ Status DataFile::createSchema(Connection& c) const
         else
             cols << quoted(f.name) + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
     }
+    for (int i = 0; i < int(m_layout->fields.size()); ++i)
+        if (m_folded[i])
+            cols << quoted(foldName(i)) + QStringLiteral(" TEXT NOT NULL DEFAULT ''");
     for (const QString& b : m_layout->blobs)
         cols << quoted(b) + QStringLiteral(" BLOB");
     QString sql =
@@ -159,7 +182,7 @@ Status DataFile::createSchema(Connection& c) const
         const KeyDef& key = m_layout->keys[k];
         QStringList parts;
         for (int comp : key.components)
-            parts << quoted(m_layout->fields[comp].name);
+            parts << keyColumn(comp);
         const bool unique = key.kind != KeyKind::Duplicates;
         if (Status s =
                 c.exec(QStringLiteral("CREATE %1INDEX %2 ON records(%3) WHERE %4;")
@@ -313,6 +336,10 @@ Status DataFile::checkLayout()
     for (const QString& name : expectedIndexes())
         if (!present.contains(name))
             return Status(ErrorCode::InvalidKey, name, m_name);
+    // A file made before the keys kept folded text must have them rebuilt.
+    for (int i = 0; i < int(m_layout->fields.size()); ++i)
+        if (m_folded[i] && !hasColumn(foldName(i)))
+            return Status(ErrorCode::InvalidKey, foldName(i), m_name);
     return {};
 }
 
@@ -356,33 +383,97 @@ QString DataFile::sendDriverString(const QString& command, Status* status)
     return {};
 }
 
+bool DataFile::hasColumn(const QString& name)
+{
+    Status status;
+    sqlite3_stmt* stmt = m_own.prepare(QStringLiteral("SELECT 1 FROM pragma_table_info('records') "
+                                                      "WHERE name = ?"),
+                                       status);
+    if (!stmt)
+        return false;
+    Statement st(stmt);
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_bind_text(stmt, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    return sqlite3_step(stmt) == SQLITE_ROW;
+}
+
 Status DataFile::buildKeys()
 {
     if (Status s = requireOpen(); !s)
         return s;
     if (!OpenMode::writes(m_mode))
         return Status(ErrorCode::AccessDenied, {}, m_name);
-    QString sql = QStringLiteral("BEGIN IMMEDIATE;");
+    if (Status s = m_own.exec(QStringLiteral("BEGIN IMMEDIATE")); !s)
+        return s.setFileName(m_name);
+    const auto fail = [&](Status s) {
+        (void)m_own.exec(QStringLiteral("ROLLBACK"));
+        return s.setFileName(m_name);
+    };
+    // Folded key texts that a file of an older build lacks, or that another
+    // tool left behind, are made anew from the fields.
+    bool added = false;
+    QStringList sets;
+    for (int i = 0; i < int(m_layout->fields.size()); ++i) {
+        if (!m_folded[i])
+            continue;
+        if (!hasColumn(foldName(i))) {
+            if (Status s = m_own.exec(
+                    QStringLiteral("ALTER TABLE records ADD COLUMN %1 TEXT NOT NULL DEFAULT ''")
+                        .arg(quoted(foldName(i))));
+                !s)
+                return fail(s);
+            added = true;
+        }
+        sets << quoted(foldName(i)) + QStringLiteral(" = ?");
+    }
+    if (!sets.isEmpty()) {
+        Status status;
+        sqlite3_stmt* update = m_own.prepare(QStringLiteral("UPDATE records SET %1 WHERE rowid = ?")
+                                                 .arg(sets.join(QLatin1String(", "))),
+                                             status);
+        if (!update)
+            return fail(status);
+        Record row(*m_layout);
+        Status s = select(ViewQuery{}, row, [&] {
+            Statement st(update);
+            int index = 1;
+            for (int i = 0; i < int(m_layout->fields.size()); ++i) {
+                if (!m_folded[i])
+                    continue;
+                const QByteArray utf8 = FixedText::fold(row.rawText(i)).toUtf8();
+                sqlite3_bind_text(update, index++, utf8.constData(), int(utf8.size()),
+                                  SQLITE_TRANSIENT);
+            }
+            sqlite3_bind_int64(update, index, row.position());
+            status = step(update);
+            return bool(status);
+        });
+        if (!s)
+            return fail(s);
+        if (!status)
+            return fail(status);
+    }
+    QString sql;
     for (int k = 0; k < int(m_layout->keys.size()); ++k) {
         if (m_rowidIsId && k == 0)
             continue;
         const KeyDef& key = m_layout->keys[k];
         QStringList parts;
         for (int comp : key.components)
-            parts << quoted(m_layout->fields[comp].name);
-        if (m_fullBuild)
+            parts << keyColumn(comp);
+        if (m_fullBuild || added)
             sql += QStringLiteral("DROP INDEX IF EXISTS %1;").arg(quoted(key.name));
         sql += QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON records(%3) WHERE %4;")
                    .arg(key.kind != KeyKind::Duplicates ? QStringLiteral("UNIQUE ") : QString(),
                         quoted(key.name), parts.join(QLatin1String(", ")), keyPresence(k));
     }
-    if (!m_fullBuild)
+    if (!m_fullBuild && !added)
         sql += QStringLiteral("REINDEX records;");
-    sql += QStringLiteral("COMMIT;");
-    Status s = m_own.exec(sql);
-    if (!s)
-        m_own.exec(QStringLiteral("ROLLBACK;"));
-    return s.setFileName(m_name);
+    if (Status s = m_own.exec(sql); !s)
+        return fail(s);
+    if (Status s = m_own.exec(QStringLiteral("COMMIT")); !s)
+        return fail(s);
+    return {};
 }
 
 Status DataFile::requireOpen() const
@@ -422,7 +513,8 @@ void DataFile::readRow(sqlite3_stmt* stmt, Record& record, bool withBlobs) const
     }
 }
 
-void DataFile::bindRecord(sqlite3_stmt* stmt, const Record& record, int& index, bool blobs) const
+void DataFile::bindRecord(sqlite3_stmt* stmt, const Record& record, int& index, bool blobs,
+                          bool folds) const
 {
     for (int i = 0; i < int(m_layout->fields.size()); ++i) {
         if (isText(m_layout->fields[i].type)) {
@@ -430,6 +522,14 @@ void DataFile::bindRecord(sqlite3_stmt* stmt, const Record& record, int& index, 
             sqlite3_bind_text(stmt, index++, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
         } else {
             sqlite3_bind_int64(stmt, index++, record.rawNumber(i));
+        }
+    }
+    if (folds) {
+        for (int i = 0; i < int(m_layout->fields.size()); ++i) {
+            if (!m_folded[i])
+                continue;
+            const QByteArray utf8 = FixedText::fold(record.rawText(i)).toUtf8();
+            sqlite3_bind_text(stmt, index++, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
         }
     }
     if (!blobs)
@@ -496,6 +596,12 @@ Status DataFile::add(Record& record)
         cols << quoted(f.name);
         marks << QStringLiteral("?");
     }
+    for (int i = 0; i < int(m_layout->fields.size()); ++i) {
+        if (m_folded[i]) {
+            cols << quoted(foldName(i));
+            marks << QStringLiteral("?");
+        }
+    }
     for (int b = 0; b < m_layout->blobs.size(); ++b) {
         if (record.blobKnown(b)) {
             cols << quoted(m_layout->blobs[b]);
@@ -516,7 +622,7 @@ Status DataFile::add(Record& record)
     {
         Statement st(stmt);
         int index = 1;
-        bindRecord(stmt, record, index, true);
+        bindRecord(stmt, record, index, true, true);
         s = step(stmt);
     }
     if (s) {
@@ -660,6 +766,9 @@ Status DataFile::put(Record& record, const Record* asRead)
     QStringList sets;
     for (const FieldDef& f : m_layout->fields)
         sets << quoted(f.name) + QStringLiteral(" = ?");
+    for (int i = 0; i < int(m_layout->fields.size()); ++i)
+        if (m_folded[i])
+            sets << quoted(foldName(i)) + QStringLiteral(" = ?");
     for (int b = 0; b < m_layout->blobs.size(); ++b)
         if (record.blobKnown(b))
             sets << quoted(m_layout->blobs[b]) + QStringLiteral(" = ?");
@@ -672,10 +781,10 @@ Status DataFile::put(Record& record, const Record* asRead)
         return status.setFileName(m_name);
     Statement st(stmt);
     int index = 1;
-    bindRecord(stmt, record, index, true);
+    bindRecord(stmt, record, index, true, true);
     sqlite3_bind_int64(stmt, index++, record.position());
     if (asRead)
-        bindRecord(stmt, *asRead, index, false);
+        bindRecord(stmt, *asRead, index, false, false);
     if (Status s = step(stmt); !s)
         return s;
     if (sqlite3_changes(m_active->handle()) == 0)
@@ -705,7 +814,7 @@ Status DataFile::erase(Record& record, const Record* asRead)
     sqlite3_bind_int64(stmt, 1, record.position());
     int index = 2;
     if (asRead)
-        bindRecord(stmt, *asRead, index, false);
+        bindRecord(stmt, *asRead, index, false, false);
     if (Status s = step(stmt); !s)
         return s;
     if (sqlite3_changes(m_active->handle()) == 0)
@@ -725,7 +834,10 @@ int DataFile::violatedKey(const Status& duplicate) const
     QStringList columns;
     for (QString part : detail.mid(colon + 7).split(QLatin1Char(','))) {
         part = part.trimmed();
-        columns << part.mid(part.lastIndexOf(QLatin1Char('.')) + 1);
+        part = part.mid(part.lastIndexOf(QLatin1Char('.')) + 1);
+        if (part.startsWith(FoldPrefix))
+            part = part.mid(FoldPrefix.size());
+        columns << part;
     }
     for (int k = 0; k < int(m_layout->keys.size()); ++k) {
         const KeyDef& key = m_layout->keys[k];
@@ -835,20 +947,25 @@ Status DataFile::filterSql(const Filter& filter, QString& sql,
     const int field = filter.field();
     if (field < 0 || field >= int(m_layout->fields.size()))
         return Status(ErrorCode::EntryNotFound, QStringLiteral("field %1").arg(field), m_name);
-    const QString col = quoted(m_layout->fields[field].name);
+    const bool folded = m_folded[field];
+    const QString col = keyColumn(field);
     static const std::map<Op, const char*> comparisons = {
         {Op::Equal, " = ?"},      {Op::NotEqual, " <> ?"}, {Op::Less, " < ?"},
         {Op::LessEqual, " <= ?"}, {Op::Greater, " > ?"},   {Op::GreaterEqual, " >= ?"},
     };
     if (const auto c = comparisons.find(filter.op()); c != comparisons.end()) {
         sql += col + QLatin1String(c->second);
-        binds.emplace_back(field, filter.value());
+        if (folded)
+            binds.emplace_back(-2, FixedText::fold(filter.value().toString()));
+        else
+            binds.emplace_back(field, filter.value());
         return {};
     }
     if (filter.op() != Op::StartsWith && filter.op() != Op::Contains)
         return Status(ErrorCode::EntryNotFound, QStringLiteral("filter operator"), m_name);
     // LIKE ignores case as the keys do; its wildcards in the value are escaped.
-    QString pattern = FixedText::clip(filter.value().toString());
+    QString pattern = folded ? FixedText::fold(filter.value().toString())
+                             : FixedText::clip(filter.value().toString());
     pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     pattern.replace(QLatin1Char('%'), QLatin1String("\\%"));
     pattern.replace(QLatin1Char('_'), QLatin1String("\\_"));
@@ -883,9 +1000,13 @@ Status DataFile::buildQuery(const ViewQuery& q, const QString& head, QString& sq
         const size_t n = after ? comps.size() : std::min(comps.size(), q.startValues.size());
         QStringList left, right;
         for (size_t i = 0; i < n; ++i) {
-            left << quoted(m_layout->fields[comps[i]].name);
+            left << keyColumn(comps[i]);
             right << QStringLiteral("?");
-            binds.emplace_back(comps[i], i < q.startValues.size() ? q.startValues[i] : QVariant());
+            const QVariant v = i < q.startValues.size() ? q.startValues[i] : QVariant();
+            if (m_folded[comps[i]])
+                binds.emplace_back(-2, FixedText::fold(v.toString()));
+            else
+                binds.emplace_back(comps[i], v);
         }
         if (after || comps.empty()) {
             left << QStringLiteral("rowid");

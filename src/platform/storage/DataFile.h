@@ -106,7 +106,13 @@ private:
     // Runs a one-value query ("SELECT count(*)") over the records of a pass.
     Status aggregate(const ViewQuery& query, const QString& head, qint64& result);
     void readRow(sqlite3_stmt* stmt, Record& record, bool withBlobs) const;
-    void bindRecord(sqlite3_stmt* stmt, const Record& record, int& index, bool blobs) const;
+    // The fields, then (with `folds`) the folded key texts, then the known BLOBs.
+    void bindRecord(sqlite3_stmt* stmt, const Record& record, int& index, bool blobs,
+                    bool folds) const;
+    // The column a key orders and compares a field by: its folded form for text.
+    QString keyColumn(int field) const;
+    QString foldName(int field) const;
+    bool hasColumn(const QString& name);
     Status bindValue(sqlite3_stmt* stmt, int index, int field, const QVariant& value) const;
     // Field -1 binds a row position, -2 a ready-made LIKE pattern.
     Status bindAll(sqlite3_stmt* stmt, const std::vector<std::pair<int, QVariant>>& binds) const;
@@ -124,6 +130,7 @@ private:
     int m_recoverSeconds = 0;
     bool m_fullBuild = true;
     bool m_rowidIsId = false;
+    std::vector<bool> m_folded; // the text fields that some key compares
     // Where statements go: the file's own connection, or a transaction's.
     Connection* m_active = &m_own;
     QString m_schema = QStringLiteral("main");

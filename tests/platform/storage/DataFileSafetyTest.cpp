@@ -1,6 +1,7 @@
 #include "TestFolder.h"
 #include "platform/storage/DataFile.h"
 #include "platform/storage/Transaction.h"
+#include "platform/values/FixedText.h"
 
 #include <QFile>
 #include <csignal>
@@ -218,6 +219,48 @@ TEST_F(CommitSafety, AWriterKilledInItsCommitLeavesTheFileWithItsOldContent)
     }
 }
 
+TEST_F(CommitSafety, StationsLockTheFilesOfATransactionInOneOrder)
+{
+    FileLayout other = partLayout();
+    other.diskName = "Data/others.tps";
+    DataFile made(other);
+    ASSERT_TRUE(made.create());
+    // Each station names the two files in the opposite order, and holds them
+    // at opposite addresses; neither may wait on the other.
+    const auto station = [&](bool reversed) {
+        DataFile first(reversed ? other : parts());
+        DataFile second(reversed ? parts() : other);
+        if (!first.open() || !second.open())
+            _exit(1);
+        for (int i = 0; i < 150; ++i) {
+            Transaction tx;
+            if (!tx.begin({&first, &second}, 2000))
+                _exit(2);
+            Record a(first.layout()), b(second.layout());
+            a.setNumber(0, 1000 * (reversed ? 2 : 1) + i);
+            b.setNumber(0, 1000 * (reversed ? 2 : 1) + i);
+            if (!first.add(a) || !second.add(b))
+                _exit(3);
+            Status s;
+            while (!(s = tx.commit()) && tx.isActive())
+                usleep(1000);
+            if (!s)
+                _exit(4);
+        }
+        _exit(0);
+    };
+    pid_t stations[2];
+    for (int i = 0; i < 2; ++i)
+        if ((stations[i] = fork()) == 0)
+            station(i == 1);
+    for (pid_t p : stations) {
+        int status = 0;
+        waitpid(p, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
+
 TEST_F(CommitSafety, AConstraintThatSQLiteCatchesNamesItsKey)
 {
     DataFile f(parts());
@@ -233,4 +276,112 @@ TEST_F(CommitSafety, AConstraintThatSQLiteCatchesNamesItsKey)
     const Status byId = f.add(r);
     ASSERT_EQ(byId.code(), ErrorCode::DuplicateKey);
     EXPECT_EQ(f.violatedKey(byId), 0);
+}
+
+namespace {
+struct FoldedKeys : ::testing::Test
+{
+    TestFolder folder;
+    DataFile file{parts()};
+    void SetUp() override
+    {
+        ASSERT_TRUE(file.create());
+        ASSERT_TRUE(file.open());
+    }
+    Status add(int id, const QString& name)
+    {
+        Record r(parts());
+        r.setNumber(0, id);
+        r.setText(1, name);
+        return file.add(r);
+    }
+    qint64 found(const QString& name)
+    {
+        Record probe(parts());
+        probe.setText(1, name);
+        return file.fetch(probe, 1) ? probe.number(0) : 0;
+    }
+};
+} // namespace
+
+TEST_F(FoldedKeys, AccentedLettersCompareWithoutCaseInTheFileAsInMemory)
+{
+    ASSERT_TRUE(add(1, "café"));
+    ASSERT_TRUE(add(2, "Ärger"));
+    ASSERT_TRUE(add(3, "zebra"));
+    ASSERT_TRUE(add(4, "Œuvre"));
+    EXPECT_EQ(found("CAFÉ"), 1);
+    EXPECT_EQ(found("ärger"), 2);
+    EXPECT_EQ(found("œUVRE"), 4);
+    EXPECT_EQ(add(5, "CAFÉ").code(), ErrorCode::DuplicateKey);
+
+    ViewQuery byName;
+    byName.key = 1;
+    QStringList stored;
+    Record r(parts());
+    ASSERT_TRUE(file.select(byName, r, [&] {
+        stored << r.text(1);
+        return true;
+    }));
+    QStringList inMemory = stored;
+    std::sort(inMemory.begin(), inMemory.end(), [](const QString& a, const QString& b) {
+        return FixedText::compareNoCase(a, b) < 0;
+    });
+    EXPECT_EQ(stored, inMemory);
+
+    // A pass that starts at a key value finds the same place.
+    ViewQuery from = byName;
+    from.start = ViewQuery::Start::AtOrAfter;
+    from.startValues = {QString("CAFÉ")};
+    from.limit = 1;
+    ASSERT_TRUE(file.select(from, r, [] { return false; }));
+    EXPECT_EQ(r.number(0), 1);
+}
+
+TEST_F(FoldedKeys, TheFileStaysReadableByThePlainSqliteTool)
+{
+    ASSERT_TRUE(add(1, "café"));
+    file.close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2("Data/parts.tps", &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok");
+    sqlite3_finalize(stmt);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT Name FROM records", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))),
+              "café");
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+TEST_F(FoldedKeys, AFileMadeBeforeFoldedKeysHasThemRebuilt)
+{
+    ASSERT_TRUE(add(1, "café"));
+    file.close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open("Data/parts.tps", &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "DROP INDEX KeyName; ALTER TABLE records DROP COLUMN _fold_Name;"
+                           "CREATE UNIQUE INDEX KeyName ON records(Name) WHERE (Name <> '')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(file.open().code(), ErrorCode::InvalidKey);
+    ASSERT_TRUE(file.buildKeys());
+    file.close();
+    ASSERT_TRUE(file.open());
+    EXPECT_EQ(found("CAFÉ"), 1);
+}
+
+TEST(FieldWidths, TextIsCutOnACharacterBoundary)
+{
+    Record r(parts());
+    const QString name = QString(19, 'a') + QString::fromUtf8("😀");
+    r.setText(1, name); // the emoji takes the 20th and a 21st unit
+    EXPECT_EQ(r.text(1), QString(19, 'a'));
+    r.setText(1, QString(18, 'a') + QString::fromUtf8("😀"));
+    EXPECT_EQ(r.text(1), QString(18, 'a') + QString::fromUtf8("😀"));
 }
