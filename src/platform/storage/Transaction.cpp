@@ -40,6 +40,8 @@ Status Transaction::begin(std::vector<DataFile*> files, int waitMilliseconds)
             m_shared.reset();
             return s.setFileName(files.front()->name());
         }
+        // Attaching reads each file's schema: it waits as the locks do.
+        m_shared->setBusyTimeout(waitMilliseconds);
         for (size_t i = 1; i < files.size(); ++i) {
             Status status;
             sqlite3_stmt* attach =
@@ -48,10 +50,14 @@ Status Transaction::begin(std::vector<DataFile*> files, int waitMilliseconds)
                 m_shared.reset();
                 return status.setFileName(files[i]->name());
             }
-            Statement st(attach);
-            const QByteArray path = files[i]->path().toUtf8();
-            sqlite3_bind_text(attach, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
-            const int rc = sqlite3_step(attach);
+            int rc;
+            {
+                // Reset before a failure closes the connection and its statements.
+                Statement st(attach);
+                const QByteArray path = files[i]->path().toUtf8();
+                sqlite3_bind_text(attach, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
+                rc = sqlite3_step(attach);
+            }
             if (rc != SQLITE_DONE) {
                 Status s = m_shared->lastError(rc, files[i]->name());
                 m_shared.reset();

@@ -228,8 +228,10 @@ TEST_F(CommitSafety, StationsLockTheFilesOfATransactionInOneOrder)
     // Each station names the two files in the opposite order, and holds them
     // at opposite addresses; neither may wait on the other.
     const auto station = [&](bool reversed) {
-        DataFile first(reversed ? other : parts());
-        DataFile second(reversed ? parts() : other);
+        const FileLayout* mine = &parts();
+        const FileLayout* theirs = &other;
+        DataFile first(reversed ? *theirs : *mine);
+        DataFile second(reversed ? *mine : *theirs);
         if (!first.open() || !second.open())
             _exit(1);
         for (int i = 0; i < 150; ++i) {
@@ -256,7 +258,7 @@ TEST_F(CommitSafety, StationsLockTheFilesOfATransactionInOneOrder)
     for (pid_t p : stations) {
         int status = 0;
         waitpid(p, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
 }
