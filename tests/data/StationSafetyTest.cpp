@@ -263,3 +263,62 @@ TEST(StationSafety, AnAwaitedOpenLetsAHolderOfThisProcessFinish)
     EXPECT_TRUE(d.boxes.shown().isEmpty());
     EXPECT_EQ(d.fatalEnds, 0);
 }
+
+TEST(StationSafety, AFileHeldElsewhereIsWaitedForOnceBeforeItsMessages)
+{
+    DataFixture d;
+    ASSERT_GT(addCode(d, "HELD"), 0);
+    d.thread.reset();
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        DataFile mine(layoutOf(FileId::Code));
+        char c = mine.open(OpenMode::Exclusive) ? 'y' : 'n';
+        (void)!write(ready[1], &c, 1);
+        (void)!read(done[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+
+    // Timer ticks between the messages show whether the read-only attempt
+    // waited again.
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(10);
+    struct Boxes : MessageBoxes
+    {
+        int& ticks;
+        QList<std::pair<QString, int>> seen;
+        explicit Boxes(int& t) : ticks(t) {}
+        int show(const Message& m) override
+        {
+            seen.append({m.title, ticks});
+            return m.defaultButton;
+        }
+    } boxes(ticks);
+    ProgramThread waiter(boxes, ThreadDictionary::make);
+    QEventLoop loop;
+    Status got;
+    auto task = [&]() -> QCoro::Task<> {
+        got = co_await ThreadDictionary::of(waiter).file(FileId::Code).openNowAsync();
+        loop.quit();
+    }();
+    QTimer::singleShot(40000, &loop, &QEventLoop::quit);
+    if (!task.isReady())
+        loop.exec();
+    (void)!write(done[1], "x", 1);
+    waitpid(holder, nullptr, 0);
+
+    EXPECT_EQ(got.code(), ErrorCode::AccessDenied);
+    ASSERT_EQ(boxes.seen.size(), 2);
+    EXPECT_EQ(boxes.seen[0].first, "Access Denied");
+    EXPECT_EQ(boxes.seen[1].first, "File Access Error");
+    EXPECT_GT(boxes.seen[0].second, 0);                    // the one wait kept the loop live
+    EXPECT_EQ(boxes.seen[1].second, boxes.seen[0].second); // and there was no second
+    EXPECT_EQ(d.fatalEnds, 1);
+}
