@@ -69,7 +69,7 @@ int CompanyInformationForm::Init()
     const int refused = FormProcedure::Init();
     if (refused)
         return refused;
-    CancelAction = 0; // Cancel never asks: nothing is written before OK
+    setCancelAction(0); // Cancel never asks: nothing is written before OK
     window()->activateWindow();
     return 0;
 }

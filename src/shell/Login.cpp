@@ -56,7 +56,7 @@ int LoginWindow::Init()
     dictionary.relations(FileId::SystemLevels).open();
     // A damaged user file ends the program here, before anyone can type.
     dictionary.file(FileId::SystemUSer).useFile();
-    FilesOpened = true;
+    setFilesOpened(true);
 
     buildWindow();
     openWindow();
@@ -64,7 +64,7 @@ int LoginWindow::Init()
     // Never shown as a caption; it names the window in the desktop's task list.
     DecorateWindow(window(), QStringLiteral("IT Quorvin Login"),
                    {{StandardButton::Ok, m_login}, {StandardButton::Cancel, m_cancel}}, m_login);
-    FirstField = m_name;
+    setFirstField(m_name);
     window()->activateWindow();
     focusFirstField();
     return 0;
@@ -122,9 +122,9 @@ void LoginWindow::buildWindow()
 
 void LoginWindow::Kill()
 {
-    if (FilesOpened) {
+    if (FilesOpened()) {
         ThreadDictionary::of(thread()).relations(FileId::SystemLevels).close();
-        FilesOpened = false;
+        setFilesOpened(false);
     }
     WindowProcedure::Kill();
 }

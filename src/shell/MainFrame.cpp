@@ -4,6 +4,7 @@
 #include "platform/values/Picture.h"
 #include "platform/windows/DecorateWindow.h"
 #include "platform/windows/IconMap.h"
+#include "platform/windows/WindowProcedure.h"
 #include "registers/equipment/AssetTotals.h"
 #include "shell/PrinterSetupDialog.h"
 #include "shell/StatusZones.h"
@@ -15,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -111,6 +113,14 @@ MainFrame::MainFrame(Program& program, ProgramThread& thread) : m_program(progra
 
     m_mdi = new QMdiArea(this);
     setCentralWidget(m_mdi);
+    // Every window opened while the frame is open lives in its workspace.
+    WindowProcedure::setWindowHost([mdi = QPointer<QMdiArea>(m_mdi)](QWidget* window) {
+        if (!mdi) {
+            window->show();
+            return;
+        }
+        mdi->addSubWindow(window)->show();
+    });
     buildMenus();
     buildToolBar();
     buildStatusBar();
@@ -125,6 +135,7 @@ MainFrame::MainFrame(Program& program, ProgramThread& thread) : m_program(progra
 
 MainFrame::~MainFrame()
 {
+    WindowProcedure::setWindowHost(nullptr);
     qApp->removeEventFilter(this);
 }
 

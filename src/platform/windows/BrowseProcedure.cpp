@@ -31,23 +31,25 @@ int BrowseProcedure::currentRow() const
 int BrowseProcedure::Init()
 {
     WindowProcedure::Init();
-    m_selecting = Request == RecordRequest::Select;
-    if (!m_relations.open())
-        return 1;
+    m_selecting = Request() == RecordRequest::Select;
+    // Every open is counted, also one that fails: Kill closes them all.
+    const Status opened = m_relations.open();
     m_filesOpen = true;
-    FilesOpened = true;
+    if (!opened)
+        return 1;
+    setFilesOpened(true);
     if (!openFiles())
         return 1;
     m_bufferAtOpen = file().buffer();
     buildWindow();
-    SelectControl = m_select;
-    if (Request != RecordRequest::View) {
-        InsertControl = m_insert;
-        ChangeControl = m_change;
-        DeleteControl = m_delete;
+    m_selectControl = m_select;
+    if (Request() != RecordRequest::View) {
+        m_insertControl = m_insert;
+        m_changeControl = m_change;
+        m_deleteControl = m_delete;
     }
     if (m_right && !*m_right)
-        InsertControl = ChangeControl = DeleteControl = nullptr;
+        m_insertControl = m_changeControl = m_deleteControl = nullptr;
     openWindow();
     if (m_orders.empty())
         m_orders.push_back({QString(), 0, -1, false});
@@ -76,7 +78,7 @@ int BrowseProcedure::Init()
                    m_selecting ? m_select : m_change);
     if (!m_letters->isVisible())
         m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    FirstField = m_list;
+    setFirstField(m_list);
     updateButtons();
     focusFirstField();
     return 0;
@@ -97,6 +99,8 @@ void BrowseProcedure::buildWindow()
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for the next control; the highlight stays put.
+    m_list->setTabKeyNavigation(false);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     m_list->setAlternatingRowColors(false);
     m_list->setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -202,9 +206,9 @@ void BrowseProcedure::updateButtons()
     const bool row = hasRecord();
     m_select->setVisible(m_selecting);
     m_select->setEnabled(m_selecting && row);
-    m_insert->setEnabled(InsertControl != nullptr);
-    m_change->setEnabled(ChangeControl != nullptr && row);
-    m_delete->setEnabled(DeleteControl != nullptr && row);
+    m_insert->setEnabled(m_insertControl != nullptr);
+    m_change->setEnabled(m_changeControl != nullptr && row);
+    m_delete->setEnabled(m_deleteControl != nullptr && row);
 }
 
 void BrowseProcedure::setCurrent(int row, bool top)
@@ -292,7 +296,7 @@ bool BrowseProcedure::fetchHighlighted(bool withBlobs)
 
 QCoro::Task<quint8> BrowseProcedure::Run(int number, int request)
 {
-    if (Request == RecordRequest::View)
+    if (Request() == RecordRequest::View)
         co_return RequestResult::Cancelled;
     // Named first: GCC 12 destroys a temporary with captures written inside
     // a co_await expression twice.
@@ -302,7 +306,7 @@ QCoro::Task<quint8> BrowseProcedure::Run(int number, int request)
 
 QCoro::Task<> BrowseProcedure::insertRecord()
 {
-    if (!allowed(InsertControl))
+    if (!allowed(m_insertControl))
         co_return;
     const Record before = hasRecord() ? m_model->recordAt(currentRow()) : Record(file().layout());
     if (!file().primeRecord()) {
@@ -310,13 +314,22 @@ QCoro::Task<> BrowseProcedure::insertRecord()
         co_return;
     }
     const quint8 result = co_await Run(1, RecordRequest::Insert);
+    // A form that ended without writing or freeing the reserved row (one
+    // whose opening failed) must not leave it behind.
+    if (result != RequestResult::Completed && file().isPrimed())
+        if (Status s = file().cancelPrimed(); !s)
+            thread().errors().show(
+                Message{QStringLiteral("Record Delete Error"),
+                        QStringLiteral("The new record reserved in %1 could not be removed: %2")
+                            .arg(file().fileName(), file().argsFor(s).errorText),
+                        MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
     refillOn(result == RequestResult::Completed ? file().buffer() : before);
     focusFirstField();
 }
 
 QCoro::Task<> BrowseProcedure::changeRecord()
 {
-    if (!allowed(ChangeControl) || !fetchHighlighted(false))
+    if (!allowed(m_changeControl) || !fetchHighlighted(false))
         co_return;
     co_await Run(1, RecordRequest::Change);
     refillOn(file().buffer());
@@ -325,7 +338,7 @@ QCoro::Task<> BrowseProcedure::changeRecord()
 
 QCoro::Task<> BrowseProcedure::deleteRecord()
 {
-    if (!allowed(DeleteControl) || !fetchHighlighted(false))
+    if (!allowed(m_deleteControl) || !fetchHighlighted(false))
         co_return;
     const Record doomed = file().buffer();
     co_await Run(1, RecordRequest::Delete);
@@ -335,7 +348,7 @@ QCoro::Task<> BrowseProcedure::deleteRecord()
 
 void BrowseProcedure::selectRecord()
 {
-    if (!m_selecting || !allowed(SelectControl))
+    if (!m_selecting || !allowed(m_selectControl))
         return;
     if (!fetchHighlighted(true))
         return;
@@ -367,10 +380,10 @@ QMenu* BrowseProcedure::popupMenu()
         connect(a, &QAction::triggered, this, action);
     };
     if (m_selecting)
-        item("&Select", SelectControl, [this] { selectRecord(); });
-    item("&Insert", InsertControl, [this] { insertRecord(); });
-    item("&Change", ChangeControl, [this] { changeRecord(); });
-    item("&Delete", DeleteControl, [this] { deleteRecord(); });
+        item("&Select", m_selectControl, [this] { selectRecord(); });
+    item("&Insert", m_insertControl, [this] { insertRecord(); });
+    item("&Change", m_changeControl, [this] { changeRecord(); });
+    item("&Delete", m_deleteControl, [this] { deleteRecord(); });
     return menu;
 }
 
@@ -392,8 +405,8 @@ bool BrowseProcedure::TakeEvent(QObject* target, QEvent* event)
         closeList();
         return true;
     }
-    if (qobject_cast<QPushButton*>(target) && (enter || key->key() == Qt::Key_Space))
-        return false;
+    if (qobject_cast<QPushButton*>(target) && key->key() == Qt::Key_Space)
+        return false; // the button presses itself
     if (enter && mods == Qt::ControlModifier) {
         changeRecord();
         return true;

@@ -66,11 +66,12 @@ public:
     void locate(const QString& typed);
     void setSortOrder(int order);
 
-    // The buttons of the actions; null when the action does not exist.
-    QPushButton* SelectControl = nullptr;
-    QPushButton* InsertControl = nullptr;
-    QPushButton* ChangeControl = nullptr;
-    QPushButton* DeleteControl = nullptr;
+    // The buttons of the actions; null when the action does not exist. Set
+    // once by Init from the request and the right.
+    QPushButton* SelectControl() const { return m_selectControl; }
+    QPushButton* InsertControl() const { return m_insertControl; }
+    QPushButton* ChangeControl() const { return m_changeControl; }
+    QPushButton* DeleteControl() const { return m_deleteControl; }
 
 protected:
     // Settings, given by the register before the window opens.
@@ -122,6 +123,10 @@ private:
     bool m_selecting = false;
     int m_order = 0;
     std::optional<Record> m_bufferAtOpen;
+    QPushButton* m_selectControl = nullptr;
+    QPushButton* m_insertControl = nullptr;
+    QPushButton* m_changeControl = nullptr;
+    QPushButton* m_deleteControl = nullptr;
 
     BrowseModel* m_model = nullptr;
     QTableView* m_list = nullptr;

@@ -196,31 +196,33 @@ int FormProcedure::Init()
 {
     WindowProcedure::Init();
     m_history = &thread().history(name(), file().layout());
-    if (Status s = m_relations.open(); !s)
-        return 1;
+    // Every open is counted, also one that fails: Kill closes them all.
+    const Status opened = m_relations.open();
     m_filesOpen = true;
-    FilesOpened = true;
+    if (!opened)
+        return 1;
+    setFilesOpened(true);
     if (!openFiles())
         return 1;
-    if (Request != RecordRequest::View) {
-        ChangeAction = 2;
-        CancelAction = 2;
+    if (Request() != RecordRequest::View) {
+        m_changeAction = 2;
+        m_cancelAction = 2;
         if (!prepare())
             return 1;
     } else {
-        InsertAction = ChangeAction = DeleteAction = 1;
-        CancelAction = 0;
+        m_insertAction = m_changeAction = m_deleteAction = 1;
+        m_cancelAction = 0;
     }
     buildWindow();
-    OkControl = Request == RecordRequest::View ? nullptr : m_ok;
+    m_okControl = Request() == RecordRequest::View ? nullptr : m_ok;
     displayAll();
     openWindow();
-    if (Request == RecordRequest::View)
+    if (Request() == RecordRequest::View)
         for (const FieldBinding& b : m_bindings)
             b.setReadOnly(true);
     for (const FieldBinding& b : m_bindings)
         if (b.isEditable()) {
-            FirstField = b.control();
+            setFirstField(b.control());
             break;
         }
     if (m_openingSize.isValid())
@@ -232,14 +234,14 @@ int FormProcedure::Init()
                     {StandardButton::Cancel, m_cancel},
                     {StandardButton::Help, m_help}},
                    m_ok);
-    CancelAction = Request == RecordRequest::View ? 0 : 2;
+    m_cancelAction = Request() == RecordRequest::View ? 0 : 2;
     focusFirstField();
     return 0;
 }
 
 bool FormProcedure::prepare()
 {
-    switch (Request) {
+    switch (Request()) {
     case RecordRequest::Insert:
         // A browse primes before calling; a form called on its own primes here.
         if (!file().isPrimed() && !file().primeRecord())
@@ -251,8 +253,8 @@ bool FormProcedure::prepare()
         m_saved = record();
         return true;
     case RecordRequest::Delete:
-        Response = m_relations.deleteRecord(DeleteAction == 2) ? RequestResult::Completed
-                                                               : RequestResult::Cancelled;
+        setResponse(m_relations.deleteRecord(m_deleteAction == 2) ? RequestResult::Completed
+                                                                  : RequestResult::Cancelled);
         return false;
     default:
         m_saved = record();
@@ -281,10 +283,17 @@ void FormProcedure::buildWindow()
 
 void FormProcedure::Kill()
 {
+    // An insert that ends without OK, however it ends (also when its opening
+    // failed), must not leave its reserved row.
+    if (OriginalRequest() == RecordRequest::Insert && Response() != RequestResult::Completed &&
+        file().isPrimed())
+        if (Status s = file().cancelPrimed(); !s)
+            thread().errors().show(
+                Message{QStringLiteral("Record Delete Error"),
+                        QStringLiteral("The new record reserved in %1 could not be removed: %2")
+                            .arg(file().fileName(), file().argsFor(s).errorText),
+                        MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
     if (m_filesOpen) {
-        // An insert that ends without OK must not leave its reserved row.
-        if (OriginalRequest == RecordRequest::Insert && Response != RequestResult::Completed)
-            file().cancelPrimed();
         closeFiles();
         m_relations.close();
         m_filesOpen = false;
@@ -296,7 +305,7 @@ void FormProcedure::ok()
 {
     if (isEnding())
         return;
-    if (Request == RecordRequest::View) {
+    if (Request() == RecordRequest::View) {
         post(RequestResult::Cancelled);
         return;
     }
@@ -313,7 +322,7 @@ void FormProcedure::ok()
 
 bool FormProcedure::saveRecord()
 {
-    if (Request == RecordRequest::Insert) {
+    if (Request() == RecordRequest::Insert) {
         if (file().insert())
             return true;
         focusFirstField();
@@ -341,21 +350,21 @@ void FormProcedure::cancel()
 {
     if (isEnding())
         return;
-    if (Request != RecordRequest::View) {
+    if (Request() != RecordRequest::View) {
         Record probe = record();
         const bool changed = !takeAll(probe, false) || !(probe == m_saved);
-        if (changed && CancelAction == 2 &&
+        if (changed && m_cancelAction == 2 &&
             thread().errors().show(ChangesWillBeLost) != MessageButton::Yes) {
             focusFirstField();
             return;
         }
-        if (OriginalRequest == RecordRequest::Insert && file().isPrimed() &&
+        if (OriginalRequest() == RecordRequest::Insert && file().isPrimed() &&
             !file().cancelPrimed()) {
             focusFirstField();
             return;
         }
         record() = m_saved;
-        if (OriginalRequest == RecordRequest::Insert)
+        if (OriginalRequest() == RecordRequest::Insert)
             record().clear();
     }
     post(RequestResult::Cancelled);
@@ -384,7 +393,7 @@ bool FormProcedure::TakeEvent(QObject* target, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if (QKeySequence(key->keyCombination()) == HistoryKey) {
+    if (QKeySequence(key->keyCombination()) == m_historyKey) {
         QObject* control = target;
         // A spin box's or drop list's editor is a child of the bound control.
         if (qobject_cast<QLineEdit*>(target) && target->parent() &&

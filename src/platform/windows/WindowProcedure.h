@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 
+class QKeyEvent;
+
 // A RecordRequest: what a window is asked to do.
 namespace RecordRequest {
 constexpr quint8 None = 0;
@@ -56,14 +58,18 @@ public:
     bool isWaiting() const { return m_waiting > 0; }
 
     // Where windows are shown: by default as top-level windows; the frame
-    // may put them into its workspace instead.
+    // puts them into its workspace while it is open (null: top-level again).
     static void setWindowHost(std::function<void(QWidget*)> host);
+    // What the desktop shows of the window: its workspace frame when it is
+    // hosted in one, else the window itself; null while none is open.
+    QWidget* hostFrame() const;
 
-    quint8 Request = RecordRequest::None;
-    quint8 OriginalRequest = RecordRequest::None;
-    quint8 Response = RequestResult::Cancelled;
-    QPointer<QWidget> FirstField;
-    bool FilesOpened = false;
+    // The window's state, set by its opening sequence and read by callers.
+    quint8 Request() const { return m_request; }
+    quint8 OriginalRequest() const { return m_originalRequest; }
+    quint8 Response() const { return m_response; }
+    QWidget* FirstField() const { return m_firstField; }
+    bool FilesOpened() const { return m_filesOpened; }
 
 signals:
     // The window has opened (after Init) and has ended (before Kill).
@@ -86,13 +92,26 @@ protected:
     void openWindow();
     // Puts the focus back where a refused action leaves it.
     void focusFirstField();
+    void setFirstField(QWidget* control) { m_firstField = control; }
+    void setFilesOpened(bool opened) { m_filesOpened = opened; }
+    // The outcome reported when the window ends without post().
+    void setResponse(quint8 response) { m_response = response; }
+    // A rights check may narrow a change to a view, never widen a request.
+    void changeToView();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void watch(QWidget* widget);
+    void releaseWindow();
+    static bool pressButton(QObject* target, QKeyEvent* key);
 
     ProgramThread& m_thread;
+    quint8 m_request = RecordRequest::None;
+    quint8 m_originalRequest = RecordRequest::None;
+    quint8 m_response = RequestResult::Cancelled;
+    QPointer<QWidget> m_firstField;
+    bool m_filesOpened = false;
     QString m_name;
     QString m_wallpaper;
     QPointer<QWidget> m_window;
