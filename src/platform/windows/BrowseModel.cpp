@@ -1,6 +1,8 @@
 #include "platform/windows/BrowseModel.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 BrowseModel::BrowseModel(FileManager& file, std::vector<BrowseColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), m_file(file), m_columns(std::move(columns))
@@ -86,7 +88,68 @@ void BrowseModel::replaceRows(std::vector<Row> rows, bool atStart, bool atEnd)
     m_rows.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     m_atStart = atStart;
     m_atEnd = atEnd;
+    m_total = -1;
     endResetModel();
+}
+
+qint64 BrowseModel::total()
+{
+    if (m_total < 0) {
+        ViewQuery q = query();
+        q.limit = -1;
+        qint64 n = 0;
+        m_status = m_file.count(q, n);
+        if (m_status)
+            m_total = n;
+    }
+    return m_total;
+}
+
+double BrowseModel::fractionBefore(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return 0;
+    const qint64 all = total();
+    if (all <= 1)
+        return 0;
+    const Record& record = m_rows[row].record;
+    ViewQuery q = query();
+    q.limit = -1;
+    q.descending = true;
+    q.start = ViewQuery::Start::After;
+    q.startValues = keyValues(record);
+    q.startPosition = record.position();
+    qint64 before = 0;
+    m_status = m_file.count(q, before);
+    if (!m_status)
+        return 0;
+    return std::clamp(double(before) / double(all - 1), 0.0, 1.0);
+}
+
+int BrowseModel::resetAtFraction(double fraction)
+{
+    const qint64 all = total();
+    const qint64 n = all > 0 ? qint64(std::llround(std::clamp(fraction, 0.0, 1.0) * (all - 1))) : 0;
+    if (n <= 0)
+        return resetToStart();
+    if (n >= all - 1)
+        return resetAtEnd();
+    // The row n places from the start, read in key order without holding
+    // the rows before it.
+    ViewQuery q = query();
+    q.limit = int(std::min<qint64>(n + 1, std::numeric_limits<int>::max()));
+    Record row(m_file.layout());
+    std::optional<Record> target;
+    qint64 seen = 0;
+    m_status = m_file.select(q, row, [&] {
+        if (seen++ < n)
+            return true;
+        target = row;
+        return false;
+    });
+    if (!target)
+        return resetAtEnd();
+    return resetOnRecord(*target);
 }
 
 int BrowseModel::resetToStart()

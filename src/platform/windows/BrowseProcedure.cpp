@@ -6,6 +6,7 @@
 #include "platform/windows/Resizer.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 BrowseProcedure::BrowseProcedure(ProgramThread& thread, QString name, QString wallpaper,
@@ -76,8 +78,6 @@ int BrowseProcedure::Init()
                     {StandardButton::Close, m_close},
                     {StandardButton::Help, m_help}},
                    m_selecting ? m_select : m_change);
-    if (!m_letters->isVisible())
-        m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFirstField(m_list);
     updateButtons();
     focusFirstField();
@@ -117,6 +117,9 @@ void BrowseProcedure::buildWindow()
                 c, std::max(DialogUnits::x(m_list->font(), m_columns[c].width),
                             m_list->fontMetrics().horizontalAdvance(m_columns[c].header) + 12));
     }
+    // The list's own bar covers only the rows held; the one bar shown is
+    // the file's. The hidden bar still drives the paging of the rows.
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_letters = new LetterScrollBar(body);
     listRow->addWidget(m_list);
     listRow->addWidget(m_letters);
@@ -155,9 +158,23 @@ void BrowseProcedure::buildWindow()
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value == 0 && m_model->canFetchBefore())
             m_model->fetchBefore();
+        m_thumbByView = true;
+        scheduleThumb();
     });
     connect(m_letters, &LetterScrollBar::letterChosen, this,
             [this](QChar letter) { locate(QString(letter)); });
+    connect(m_letters, &LetterScrollBar::fractionChosen, this, [this](double fraction) {
+        if (isWaiting() || isEnding())
+            return;
+        const int row = m_model->resetAtFraction(fraction);
+        setCurrent(row, fraction < 1);
+    });
+    connect(m_letters, &LetterScrollBar::stepped, this, [this](int rows, bool page) {
+        const Qt::Key k = page ? (rows > 0 ? Qt::Key_PageDown : Qt::Key_PageUp)
+                               : (rows > 0 ? Qt::Key_Down : Qt::Key_Up);
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_list, &press);
+    });
     connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (!m_headerSort)
             return;
@@ -214,7 +231,7 @@ void BrowseProcedure::updateButtons()
 void BrowseProcedure::setCurrent(int row, bool top)
 {
     if (row < 0 || row >= m_model->rowCount()) {
-        m_letters->setVisible(false);
+        scheduleThumb();
         updateButtons();
         return;
     }
@@ -228,20 +245,63 @@ void BrowseProcedure::setCurrent(int row, bool top)
 
 void BrowseProcedure::onCurrentChanged()
 {
-    const SortOrder& o = m_orders[m_order];
     const int row = currentRow();
-    m_letters->setVisible(o.letterThumb && o.key >= 0);
     if (row >= 0 && row < m_model->rowCount()) {
-        const Record& r = m_model->recordAt(row);
-        file().buffer() = r;
-        if (o.key >= 0) {
-            const auto& comps = file().layout().keys[o.key].components;
-            if (!comps.empty())
-                m_letters->showText(r.text(comps.front()));
-        }
+        file().buffer() = m_model->recordAt(row);
         newSelection();
     }
+    scheduleThumb();
     updateButtons();
+}
+
+std::optional<FieldRef> BrowseProcedure::letterField()
+{
+    const SortOrder& o = m_orders[m_order];
+    if (!o.letterThumb || o.key < 0)
+        return std::nullopt;
+    const auto& comps = file().layout().keys[o.key].components;
+    if (comps.empty() || !isText(file().layout().fields[comps.front()].type))
+        return std::nullopt;
+    return comps.front();
+}
+
+void BrowseProcedure::scheduleThumb()
+{
+    if (letterField()) {
+        placeThumb();
+        return;
+    }
+    // Once per turn of the event loop: placing the thumb by share counts rows.
+    if (m_thumbPending)
+        return;
+    m_thumbPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_thumbPending = false;
+        placeThumb();
+    });
+}
+
+void BrowseProcedure::placeThumb()
+{
+    if (!m_list || m_letters->isSliderDown())
+        return;
+    const std::optional<FieldRef> letters = letterField();
+    m_letters->setMode(letters ? LetterScrollBar::Mode::Letters : LetterScrollBar::Mode::Fraction);
+    m_letters->setEnabled(!m_model->isEmpty());
+    // The current row; once the list is scrolled away from it, the top one shown.
+    int row = currentRow();
+    if (m_thumbByView && (row < 0 || !m_list->viewport()->rect().intersects(
+                                         m_list->visualRect(m_model->index(row, 0)))))
+        row = m_list->rowAt(0);
+    m_thumbByView = false;
+    if (row < 0 || row >= m_model->rowCount()) {
+        m_letters->showFraction(0);
+        return;
+    }
+    if (letters)
+        m_letters->showText(m_model->recordAt(row).text(*letters));
+    else
+        m_letters->showFraction(m_model->fractionBefore(row));
 }
 
 void BrowseProcedure::setSortOrder(int order)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/files/RelationManager.h"
+#include "platform/storage/FieldRef.h"
 #include "platform/windows/BrowseModel.h"
 #include "platform/windows/WindowProcedure.h"
 
@@ -26,7 +27,7 @@ public:
         QString tab;             // the tab's caption; empty for a list without tabs
         int key;                 // the key whose order the list takes
         int locatorField;        // a step locator on this field, -1 for none
-        bool letterThumb = true; // the scroll thumb follows the leading character
+        bool letterThumb = true; // under a text key the thumb follows the leading character
     };
 
     BrowseProcedure(ProgramThread& thread, QString name, QString wallpaper, RelationManager& file,
@@ -103,6 +104,11 @@ private:
     void buildWindow();
     void setCurrent(int row, bool top = false);
     void onCurrentChanged();
+    // The field whose leading character the thumb shows; none when the
+    // thumb stands for the share of the file before the row.
+    std::optional<FieldRef> letterField();
+    void scheduleThumb();
+    void placeThumb();
     void updateButtons();
     bool hasRecord() const;
     bool allowed(QPushButton* control) const;
@@ -139,4 +145,6 @@ private:
     QPushButton* m_close = nullptr;
     QPushButton* m_help = nullptr;
     bool m_filesOpen = false;
+    bool m_thumbPending = false;
+    bool m_thumbByView = false; // the list was scrolled, not its highlight moved
 };
