@@ -12,6 +12,8 @@
 #include <QTimer>
 
 namespace {
+const char* const OwnerProperty = "windowProcedure";
+
 std::function<void(QWidget*)>& host()
 {
     static std::function<void(QWidget*)> show = [](QWidget* window) { window->show(); };
@@ -34,6 +36,7 @@ void WindowProcedure::releaseWindow()
     if (!m_window)
         return;
     m_window->removeEventFilter(this);
+    m_window->setProperty(OwnerProperty, QVariant());
     // A window hosted in a workspace goes together with the frame around it.
     QWidget* outer = m_window;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(m_window->parentWidget()))
@@ -41,6 +44,13 @@ void WindowProcedure::releaseWindow()
     outer->hide();
     outer->deleteLater();
     m_window = nullptr;
+}
+
+WindowProcedure* WindowProcedure::of(const QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    return qobject_cast<WindowProcedure*>(window->property(OwnerProperty).value<QObject*>());
 }
 
 QWidget* WindowProcedure::hostFrame() const
@@ -132,6 +142,7 @@ void WindowProcedure::setWindow(QWidget* window)
 {
     m_window = window;
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_window->setProperty(OwnerProperty, QVariant::fromValue<QObject*>(this));
 }
 
 void WindowProcedure::openWindow()

@@ -63,6 +63,8 @@ public:
     // What the desktop shows of the window: its workspace frame when it is
     // hosted in one, else the window itself; null while none is open.
     QWidget* hostFrame() const;
+    // The procedure that owns `window`; null for any other widget.
+    static WindowProcedure* of(const QWidget* window);
 
     // The window's state, set by its opening sequence and read by callers.
     quint8 Request() const { return m_request; }
