@@ -1036,8 +1036,10 @@ Status DataFile::select(const ViewQuery& q, Record& row, const std::function<boo
         !s)
         return s;
     sql += QStringLiteral(" ORDER BY ") + keyOrder(q.key, q.descending);
-    if (q.limit >= 0)
+    if (q.limit >= 0 || q.offset > 0)
         sql += QStringLiteral(" LIMIT %1").arg(q.limit);
+    if (q.offset > 0)
+        sql += QStringLiteral(" OFFSET %1").arg(q.offset);
     Status status;
     sqlite3_stmt* stmt = m_active->prepare(sql, status);
     if (!stmt)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 BrowseModel::BrowseModel(FileManager& file, std::vector<BrowseColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), m_file(file), m_columns(std::move(columns))
@@ -89,6 +88,7 @@ void BrowseModel::replaceRows(std::vector<Row> rows, bool atStart, bool atEnd)
     m_atStart = atStart;
     m_atEnd = atEnd;
     m_total = -1;
+    m_firstIndex = atStart ? 0 : -1;
     endResetModel();
 }
 
@@ -112,18 +112,23 @@ double BrowseModel::fractionBefore(int row)
     const qint64 all = total();
     if (all <= 1)
         return 0;
-    const Record& record = m_rows[row].record;
-    ViewQuery q = query();
-    q.limit = -1;
-    q.descending = true;
-    q.start = ViewQuery::Start::After;
-    q.startValues = keyValues(record);
-    q.startPosition = record.position();
-    qint64 before = 0;
-    m_status = m_file.count(q, before);
-    if (!m_status)
-        return 0;
-    return std::clamp(double(before) / double(all - 1), 0.0, 1.0);
+    if (m_firstIndex < 0) {
+        // Counted once per refill; the rows held follow each other in the
+        // order, so the others are known from their place among them.
+        const Record& first = m_rows.front().record;
+        ViewQuery q = query();
+        q.limit = -1;
+        q.descending = true;
+        q.start = ViewQuery::Start::After;
+        q.startValues = keyValues(first);
+        q.startPosition = first.position();
+        qint64 before = 0;
+        m_status = m_file.count(q, before);
+        if (!m_status)
+            return 0;
+        m_firstIndex = before;
+    }
+    return std::clamp(double(m_firstIndex + row) / double(all - 1), 0.0, 1.0);
 }
 
 int BrowseModel::resetAtFraction(double fraction)
@@ -134,22 +139,23 @@ int BrowseModel::resetAtFraction(double fraction)
         return resetToStart();
     if (n >= all - 1)
         return resetAtEnd();
-    // The row n places from the start, read in key order without holding
-    // the rows before it.
+    // The row n places from the start, then the page from it and the one
+    // before it, as a locator would.
     ViewQuery q = query();
-    q.limit = int(std::min<qint64>(n + 1, std::numeric_limits<int>::max()));
+    q.limit = 1;
+    q.offset = n;
     Record row(m_file.layout());
-    std::optional<Record> target;
-    qint64 seen = 0;
+    bool found = false;
     m_status = m_file.select(q, row, [&] {
-        if (seen++ < n)
-            return true;
-        target = row;
+        found = true;
         return false;
     });
-    if (!target)
+    if (!found)
         return resetAtEnd();
-    return resetOnRecord(*target);
+    const int current = resetOnRecord(row);
+    if (current >= 0)
+        m_firstIndex = n - current;
+    return current;
 }
 
 int BrowseModel::resetToStart()
@@ -253,10 +259,14 @@ int BrowseModel::fetchBefore()
             beginInsertRows({}, 0, n - 1);
             for (Row& r : rows)
                 m_rows.push_front(std::move(r));
+            if (m_firstIndex >= 0)
+                m_firstIndex = std::max<qint64>(0, m_firstIndex - n);
             endInsertRows();
         }
         emit shiftedTop(-n);
     }
+    if (m_atStart)
+        m_firstIndex = 0;
     trimBack();
     return n;
 }
@@ -274,6 +284,8 @@ void BrowseModel::trimFront()
         beginRemoveRows({}, 0, drop - 1);
         m_rows.erase(m_rows.begin(), m_rows.begin() + drop);
         m_atStart = false;
+        if (m_firstIndex >= 0)
+            m_firstIndex += drop;
         endRemoveRows();
     }
     emit shiftedTop(drop);

@@ -130,5 +130,6 @@ private:
     bool m_atEnd = true;
     Status m_status;
     bool m_busy = false;
-    qint64 m_total = -1; // counted once per refill
+    qint64 m_total = -1;      // counted once per refill
+    qint64 m_firstIndex = -1; // rows of the list before the first one held; -1 unknown
 };
