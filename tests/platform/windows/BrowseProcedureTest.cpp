@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -300,6 +301,21 @@ TEST_F(BrowseProcedureTest, OneScrollBarWhoseThumbStandsForTheWholeFile)
         driver.key(driver.list(list), Qt::Key_PageDown);
     ASSERT_GT(currentId(list), 60);
     EXPECT_TRUE(driver.waitFor([&] { return thumb->fraction() > 59 / 299.0; }));
+
+    // The wheel scrolls the list through its hidden bar; the thumb follows
+    // the rows shown once the highlight is out of sight.
+    QTableView* table = driver.list(list);
+    const auto topId = [&] { return driver.cell(list, table->rowAt(0), 0).toInt(); };
+    const int topBefore = topId();
+    const double before = thumb->fraction();
+    for (int i = 0; i < 3; ++i) {
+        QWheelEvent wheel(QPointF(10, 10), table->viewport()->mapToGlobal(QPointF(10, 10)),
+                          QPoint(), QPoint(0, -120 * 5), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(table->viewport(), &wheel);
+    }
+    EXPECT_GT(topId(), topBefore);
+    EXPECT_TRUE(driver.waitFor([&] { return thumb->fraction() > before; }));
 }
 
 TEST_F(BrowseProcedureTest, AReservedRowIsFreedWhenTheFormFailsToOpen)
