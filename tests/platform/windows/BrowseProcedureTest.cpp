@@ -139,8 +139,9 @@ struct BrowseProcedureTest : ::testing::Test, DataFixture
     QWidget* openList(KeyRef key, bool refusingForm = false)
     {
         ProgramThread::start(boxes, ThreadDictionary::make, [key, refusingForm](ProgramThread& t) {
-            return [](ProgramThread& t, KeyRef key, bool refusing) -> QCoro::Task<> {
-                CodeList list(t, key, refusing);
+            // The coroutine takes copies: a capturing coroutine lambda dies with its closure.
+            return [](ProgramThread& th, KeyRef order, bool refusing) -> QCoro::Task<> {
+                CodeList list(th, order, refusing);
                 co_await list.Run();
             }(t, key, refusingForm);
         });
