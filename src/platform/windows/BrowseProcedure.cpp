@@ -283,7 +283,7 @@ void BrowseProcedure::scheduleThumb()
 
 void BrowseProcedure::placeThumb()
 {
-    if (!m_list || m_letters->isSliderDown())
+    if (!window() || !m_list || m_letters->isSliderDown()) // no window: it has ended
         return;
     const std::optional<FieldRef> letters = letterField();
     m_letters->setMode(letters ? LetterScrollBar::Mode::Letters : LetterScrollBar::Mode::Fraction);
