@@ -259,8 +259,9 @@ void BrowseMemoryWhilePaging(benchmark::State& state)
     }
 }
 
-// The scroll thumb of a row halfway down the file: the share of rows before
-// it, against the plain count of the rows before its key.
+// The scroll thumb of a row halfway down the file right after a refill (the
+// one count a refill costs; later rows are placed from it), against the
+// plain count of the rows before its key.
 void BrowseThumbOfRow(benchmark::State& state)
 {
     CodeFolder& folder = folderOf(int(state.range(0)));
@@ -271,11 +272,12 @@ void BrowseThumbOfRow(benchmark::State& state)
                           "AND (Code, CodeType, rowid) < (?, ?, ?)");
     side.model.resetAt({QStringLiteral("M")});
     const int row = side.model.rowCount() / 2;
-    const Record& r = side.model.recordAt(row);
+    const Record r = side.model.recordAt(row);
     const QByteArray code = r.text(dbo_cod::Code).toUtf8();
     const QByteArray type = r.text(dbo_cod::CodeType).toUtf8();
     double ours = 0, base = 0;
     for (auto _ : state) {
+        side.model.resetAt({QStringLiteral("M")});
         auto t = Clock::now();
         benchmark::DoNotOptimize(side.model.fractionBefore(row));
         const double o = bench::secondsSince(t);
