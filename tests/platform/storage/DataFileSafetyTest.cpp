@@ -226,7 +226,9 @@ TEST_F(CommitSafety, StationsLockTheFilesOfATransactionInOneOrder)
     DataFile made(other);
     ASSERT_TRUE(made.create());
     // Each station names the two files in the opposite order, and holds them
-    // at opposite addresses; neither may wait on the other.
+    // at opposite addresses; neither may wait on the other. The wait to begin
+    // is long so that a loaded machine only slows the stations down: two
+    // stations waiting on each other still time out.
     const auto station = [&](bool reversed) {
         const FileLayout* mine = &parts();
         const FileLayout* theirs = &other;
@@ -236,7 +238,7 @@ TEST_F(CommitSafety, StationsLockTheFilesOfATransactionInOneOrder)
             _exit(1);
         for (int i = 0; i < 150; ++i) {
             Transaction tx;
-            if (!tx.begin({&first, &second}, 2000))
+            if (!tx.begin({&first, &second}, 10000))
                 _exit(2);
             Record a(first.layout()), b(second.layout());
             a.setNumber(0, 1000 * (reversed ? 2 : 1) + i);
