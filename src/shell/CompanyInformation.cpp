@@ -74,14 +74,18 @@ int CompanyInformationForm::Init()
     return 0;
 }
 
-bool CompanyInformationForm::saveRecord()
+QCoro::Task<bool> CompanyInformationForm::saveRecord()
 {
     record().setNumber(Con::SystemConfigID, 1);
     // A failed write is the file manager's to report; the form closes all the same.
     // Both writes show the file manager's message when they fail.
-    const Status written = m_rowFound ? relations().update() : file().insert();
+    Status written;
+    if (m_rowFound)
+        written = co_await relations().updateAsync();
+    else
+        written = co_await file().insertAsync();
     Q_UNUSED(written);
-    return true;
+    co_return true;
 }
 
 QCoro::Task<> CompanyInformationForm::goToWebSite()

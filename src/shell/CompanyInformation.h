@@ -22,7 +22,7 @@ protected:
 
     void build() override;
     bool openFiles() override;
-    bool saveRecord() override;
+    QCoro::Task<bool> saveRecord() override;
     int Init() override;
 
 private:

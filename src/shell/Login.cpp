@@ -49,15 +49,23 @@ std::optional<qint32> LoginWindow::matchingUser(FileManager& users, const QStrin
     return found;
 }
 
+QCoro::Task<bool> LoginWindow::InitFiles()
+{
+    ThreadDictionary& dictionary = ThreadDictionary::of(thread());
+    // A file that cannot be opened has shown its message and ended the
+    // program; the window then opens on what there is, as before.
+    const Status levels = co_await dictionary.relations(FileId::SystemLevels).openAsync();
+    Q_UNUSED(levels);
+    setFilesOpened(true);
+    // A damaged user file ends the program here, before anyone can type.
+    const Status users = co_await dictionary.file(FileId::SystemUSer).useFileAsync();
+    Q_UNUSED(users);
+    co_return true;
+}
+
 int LoginWindow::Init()
 {
     WindowProcedure::Init();
-    ThreadDictionary& dictionary = ThreadDictionary::of(thread());
-    dictionary.relations(FileId::SystemLevels).open();
-    // A damaged user file ends the program here, before anyone can type.
-    dictionary.file(FileId::SystemUSer).useFile();
-    setFilesOpened(true);
-
     buildWindow();
     openWindow();
     Resizer::apply(window(), 2);

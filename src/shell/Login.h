@@ -34,6 +34,7 @@ public:
                                               const QString& password);
 
 protected:
+    QCoro::Task<bool> InitFiles() override;
     int Init() override;
     void Kill() override;
 

@@ -32,7 +32,9 @@ QCoro::Task<> Main(Program& program, ProgramThread& thread)
     }
 
     ThreadDictionary& dictionary = ThreadDictionary::of(thread);
-    dictionary.relations(FileId::Config).open();
+    // A file that cannot be opened has shown its message and ended the program.
+    const Status configOpened = co_await dictionary.relations(FileId::Config).openAsync();
+    Q_UNUSED(configOpened);
     Record& config = dictionary.buffer(FileId::Config);
     config.setNumber(Con::SystemConfigID, 1);
     if (!dictionary.file(FileId::Config).fetch(Con::KeySystemConfigID)) {
@@ -46,9 +48,12 @@ QCoro::Task<> Main(Program& program, ProgramThread& thread)
     SumAssets(thread, program.globals);
     program.globals.Wallpaper = QStringLiteral("blueback.jpg");
 
-    for (FileId id : frameFiles)
-        dictionary.relations(id).open();
-    dictionary.file(FileId::SystemUSer).openNow();
+    for (FileId id : frameFiles) {
+        const Status opened = co_await dictionary.relations(id).openAsync();
+        Q_UNUSED(opened);
+    }
+    const Status usersOpened = co_await dictionary.file(FileId::SystemUSer).openNowAsync();
+    Q_UNUSED(usersOpened);
     config.setNumber(Con::SystemConfigID, 1);
     dictionary.file(FileId::Config).fetch(Con::KeySystemConfigID);
 

@@ -1,5 +1,7 @@
 #include "platform/files/FileManager.h"
 
+#include "platform/storage/Transaction.h"
+
 #include <QCoro/QCoroTimer>
 #include <QThread>
 #include <algorithm>
@@ -228,6 +230,55 @@ Status FileManager::primeRecord()
     }
 }
 
+QCoro::Task<Status> FileManager::writeWaiting(std::function<Status()> write)
+{
+    const QDeadlineTimer until(WriteWaitMs);
+    Transaction tx;
+    Status s;
+    while (!(s = tx.begin({&m_file}, 0)) && s.code() == ErrorCode::FileIsLocked &&
+           !until.hasExpired())
+        co_await QCoro::sleepFor(std::chrono::milliseconds(RetryMs));
+    if (!s)
+        co_return s;
+    if (s = write(); !s)
+        co_return s; // the transaction rolls back
+    while (!(s = tx.commit()) && tx.isActive() && !until.hasExpired())
+        co_await QCoro::sleepFor(std::chrono::milliseconds(RetryMs));
+    co_return s;
+}
+
+QCoro::Task<Status> FileManager::primeRecordAsync()
+{
+    if (Status s = co_await useFileAsync(); !s)
+        co_return s;
+    m_buffer.clear();
+    m_primed = false;
+    if (layout().autoNumberField() < 0) {
+        m_asRead = m_buffer;
+        co_return Status();
+    }
+    for (;;) {
+        Status s;
+        for (int attempt = 0; attempt < PrimeTries; ++attempt) {
+            m_buffer.clear();
+            s = co_await writeWaiting([this] { return m_file.addNumbered(m_buffer); });
+            if (s) {
+                m_primed = true;
+                m_asRead = m_buffer;
+                co_return Status();
+            }
+            if (s.code() == ErrorCode::ValueDoesNotFit || s.code() == ErrorCode::FileIsLocked)
+                break; // no retry can help: the id is at its largest, or the wait is over
+        }
+        MessageArgs a = argsFor(s);
+        a.key = layout().keyDescription(0);
+        if (m_reporter.report(ErrorMessage::AutoIncrementError, a) != MessageButton::Yes) {
+            m_buffer.clear();
+            co_return s;
+        }
+    }
+}
+
 int FileManager::duplicateKey(const Record& record)
 {
     for (int k = 0; k < int(layout().keys.size()); ++k) {
@@ -251,39 +302,64 @@ int FileManager::duplicateKey(const Record& record)
     return -1;
 }
 
-Status FileManager::insert()
+bool FileManager::duplicateRefused(Status& refused)
 {
-    if (Status s = useFile(); !s)
-        return s;
-    if (const int key = duplicateKey(m_buffer); key >= 0) {
-        MessageArgs a = argsFor(Status(ErrorCode::DuplicateKey));
-        a.message = layout().keyDescription(key);
-        m_reporter.report(ErrorMessage::DuplicateKey, a);
-        return Status(ErrorCode::DuplicateKey, a.message, m_file.name());
-    }
-    // A record that was never primed is numbered as it is added. A primed one
-    // is written over its reserved row only while that row is still blank.
+    const int key = duplicateKey(m_buffer);
+    if (key < 0)
+        return false;
+    MessageArgs a = argsFor(Status(ErrorCode::DuplicateKey));
+    a.message = layout().keyDescription(key);
+    m_reporter.report(ErrorMessage::DuplicateKey, a);
+    refused = Status(ErrorCode::DuplicateKey, a.message, m_file.name());
+    return true;
+}
+
+// A record that was never primed is numbered as it is added. A primed one
+// is written over its reserved row only while that row is still blank.
+Status FileManager::insertWrite()
+{
     const int idField = layout().autoNumberField();
-    Status s;
     if (m_primed)
-        s = m_file.put(m_buffer, &m_asRead);
-    else if (idField >= 0 && m_buffer.number(idField) == 0)
-        s = m_file.addNumbered(m_buffer);
-    else
-        s = m_file.add(m_buffer);
-    if (!s) {
-        if (s.code() == ErrorCode::DuplicateKey) {
-            MessageArgs a = argsFor(s);
-            a.message = layout().keyDescription(std::max(m_file.violatedKey(s), 0));
+        return m_file.put(m_buffer, &m_asRead);
+    if (idField >= 0 && m_buffer.number(idField) == 0)
+        return m_file.addNumbered(m_buffer);
+    return m_file.add(m_buffer);
+}
+
+Status FileManager::insertDone(Status written)
+{
+    if (!written) {
+        if (written.code() == ErrorCode::DuplicateKey) {
+            MessageArgs a = argsFor(written);
+            a.message = layout().keyDescription(std::max(m_file.violatedKey(written), 0));
             m_reporter.report(ErrorMessage::DuplicateKey, a);
         } else {
-            m_reporter.report(ErrorMessage::RecordInsertError, argsFor(s));
+            m_reporter.report(ErrorMessage::RecordInsertError, argsFor(written));
         }
-        return s;
+        return written;
     }
     m_primed = false;
     m_asRead = m_buffer;
     return {};
+}
+
+Status FileManager::insert()
+{
+    if (Status s = useFile(); !s)
+        return s;
+    if (Status refused; duplicateRefused(refused))
+        return refused;
+    return insertDone(insertWrite());
+}
+
+QCoro::Task<Status> FileManager::insertAsync()
+{
+    if (Status s = co_await useFileAsync(); !s)
+        co_return s;
+    if (Status refused; duplicateRefused(refused))
+        co_return refused;
+    const Status written = co_await writeWaiting([this] { return insertWrite(); });
+    co_return insertDone(written);
 }
 
 Status FileManager::cancelPrimed()

@@ -71,6 +71,13 @@ public:
     // Writes the buffer: over the reserved row when primed, else as a new row.
     // "Duplicate Key Error" names the offending key.
     Status insert();
+    // The awaitable forms of the writes a window makes, with the same
+    // messages: a file that another holder keeps locked for writing is
+    // tried again on a timer for up to WriteWaitMs, as long as a
+    // transaction waits, so that the holder can finish meanwhile.
+    QCoro::Task<Status> primeRecordAsync();
+    QCoro::Task<Status> insertAsync();
+    static constexpr int WriteWaitMs = 2000;
     // Deletes the reserved row of a primed buffer (the form's Cancel).
     Status cancelPrimed();
     // Plain writes without relation rules; the relation manager uses them.
@@ -102,6 +109,13 @@ private:
     // wait for a holder to let go (false); `waitMs` bounds the recover wait.
     bool openSteps(OpenState& state, int waitMs, Status& result);
     Status performOpen();
+    // One write of the buffer in its own transaction, whose start and
+    // commit wait on a timer for a holder of the file's write lock.
+    QCoro::Task<Status> writeWaiting(std::function<Status()> write);
+    // The parts of insert() around its write.
+    bool duplicateRefused(Status& refused);
+    Status insertWrite();
+    Status insertDone(Status written);
     void fatal(ErrorMessage id, const Status& status);
 
     DataFile m_file;

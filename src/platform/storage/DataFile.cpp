@@ -670,8 +670,9 @@ Status DataFile::addNumbered(Record& record)
     if (idField < 0)
         return add(record);
     // Outside a transaction the file is locked for writing before the
-    // highest id is read, so two stations never number alike.
-    const bool own = m_active == &m_own;
+    // highest id is read, so two stations never number alike. A transaction
+    // over this file alone runs on its own connection and holds that lock.
+    const bool own = m_active == &m_own && sqlite3_get_autocommit(m_own.handle()) != 0;
     if (own) {
         m_own.setBusyTimeout(Connection::WriteWaitMs);
         Status s = m_own.exec(QStringLiteral("BEGIN IMMEDIATE"));

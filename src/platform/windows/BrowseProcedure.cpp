@@ -30,18 +30,26 @@ int BrowseProcedure::currentRow() const
     return m_list ? m_list->currentIndex().row() : -1;
 }
 
+QCoro::Task<bool> BrowseProcedure::openFilesAsync()
+{
+    co_return openFiles();
+}
+
+QCoro::Task<bool> BrowseProcedure::InitFiles()
+{
+    // Every open is counted, also one that fails: Kill closes them all.
+    const Status opened = co_await m_relations.openAsync();
+    m_filesOpen = true;
+    if (!opened)
+        co_return false;
+    setFilesOpened(true);
+    co_return co_await openFilesAsync();
+}
+
 int BrowseProcedure::Init()
 {
     WindowProcedure::Init();
     m_selecting = Request() == RecordRequest::Select;
-    // Every open is counted, also one that fails: Kill closes them all.
-    const Status opened = m_relations.open();
-    m_filesOpen = true;
-    if (!opened)
-        return 1;
-    setFilesOpened(true);
-    if (!openFiles())
-        return 1;
     m_bufferAtOpen = file().buffer();
     buildWindow();
     m_selectControl = m_select;
@@ -369,7 +377,9 @@ QCoro::Task<> BrowseProcedure::insertRecord()
     if (!allowed(m_insertControl))
         co_return;
     const Record before = hasRecord() ? m_model->recordAt(currentRow()) : Record(file().layout());
-    if (!file().primeRecord()) {
+    QCoro::Task<Status> prime = file().primeRecordAsync();
+    const Status primed = co_await holding(std::move(prime));
+    if (!primed) {
         focusFirstField();
         co_return;
     }

@@ -89,12 +89,16 @@ protected:
     // Further files to open with the list's (SystemLevels for a rights check)
     // and the rights check; false when the window must not open.
     virtual bool openFiles() { return true; }
+    // Its awaitable form, for a list whose further files may have to wait;
+    // by default openFiles().
+    virtual QCoro::Task<bool> openFilesAsync();
     virtual void closeFiles() {}
     // Each time the sort order is set, before the list is refilled.
     virtual void orderSet() {}
     // The current row has been taken into the record buffer.
     virtual void newSelection() {}
 
+    QCoro::Task<bool> InitFiles() override;
     int Init() override;
     void Kill() override;
     bool TakeEvent(QObject* target, QEvent* event) override;

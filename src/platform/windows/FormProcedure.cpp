@@ -192,27 +192,36 @@ bool FormProcedure::takeAll(Record& into, bool tell)
     return true;
 }
 
-int FormProcedure::Init()
+QCoro::Task<bool> FormProcedure::openFilesAsync()
 {
-    WindowProcedure::Init();
+    co_return openFiles();
+}
+
+QCoro::Task<bool> FormProcedure::InitFiles()
+{
     m_history = &thread().history(name(), file().layout());
     // Every open is counted, also one that fails: Kill closes them all.
-    const Status opened = m_relations.open();
+    const Status opened = co_await m_relations.openAsync();
     m_filesOpen = true;
     if (!opened)
-        return 1;
+        co_return false;
     setFilesOpened(true);
-    if (!openFiles())
-        return 1;
+    const bool further = co_await openFilesAsync();
+    if (!further)
+        co_return false;
     if (Request() != RecordRequest::View) {
         m_changeAction = 2;
         m_cancelAction = 2;
-        if (!prepare())
-            return 1;
-    } else {
-        m_insertAction = m_changeAction = m_deleteAction = 1;
-        m_cancelAction = 0;
+        co_return co_await prepare();
     }
+    m_insertAction = m_changeAction = m_deleteAction = 1;
+    m_cancelAction = 0;
+    co_return true;
+}
+
+int FormProcedure::Init()
+{
+    WindowProcedure::Init();
     buildWindow();
     m_okControl = Request() == RecordRequest::View ? nullptr : m_ok;
     displayAll();
@@ -239,26 +248,30 @@ int FormProcedure::Init()
     return 0;
 }
 
-bool FormProcedure::prepare()
+QCoro::Task<bool> FormProcedure::prepare()
 {
     switch (Request()) {
     case RecordRequest::Insert:
         // A browse primes before calling; a form called on its own primes here.
-        if (!file().isPrimed() && !file().primeRecord())
-            return false;
+        if (!file().isPrimed()) {
+            const Status primed = co_await file().primeRecordAsync();
+            if (!primed)
+                co_return false;
+        }
         PrimeFields();
         m_saved = record();
-        return true;
+        co_return true;
     case RecordRequest::Change:
         m_saved = record();
-        return true;
-    case RecordRequest::Delete:
-        setResponse(m_relations.deleteRecord(m_deleteAction == 2) ? RequestResult::Completed
-                                                                  : RequestResult::Cancelled);
-        return false;
+        co_return true;
+    case RecordRequest::Delete: {
+        const Status deleted = co_await m_relations.deleteRecordAsync(m_deleteAction == 2);
+        setResponse(deleted ? RequestResult::Completed : RequestResult::Cancelled);
+        co_return false;
+    }
     default:
         m_saved = record();
-        return true;
+        co_return true;
     }
 }
 
@@ -277,7 +290,7 @@ void FormProcedure::buildWindow()
     layout->addLayout(m_buttonRow);
     setWindow(m_body);
     build();
-    connect(m_ok, &QPushButton::clicked, this, &FormProcedure::ok);
+    connect(m_ok, &QPushButton::clicked, this, [this] { ok(); });
     connect(m_cancel, &QPushButton::clicked, this, &FormProcedure::cancel);
 }
 
@@ -301,41 +314,48 @@ void FormProcedure::Kill()
     WindowProcedure::Kill();
 }
 
-void FormProcedure::ok()
+QCoro::Task<> FormProcedure::ok()
 {
-    if (isEnding())
-        return;
+    if (isEnding() || isWaiting())
+        co_return;
     if (Request() == RecordRequest::View) {
         post(RequestResult::Cancelled);
-        return;
+        co_return;
     }
     if (!takeAll(record()))
-        return;
+        co_return;
     *m_history = record();
     if (!validate()) {
         focusFirstField();
-        return;
+        co_return;
     }
-    if (saveRecord())
+    // While the write waits for a lock the form takes no input, so neither
+    // a second OK nor Cancel can cross it.
+    QCoro::Task<bool> save = saveRecord();
+    const bool saved = co_await holding(std::move(save));
+    if (saved)
         post(RequestResult::Completed);
+    else
+        focusFirstField(); // the window takes input again only now
 }
 
-bool FormProcedure::saveRecord()
+QCoro::Task<bool> FormProcedure::saveRecord()
 {
     if (Request() == RecordRequest::Insert) {
-        if (file().insert())
-            return true;
+        const Status inserted = co_await file().insertAsync();
+        if (inserted)
+            co_return true;
         focusFirstField();
-        return false;
+        co_return false;
     }
     if (record() == m_saved)
-        return true;
+        co_return true;
     // The relation manager writes only over the row as read, inside its
     // transaction, and says "Record Was Not Updated" when another station
     // changed it; the form then shows the row as it is stored now.
-    const Status s = m_relations.update();
+    const Status s = co_await m_relations.updateAsync();
     if (s)
-        return true;
+        co_return true;
     if (s.code() == ErrorCode::RecordChanged) {
         const qint64 position = record().position();
         (void)file().fetchPosition(position);
@@ -343,12 +363,12 @@ bool FormProcedure::saveRecord()
     }
     displayAll(); // a restricted link was put back
     focusFirstField();
-    return false;
+    co_return false;
 }
 
 void FormProcedure::cancel()
 {
-    if (isEnding())
+    if (isEnding() || isWaiting())
         return;
     if (Request() != RecordRequest::View) {
         Record probe = record();

@@ -78,12 +78,15 @@ protected:
     // they are open (before its record is prepared); false when the window
     // must not open. closeFiles() undoes it.
     virtual bool openFiles() { return true; }
+    // Its awaitable form, for a form whose further files or reads may have
+    // to wait; by default openFiles().
+    virtual QCoro::Task<bool> openFilesAsync();
     virtual void closeFiles() {}
     // OK's write, once the screen values are taken and validated: true
     // closes the form completed, false keeps it open. The base writes as the
     // request asks: into the reserved row of an insert, or a change through
     // the relation manager.
-    virtual bool saveRecord();
+    virtual QCoro::Task<bool> saveRecord();
 
     // After Init: 0 lets Cancel close without asking (a form that writes
     // nothing before OK).
@@ -113,19 +116,20 @@ protected:
     // The prompt label of the row of `field`, null when none.
     QLabel* prompt(int field) const;
 
+    QCoro::Task<bool> InitFiles() override;
     int Init() override;
     void Kill() override;
     bool TakeEvent(QObject* target, QEvent* event) override;
     void closeRequested() override;
 
     // The OK and Cancel protocol; public to the derived form's own buttons.
-    void ok();
+    QCoro::Task<> ok();
     void cancel();
 
 private:
     QFormLayout* currentForm();
     void buildWindow();
-    bool prepare();
+    QCoro::Task<bool> prepare();
     void recallHistory(QObject* control);
 
     RelationManager& m_relations;

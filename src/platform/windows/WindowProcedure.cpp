@@ -67,7 +67,7 @@ void WindowProcedure::setWindowHost(std::function<void(QWidget*)> show)
     host() = show ? std::move(show) : [](QWidget* window) { window->show(); };
 }
 
-int WindowProcedure::Init()
+void WindowProcedure::enter()
 {
     m_thread.errors().pushProcedure(m_name);
     m_registered = true;
@@ -75,6 +75,15 @@ int WindowProcedure::Init()
     m_originalRequest = m_request;
     m_thread.ThreadRequest = 0;
     m_thread.ThreadResponse = 0;
+}
+
+QCoro::Task<bool> WindowProcedure::InitFiles()
+{
+    co_return true;
+}
+
+int WindowProcedure::Init()
+{
     return 0;
 }
 
@@ -89,7 +98,10 @@ void WindowProcedure::Kill()
 
 QCoro::Task<quint8> WindowProcedure::Run()
 {
-    if (Init() == 0) {
+    enter();
+    // Awaited on its own: GCC 12 mishandles a co_await inside a && condition.
+    const bool filesOpened = co_await InitFiles();
+    if (filesOpened && Init() == 0) {
         m_running = true;
         emit opened();
         if (!m_ending)
@@ -114,10 +126,21 @@ void WindowProcedure::post(quint8 response)
 
 QCoro::Task<quint8> WindowProcedure::call(quint8 request, ProgramThread::Procedure procedure)
 {
+    holdInput();
+    const quint8 result = co_await m_thread.call(request, std::move(procedure));
+    releaseInput();
+    co_return result;
+}
+
+void WindowProcedure::holdInput()
+{
     ++m_waiting;
     if (m_window)
         m_window->setEnabled(false);
-    const quint8 result = co_await m_thread.call(request, std::move(procedure));
+}
+
+void WindowProcedure::releaseInput()
+{
     if (--m_waiting == 0 && m_window) {
         m_window->setEnabled(true);
         if (auto* sub = qobject_cast<QMdiSubWindow*>(m_window->parentWidget());
@@ -125,7 +148,6 @@ QCoro::Task<quint8> WindowProcedure::call(quint8 request, ProgramThread::Procedu
             sub->mdiArea()->setActiveSubWindow(sub);
         m_window->activateWindow();
     }
-    co_return result;
 }
 
 bool WindowProcedure::TakeEvent(QObject*, QEvent*)

@@ -79,8 +79,13 @@ signals:
     void ended();
 
 protected:
-    // The opening sequence; non-zero when the window must not run. The base
-    // registers the name and takes the request.
+    // The part of the opening sequence that may wait (opening the files, a
+    // record reserved or deleted before the window shows): Run awaits it
+    // before Init, so that a holder of the files on another program thread
+    // can finish meanwhile. False when the window must not open; Kill runs
+    // either way. The name is registered and the request taken before it.
+    virtual QCoro::Task<bool> InitFiles();
+    // The rest of the opening sequence; non-zero when the window must not run.
     virtual int Init();
     virtual void Kill();
     // Every event of the window and its controls; true when handled.
@@ -100,10 +105,24 @@ protected:
     void setResponse(quint8 response) { m_response = response; }
     // A rights check may narrow a change to a view, never widen a request.
     void changeToView();
+    // Awaits `step`, which may wait for a lock; while it waits, this window
+    // takes no input (as during a call) and the other windows stay live.
+    template <typename T> QCoro::Task<T> holding(QCoro::Task<T> step)
+    {
+        if (step.isReady())
+            co_return co_await step;
+        holdInput();
+        T result = co_await step;
+        releaseInput();
+        co_return result;
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void enter();
+    void holdInput();
+    void releaseInput();
     void watch(QWidget* widget);
     void releaseWindow();
     static bool pressButton(QObject* target, QKeyEvent* key);
