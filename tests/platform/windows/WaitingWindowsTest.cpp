@@ -1,0 +1,239 @@
+#include "data/DataFixture.h"
+#include "platform/storage/Transaction.h"
+#include "platform/windows/BrowseProcedure.h"
+#include "platform/windows/FormProcedure.h"
+#include "support/WindowDriver.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+// Windows of one program thread that wait for a file another program thread
+// of this process holds: the holder goes on and lets go, and every other
+// window keeps painting meanwhile.
+
+namespace {
+
+class CodeForm : public FormProcedure
+{
+public:
+    explicit CodeForm(ProgramThread& t)
+        : FormProcedure(t, "CodeForm", QString(), ThreadDictionary::of(t).relations(FileId::Code))
+    {
+    }
+
+protected:
+    void build() override
+    {
+        setTitle("Code Form");
+        addEntry("Code:", dbo_cod::Code, "@s3");
+        addEntry("Type:", dbo_cod::CodeType, "@s3");
+        addEntry("Description:", dbo_cod::Description, "@s30");
+    }
+};
+
+class CodeList : public BrowseProcedure
+{
+public:
+    explicit CodeList(ProgramThread& t)
+        : BrowseProcedure(t, "CodeList", QString(), ThreadDictionary::of(t).relations(FileId::Code),
+                          {{"Id", dbo_cod::CodeID, "@n-14", 20, Qt::AlignRight, {}},
+                           {"Description", dbo_cod::Description, "@s30", 60, Qt::AlignLeft, {}}})
+    {
+        setTitle("Code List");
+        addSortOrder({QString(), dbo_cod::KeyCodeID, -1});
+    }
+
+protected:
+    ProgramThread::Procedure formProcedure(int) override
+    {
+        return [](ProgramThread& t) -> QCoro::Task<> {
+            CodeForm f(t);
+            co_await f.Run();
+        };
+    }
+};
+
+// A window of its own that is repainted every 50 ms and counts its paints.
+struct LiveWindow : QObject
+{
+    QWidget widget;
+    QTimer repaint;
+    int paints = 0;
+
+    LiveWindow()
+    {
+        widget.resize(100, 100);
+        widget.show();
+        widget.installEventFilter(this);
+        connect(&repaint, &QTimer::timeout, &widget, [this] { widget.update(); });
+        repaint.start(50);
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+struct WaitingWindowsTest : ::testing::Test, DataFixture
+{
+    WindowDriver driver{boxes};
+    std::unique_ptr<ProgramThread> holder = newThread();
+    QTimer job;
+    bool holderDone = false;
+
+    ~WaitingWindowsTest() override
+    {
+        for (int round = 0; round < 10 && ProgramThread::running() > 1; ++round) {
+            for (QWidget* f : driver.windows("Code Form")) {
+                driver.answer(MessageButton::Yes);
+                driver.click(driver.button(f, "Cancel"));
+            }
+            for (QWidget* l : driver.windows("Code List"))
+                if (l->isEnabled())
+                    driver.click(driver.button(l, "Close"));
+            driver.waitFor([] { return false; }, 20);
+        }
+    }
+
+    qint64 addCode(const QString& description)
+    {
+        const qint64 id = add(FileId::Code, [&](Record& r) {
+            r.setText(dbo_cod::Code, "A");
+            r.setText(dbo_cod::CodeType, description.left(3));
+            r.setText(dbo_cod::Description, description);
+        });
+        return id;
+    }
+    QString description(qint64 id)
+    {
+        FileManager& fm = file(FileId::Code);
+        if (fm.openCount() == 0)
+            fm.open();
+        fm.buffer().setNumber(dbo_cod::CodeID, id);
+        return fm.fetch(dbo_cod::KeyCodeID) ? fm.buffer().text(dbo_cod::Description) : QString();
+    }
+    // A timer-driven job on the holder's thread that lets go after `slices` of 100 ms.
+    void letGoAfter(int slices, std::function<void()> letGo)
+    {
+        job.setInterval(100);
+        QObject::disconnect(&job, &QTimer::timeout, nullptr, nullptr);
+        QObject::connect(&job, &QTimer::timeout, [this, slices, n = 0, letGo]() mutable {
+            if (++n < slices)
+                return;
+            letGo();
+            holderDone = true;
+            job.stop();
+        });
+        job.start();
+    }
+};
+
+TEST_F(WaitingWindowsTest, AListOnAFileHeldExclusivelyOpensWithItsRowsOnceTheHolderLetsGo)
+{
+    const qint64 first = addCode("first row");
+    ASSERT_GT(first, 0);
+    ASSERT_GT(addCode("second row"), 0);
+    file(FileId::Code).close();
+
+    FileManager& held = dict(holder.get()).file(FileId::Code);
+    held.setOpenMode(OpenMode::Exclusive);
+    ASSERT_TRUE(held.openNow());
+    letGoAfter(10, [&held] { held.close(); });
+    LiveWindow live;
+
+    ProgramThread::start(boxes, ThreadDictionary::make, [](ProgramThread& t) {
+        return [](ProgramThread& th) -> QCoro::Task<> {
+            CodeList list(th);
+            co_await list.Run();
+        }(t);
+    });
+    QWidget* list = driver.window("Code List", 0, 8000);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(holderDone) << "the list opened while the file was held";
+    EXPECT_GT(live.paints, 5) << "the other window froze while the list waited";
+    EXPECT_EQ(driver.cell(list, 0, 0).toLongLong(), first);
+    EXPECT_EQ(driver.cell(list, 0, 1), "first row");
+    EXPECT_EQ(driver.cell(list, 1, 1), "second row");
+    EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
+    EXPECT_EQ(fatalEnds, 0);
+}
+
+// OK waits for a write lock that another program thread holds longer than
+// a plain write would wait, and the row is stored once it is let go.
+TEST_F(WaitingWindowsTest, OkOfAFormSavesOnceAnotherThreadLetsGoOfTheWriteLock)
+{
+    struct Case
+    {
+        const char* name;
+        quint8 request;
+    };
+    const Case cases[] = {{"insert of a primed row", RecordRequest::Insert},
+                          {"change", RecordRequest::Change}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        holderDone = false;
+        boxes.clear();
+        const qint64 existing = addCode("as it was");
+        ASSERT_GT(existing, 0);
+
+        bool done = false;
+        quint8 response = 0;
+        FormProcedure* form = nullptr;
+        if (c.request == RecordRequest::Change) {
+            buffer(FileId::Code).setNumber(dbo_cod::CodeID, existing);
+            ASSERT_TRUE(file(FileId::Code).fetch(dbo_cod::KeyCodeID));
+        }
+        [](ProgramThread& t, quint8 asked, FormProcedure*& shown, quint8& got,
+           bool& ended) -> QCoro::Task<> {
+            t.ThreadRequest = asked;
+            CodeForm f(t);
+            shown = &f;
+            got = co_await f.Run();
+            shown = nullptr;
+            ended = true;
+        }(*thread, c.request, form, response, done);
+        QWidget* window = driver.window("Code Form");
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(form, nullptr);
+        const qint64 id = form->record().number(dbo_cod::CodeID);
+        ASSERT_GT(id, 0);
+
+        FileManager& held = dict(holder.get()).file(FileId::Code);
+        ASSERT_TRUE(held.openNow());
+        auto lock = std::make_shared<Transaction>();
+        ASSERT_TRUE(lock->begin({&held.file()}, 0));
+        letGoAfter(6, [lock, &held] {
+            lock->rollback();
+            held.close();
+        });
+        LiveWindow live;
+
+        driver.type(driver.control<QLineEdit>(window, dbo_cod::Description), "saved");
+        driver.click(driver.button(window, "OK"));
+        EXPECT_FALSE(done) << "OK did not wait for the lock";
+        ASSERT_TRUE(driver.waitFor([&] { return done; }, 5000));
+        EXPECT_TRUE(holderDone);
+        EXPECT_GT(live.paints, 3) << "the other window froze while OK waited";
+        EXPECT_EQ(response, RequestResult::Completed);
+        EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
+        EXPECT_EQ(description(id), "saved");
+        EXPECT_EQ(count(FileId::Code), c.request == RecordRequest::Insert ? 2 : 1)
+            << "one row as it was and the one saved, no reserved row left over";
+        // Starts the next case on an empty file.
+        file(FileId::Code).buffer().setNumber(dbo_cod::CodeID, id);
+        (void)file(FileId::Code).fetch(dbo_cod::KeyCodeID);
+        ASSERT_TRUE(file(FileId::Code).deleteRecord());
+        if (id != existing) {
+            file(FileId::Code).buffer().setNumber(dbo_cod::CodeID, existing);
+            (void)file(FileId::Code).fetch(dbo_cod::KeyCodeID);
+            ASSERT_TRUE(file(FileId::Code).deleteRecord());
+        }
+    }
+    EXPECT_EQ(fatalEnds, 0);
+}
+
+} // namespace
