@@ -237,3 +237,55 @@ TEST_F(WaitingWindowsTest, OkOfAFormSavesOnceAnotherThreadLetsGoOfTheWriteLock)
 }
 
 } // namespace
+
+namespace {
+
+// The list's Delete and Insert wait for the write lock the same way: the
+// row goes, or a row is reserved for the form, once the holder lets go.
+TEST_F(WaitingWindowsTest, AListsDeleteAndInsertWaitForTheWriteLock)
+{
+    const qint64 doomed = addCode("doomed row");
+    ASSERT_GT(doomed, 0);
+    file(FileId::Code).close();
+    ProgramThread::start(boxes, ThreadDictionary::make, [](ProgramThread& t) {
+        return [](ProgramThread& th) -> QCoro::Task<> {
+            CodeList list(th);
+            co_await list.Run();
+        }(t);
+    });
+    QWidget* list = driver.window("Code List");
+    ASSERT_NE(list, nullptr);
+
+    FileManager& held = dict(holder.get()).file(FileId::Code);
+    const auto hold = [&] {
+        holderDone = false;
+        ASSERT_TRUE(held.openNow());
+        auto lock = std::make_shared<Transaction>();
+        ASSERT_TRUE(lock->begin({&held.file()}, 0));
+        letGoAfter(6, [lock, &held] {
+            lock->rollback();
+            held.close();
+        });
+    };
+    LiveWindow live;
+
+    hold();
+    driver.answer(MessageButton::Yes); // "Confirm Delete"
+    driver.click(driver.button(list, "Delete"));
+    ASSERT_TRUE(driver.waitFor([&] { return holderDone && count(FileId::Code) == 0; }, 5000));
+    EXPECT_EQ(boxes.titles(), QStringList{"Confirm Delete"});
+    file(FileId::Code).close();
+
+    hold();
+    const int paintsBefore = live.paints;
+    driver.click(driver.button(list, "Insert"));
+    QWidget* form = driver.window("Code Form", 0, 5000);
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(holderDone) << "a row was reserved while the lock was held";
+    EXPECT_GT(live.paints - paintsBefore, 3) << "the other window froze while Insert waited";
+    EXPECT_EQ(count(FileId::Code), 1) << "the reserved row";
+    EXPECT_EQ(boxes.titles(), QStringList{"Confirm Delete"});
+    EXPECT_EQ(fatalEnds, 0);
+}
+
+} // namespace
