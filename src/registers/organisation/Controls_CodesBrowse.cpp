@@ -51,14 +51,16 @@ Controls_CodesBrowse::Controls_CodesBrowse(ProgramThread& thread, const Globals&
     setResizeStrategy(2);
 }
 
-bool Controls_CodesBrowse::openFiles()
+QCoro::Task<bool> Controls_CodesBrowse::openFilesAsync()
 {
     RelationManager& levels = ThreadDictionary::of(thread()).relations(FileId::SystemLevels);
-    if (!levels.open())
-        return false;
+    const Status opened = co_await levels.openAsync();
+    // Counted also when it fails: closeFiles() undoes it either way.
     m_levelsOpen = true;
+    if (!opened)
+        co_return false;
     setRight(UserRights::granted(thread(), m_globals.UserID, dbo_usr_lvl::ControlCodes));
-    return true;
+    co_return true;
 }
 
 void Controls_CodesBrowse::closeFiles()

@@ -22,7 +22,7 @@ public:
 
 protected:
     ProgramThread::Procedure formProcedure(int number) override;
-    bool openFiles() override;
+    QCoro::Task<bool> openFilesAsync() override;
     void closeFiles() override;
     void orderSet() override;
     void newSelection() override;
