@@ -156,7 +156,7 @@ TEST_F(MainFrameTest, ResizingTellsTheSidePanelItsHeightLess30)
 {
     std::vector<std::pair<int, int>> sent;
     program.links.SidePanel = [](Program&, ProgramThread&) -> QCoro::Task<> { co_return; };
-    program.links.notify = [&](int thread, int code) { sent.emplace_back(thread, code); };
+    program.links.notify = [&](int to, int code) { sent.emplace_back(to, code); };
     open();
     ASSERT_NE(program.SidePanelThread, 0);
     EXPECT_NE(program.SidePanelThread, thread.number());

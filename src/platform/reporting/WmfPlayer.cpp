@@ -246,18 +246,18 @@ void WmfPlayer::play(QPainter& painter, const QRectF& target) const
                 qfont.setUnderline(font.underline);
                 qfont.setHintingPreference(QFont::PreferNoHinting);
                 const QFontMetricsF metrics(qfont);
-                QPointF origin = ref;
+                QPointF textOrigin = ref;
                 const double width = metrics.horizontalAdvance(chars);
                 if ((align & TaCenter) == TaCenter)
-                    origin.rx() -= width / 2;
+                    textOrigin.rx() -= width / 2;
                 else if (align & TaRight)
-                    origin.rx() -= width;
+                    textOrigin.rx() -= width;
                 if ((align & TaBaseline) == TaBaseline)
                     ;
                 else if (align & TaBottom)
-                    origin.ry() -= metrics.descent();
+                    textOrigin.ry() -= metrics.descent();
                 else
-                    origin.ry() += metrics.ascent();
+                    textOrigin.ry() += metrics.ascent();
 
                 painter.save();
                 if (clip && (options & 0x0002))
@@ -265,12 +265,12 @@ void WmfPlayer::play(QPainter& painter, const QRectF& target) const
                 if (clip && (options & 0x0004))
                     painter.setClipRect(*clip, Qt::IntersectClip);
                 if (opaqueBack && !(options & 0x0002))
-                    painter.fillRect(
-                        QRectF(origin.x(), origin.y() - metrics.ascent(), width, metrics.height()),
-                        backColor);
+                    painter.fillRect(QRectF(textOrigin.x(), textOrigin.y() - metrics.ascent(),
+                                            width, metrics.height()),
+                                     backColor);
                 painter.setFont(qfont);
                 painter.setPen(textColor);
-                painter.drawText(origin, chars);
+                painter.drawText(textOrigin, chars);
                 painter.restore();
             }
             break;

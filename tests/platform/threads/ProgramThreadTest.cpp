@@ -58,14 +58,15 @@ TEST(ProgramThreadTest, DirectCallHandsTheRequestInAndTheResponseBack)
     bool done = false;
     // Named, so that its captures outlive the suspended coroutine.
     const auto caller = [&]() -> QCoro::Task<> {
-        answered = co_await thread.call(4, [&](ProgramThread& t) -> QCoro::Task<> {
+        ProgramThread::Procedure callee = [&](ProgramThread& t) -> QCoro::Task<> {
             seen = t.ThreadRequest;
             EXPECT_EQ(t.ThreadResponse, 0) << "a called procedure starts from a clear response";
             QTimer timer;
             timer.start(1);
             co_await qCoro(&timer, &QTimer::timeout);
             t.ThreadResponse = 1;
-        });
+        };
+        answered = co_await thread.call(4, std::move(callee));
         done = true;
     };
     caller();

@@ -49,8 +49,8 @@ struct FormTest : ::testing::Test, DataFixture
 
     void open(quint8 request)
     {
-        [](FormTest& self, quint8 request) -> QCoro::Task<> {
-            self.thread->ThreadRequest = request;
+        [](FormTest& self, quint8 asked) -> QCoro::Task<> {
+            self.thread->ThreadRequest = asked;
             MaintenanceForm f(*self.thread);
             self.form = &f;
             self.response = co_await f.Run();

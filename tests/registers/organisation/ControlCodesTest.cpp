@@ -31,9 +31,11 @@ struct ControlCodes : ::testing::Test, CodesFixture
         start([this, category, &outcome, callerHas](ProgramThread& t) -> QCoro::Task<> {
             Record& code = ThreadDictionary::of(t).buffer(FileId::Code);
             code.setText(dbo_cod::Description, callerHas);
-            outcome.response = co_await t.call(RecordRequest::Select, [&](ProgramThread& th) {
+            // Named, not a temporary inside co_await (see CONTRIBUTING.md).
+            ProgramThread::Procedure select = [&](ProgramThread& th) {
                 return SelectControls_Codes(th, globals, category);
-            });
+            };
+            outcome.response = co_await t.call(RecordRequest::Select, std::move(select));
             outcome.description = code.text(dbo_cod::Description);
             outcome.done = true;
         });
@@ -393,8 +395,8 @@ TEST_F(ControlCodes, ViewRequestHasNoActionsAndRunAnswersTwo)
         Controls_CodesBrowse b(t, globals, false);
         browse = &b;
         QObject::connect(&b, &WindowProcedure::opened, &b, [&] {
-            [](Controls_CodesBrowse& b, quint8& out) -> QCoro::Task<> {
-                out = co_await b.Run(1, RecordRequest::Change);
+            [](Controls_CodesBrowse& list, quint8& out) -> QCoro::Task<> {
+                out = co_await list.Run(1, RecordRequest::Change);
             }(b, runResult);
         });
         co_await b.Run();
@@ -426,9 +428,11 @@ TEST_F(ControlCodes, ViewModeFormIsReadOnlyOnSilverAndClosesWithoutAsking)
             ThreadDictionary::of(t).relations(FileId::Code).open();
             code.buffer().setNumber(dbo_cod::CodeID, 1);
             code.fetch(dbo_cod::KeyCodeID);
-            response = co_await t.call(RecordRequest::View, [&](ProgramThread& th) {
+            // Named, not a temporary inside co_await (see CONTRIBUTING.md).
+            ProgramThread::Procedure update = [&](ProgramThread& th) {
                 return UpdateCode(th, globals, QString());
-            });
+            };
+            response = co_await t.call(RecordRequest::View, std::move(update));
             ThreadDictionary::of(t).relations(FileId::Code).close();
         });
         QWidget* f = form();
