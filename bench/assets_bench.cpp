@@ -31,7 +31,7 @@ public:
                                   (everyRowCarries || i % 500 == 0) ? 12345 + i : 0};
         });
         FileManager& code = ThreadDictionary::of(m_thread).file(FileId::Code);
-        code.openNow();
+        bench::check(code.openNow());
         m_path = code.file().path();
     }
     ~CodeFolder()

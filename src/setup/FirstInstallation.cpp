@@ -68,8 +68,12 @@ FirstInstallation::Outcome FirstInstallation::run()
                 return fail(Outcome::UnreadableUsers,
                             QStringLiteral("The user file %1 cannot be read; it was left as it is.")
                                 .arg(users.path()));
+            // A count that fails is no proof of an empty file.
             qint64 count = 0;
-            users.recordCount(count);
+            if (!users.recordCount(count))
+                return fail(Outcome::UnreadableUsers,
+                            QStringLiteral("The user file %1 cannot be read; it was left as it is.")
+                                .arg(users.path()));
             if (count > 0)
                 return fail(Outcome::UsersExist,
                             QStringLiteral("The folder %1 already has login users; nothing was "
@@ -83,10 +87,14 @@ FirstInstallation::Outcome FirstInstallation::run()
     ThreadDictionary& dictionary = ThreadDictionary::of(thread);
     // Every data file, so that the first start finds them all.
     for (int i = 0; i < FileCount; ++i)
-        dictionary.file(FileId(i)).openNow();
+        if (!dictionary.file(FileId(i)).openNow())
+            return fail(Outcome::CannotWrite,
+                        QStringLiteral("The data file %1 could not be opened.")
+                            .arg(dictionary.file(FileId(i)).fileName()));
 
     FileManager& users = dictionary.file(FileId::SystemUSer);
-    users.primeRecord();
+    if (!users.primeRecord())
+        return fail(Outcome::CannotWrite, QStringLiteral("The first user could not be written."));
     users.buffer().setText(dbo_usr::UserName, m_userName);
     users.buffer().setText(dbo_usr::Password, m_password);
     if (!users.insert())
@@ -94,24 +102,26 @@ FirstInstallation::Outcome FirstInstallation::run()
     const qint64 userId = users.buffer().number(dbo_usr::UserID);
 
     FileManager& levels = dictionary.file(FileId::SystemLevels);
-    levels.primeRecord();
     Record& rights = levels.buffer();
-    rights.setNumber(dbo_usr_lvl::UserID, userId);
+    bool written = bool(levels.primeRecord()) && rights.setNumber(dbo_usr_lvl::UserID, userId);
     for (int flag : {dbo_usr_lvl::Printers, dbo_usr_lvl::Computers, dbo_usr_lvl::Servers,
                      dbo_usr_lvl::Toners, dbo_usr_lvl::Devices, dbo_usr_lvl::ControlCodes,
                      dbo_usr_lvl::Staff, dbo_usr_lvl::AddUsers})
-        rights.setNumber(flag, 1);
-    if (!levels.insert())
+        written = written && rights.setNumber(flag, 1);
+    if (!written || !levels.insert())
         return fail(Outcome::CannotWrite,
                     QStringLiteral("The first user's rights could not be written."));
 
     // Codes kept in a folder that had no users are the installer's own.
     FileManager& code = dictionary.file(FileId::Code);
     qint64 codes = 0;
-    code.count(ViewQuery(), codes);
+    if (!code.count(ViewQuery(), codes))
+        return fail(Outcome::CannotWrite, QStringLiteral("The control codes could not be read."));
     if (codes == 0) {
         for (const CodeRow& row : controlCodes) {
-            code.primeRecord();
+            if (!code.primeRecord())
+                return fail(Outcome::CannotWrite,
+                            QStringLiteral("The control codes could not be written."));
             code.buffer().setText(dbo_cod::Code, QString::fromLatin1(row.code));
             code.buffer().setText(dbo_cod::CodeType, QString::fromLatin1(row.type));
             code.buffer().setText(dbo_cod::Description, QString::fromLatin1(row.description));

@@ -15,7 +15,7 @@ CompanyInformationForm::CompanyInformationForm(Program& program, ProgramThread& 
 
 bool CompanyInformationForm::openFiles()
 {
-    record().setNumber(Con::SystemConfigID, 1);
+    record().setNumber(Con::SystemConfigID, 1).ignore(); // 1 fits the id
     // Not found leaves the buffer as it was, with the id 1: OK then inserts.
     m_rowFound = file().fetch(Con::KeySystemConfigID).isOk();
     return true;
@@ -76,12 +76,16 @@ int CompanyInformationForm::Init()
 
 bool CompanyInformationForm::saveRecord()
 {
-    record().setNumber(Con::SystemConfigID, 1);
-    // A failed write is the file manager's to report; the form closes all the same.
-    if (m_rowFound)
-        file().update();
-    else
-        file().insert();
+    record().setNumber(Con::SystemConfigID, 1).ignore(); // 1 fits the id
+    // A failed write is reported; the form closes all the same.
+    if (!m_rowFound) {
+        file().insert().ignore(); // the file manager reports a failed insert itself
+        return true;
+    }
+    for (Status s = file().update(); !s; s = file().update())
+        if (file().reporter().report(ErrorMessage::RecordUpdateError, file().argsFor(s)) !=
+            MessageButton::Yes)
+            break;
     return true;
 }
 

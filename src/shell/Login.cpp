@@ -40,12 +40,16 @@ std::optional<qint32> LoginWindow::matchingUser(FileManager& users, const QStrin
     const QString wantedPassword = asField(password);
     std::optional<qint32> found;
     Record user(users.layout());
-    users.select(ViewQuery(), user, [&] {
-        if (asField(user.text(dbo_usr::UserName)).toUpper() == wantedName &&
-            asField(user.text(dbo_usr::Password)) == wantedPassword)
-            found = qint32(user.number(dbo_usr::UserID));
-        return !found;
-    });
+    // A user file that cannot be read finds nobody: the login is refused.
+    users
+        .select(ViewQuery(), user,
+                [&] {
+                    if (asField(user.text(dbo_usr::UserName)).toUpper() == wantedName &&
+                        asField(user.text(dbo_usr::Password)) == wantedPassword)
+                        found = qint32(user.number(dbo_usr::UserID));
+                    return !found;
+                })
+        .ignore();
     return found;
 }
 
@@ -53,9 +57,10 @@ int LoginWindow::Init()
 {
     WindowProcedure::Init();
     ThreadDictionary& dictionary = ThreadDictionary::of(thread());
-    dictionary.relations(FileId::SystemLevels).open();
+    // A file that cannot be opened is reported as fatal by its manager.
+    dictionary.relations(FileId::SystemLevels).open().ignore();
     // A damaged user file ends the program here, before anyone can type.
-    dictionary.file(FileId::SystemUSer).useFile();
+    dictionary.file(FileId::SystemUSer).useFile().ignore();
     FilesOpened = true;
 
     buildWindow();

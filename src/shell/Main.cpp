@@ -32,23 +32,28 @@ QCoro::Task<> Main(Program& program, ProgramThread& thread)
     }
 
     ThreadDictionary& dictionary = ThreadDictionary::of(thread);
-    dictionary.relations(FileId::Config).open();
+    // A file that cannot be opened is reported as fatal by its manager.
+    dictionary.relations(FileId::Config).open().ignore();
     Record& config = dictionary.buffer(FileId::Config);
-    config.setNumber(Con::SystemConfigID, 1);
+    config.setNumber(Con::SystemConfigID, 1).ignore(); // 1 fits the id
     if (!dictionary.file(FileId::Config).fetch(Con::KeySystemConfigID)) {
         config.clear();
         co_await CompanyInformation(program, thread);
     }
 
-    RecalculateCodeTotals(thread);
+    // The recount shows no message and is done again at every start; the
+    // browses write their own totals back meanwhile.
+    RecalculateCodeTotals(thread).ignore();
     SumAssets(thread, program.globals);
     program.globals.Wallpaper = QStringLiteral("blueback.jpg");
 
+    // A file that cannot be opened is reported as fatal by its manager.
     for (FileId id : frameFiles)
-        dictionary.relations(id).open();
-    dictionary.file(FileId::SystemUSer).openNow();
-    config.setNumber(Con::SystemConfigID, 1);
-    dictionary.file(FileId::Config).fetch(Con::KeySystemConfigID);
+        dictionary.relations(id).open().ignore();
+    dictionary.file(FileId::SystemUSer).openNow().ignore();
+    config.setNumber(Con::SystemConfigID, 1).ignore();
+    // No company row (the form was cancelled) leaves the name blank in the frame.
+    dictionary.file(FileId::Config).fetch(Con::KeySystemConfigID).ignore();
 
     auto* frame = new MainFrame(program, thread);
     frame->show();

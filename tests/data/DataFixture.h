@@ -4,6 +4,7 @@
 #include "data/ThreadDictionary.h"
 #include "platform/files/ScriptedMessageBoxes.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 
 // A fresh data folder and one program thread on it, with scripted message
@@ -42,8 +43,9 @@ struct DataFixture
     template <typename Fill> qint64 add(FileId id, Fill fill)
     {
         FileManager& fm = file(id);
-        if (fm.openCount() == 0)
-            relations(id).open();
+        if (fm.openCount() == 0) {
+            EXPECT_TRUE(relations(id).open());
+        }
         if (!fm.primeRecord())
             return -1;
         fill(fm.buffer());
@@ -55,10 +57,11 @@ struct DataFixture
     qint64 count(FileId id)
     {
         FileManager& fm = file(id);
-        if (fm.openCount() == 0)
-            fm.open();
+        if (fm.openCount() == 0) {
+            EXPECT_TRUE(fm.open());
+        }
         qint64 n = -1;
-        fm.count(ViewQuery{}, n);
+        EXPECT_TRUE(fm.count(ViewQuery{}, n));
         return n;
     }
 };

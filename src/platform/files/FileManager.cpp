@@ -197,10 +197,14 @@ int FileManager::duplicateKey(const Record& record)
         q.filter = Filter::all(std::move(parts));
         Record other(layout());
         bool clash = false;
-        m_file.select(q, other, [&] {
-            clash = other.position() != record.position();
-            return !clash;
-        });
+        // A probe that cannot read leaves the clash to the driver's own unique key.
+        m_file
+            .select(q, other,
+                    [&] {
+                        clash = other.position() != record.position();
+                        return !clash;
+                    })
+            .ignore();
         if (clash)
             return k;
     }
@@ -221,10 +225,12 @@ Status FileManager::insert()
     const int idField = layout().autoNumberField();
     if (!m_primed && idField >= 0 && m_buffer.number(idField) == 0) {
         Record last(layout());
-        if (m_file.last(last, 0))
-            m_buffer.setNumber(idField, last.number(idField) + 1);
-        else
-            m_buffer.setNumber(idField, 1);
+        if (m_file.last(last, 0)) {
+            if (Status s = m_buffer.setNumber(idField, last.number(idField) + 1); !s)
+                return s.setFileName(m_file.name());
+        } else {
+            m_buffer.setNumber(idField, 1).ignore(); // 1 fits every number field
+        }
     }
     Status s = m_primed ? m_file.put(m_buffer) : m_file.add(m_buffer);
     if (!s) {

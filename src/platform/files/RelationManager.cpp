@@ -43,8 +43,9 @@ Status RelationManager::open()
 {
     const auto closure = relatedClosure();
     Status s = m_file.openNow();
+    // The related files open lazily; a fault shows when a rule first uses one.
     for (size_t i = 1; i < closure.size(); ++i)
-        closure[i]->m_file.open();
+        closure[i]->m_file.open().ignore();
     return s;
 }
 
@@ -79,7 +80,8 @@ Status RelationManager::begin(Transaction& tx, OpenedForRules& opened, bool forD
     std::vector<DataFile*> files;
     for (RelationManager* r : managers) {
         if (r->m_file.openCount() == 0) {
-            r->m_file.open();
+            // Counted open only; useFile() below gives the real outcome.
+            r->m_file.open().ignore();
             opened.files.push_back(&r->m_file);
         }
         if (Status s = r->m_file.useFile(); !s)
@@ -155,7 +157,10 @@ Status RelationManager::update()
             }
             for (Record& child : children) {
                 for (const auto& [parentField, childField] : r.links)
-                    child.setNumber(childField, now.number(parentField));
+                    if (failure = child.setNumber(childField, now.number(parentField)); !failure)
+                        break;
+                if (!failure)
+                    break;
                 if (failure = r.other->m_file.file().put(child); !failure)
                     break;
             }
@@ -167,7 +172,8 @@ Status RelationManager::update()
             for (const Relation& r : m_relations)
                 if (r.otherIsChild && r.onChange == RelationRule::Restrict)
                     for (const auto& link : r.links)
-                        now.setNumber(link.first, before.number(link.first));
+                        // The value read before fits the field it came from.
+                        now.setNumber(link.first, before.number(link.first)).ignore();
             MessageArgs a;
             a.file = restricted;
             m_file.reporter().report(ErrorMessage::RestrictUpdate, a);

@@ -30,6 +30,9 @@ public:
     bool next() override;
     void close() override;
     std::optional<qint64> recordCount() const override;
+    // Why the last open() or next() gave no row: success at the real end of
+    // the rows, else the driver's error, so a failed read is not a short report.
+    const Status& error() const { return m_error; }
 
 private:
     bool fillPage();
@@ -48,4 +51,5 @@ private:
     bool m_exhausted = false;
     bool m_open = false;
     qint64 m_count = -1;
+    Status m_error;
 };

@@ -342,7 +342,7 @@ Status DataFile::buildKeys()
     sql += QStringLiteral("COMMIT;");
     Status s = m_own.exec(sql);
     if (!s)
-        m_own.exec(QStringLiteral("ROLLBACK;"));
+        m_own.exec(QStringLiteral("ROLLBACK;")).ignore(); // the first failure is the one to tell
     return s.setFileName(m_name);
 }
 

@@ -55,7 +55,8 @@ void Record::setText(int field, const QString& value)
     else if (f.type == FieldType::String)
         m_texts[field] = FixedText::clip(FixedText::cutToWidth(value, f.width));
     else
-        setValue(field, value);
+        setValue(field, value)
+            .ignore(); // like setNumber, a value that does not fit leaves the field
 }
 
 Status Record::setNumber(int field, qint64 value)

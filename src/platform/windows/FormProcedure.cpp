@@ -293,7 +293,8 @@ void FormProcedure::Kill()
     if (m_filesOpen) {
         // An insert that ends without OK must not leave its reserved row.
         if (OriginalRequest == RecordRequest::Insert && Response != RequestResult::Completed)
-            file().cancelPrimed();
+            if (Status s = file().cancelPrimed(); !s)
+                file().reporter().report(ErrorMessage::RecordDeleteError, file().argsFor(s));
         closeFiles();
         m_relations.close();
         m_filesOpen = false;
@@ -344,7 +345,11 @@ bool FormProcedure::saveRecord()
     if (recordWasChangedElsewhere()) {
         thread().errors().show(notUpdated());
         const qint64 position = record().position();
-        file().fetchPosition(position);
+        // A row that cannot be read again keeps the old copy, so the next OK checks again.
+        if (Status s = file().fetchPosition(position); !s) {
+            focusFirstField();
+            return false;
+        }
         m_saved = record();
         displayAll();
         focusFirstField();
@@ -393,7 +398,8 @@ void FormProcedure::recallHistory(QObject* control)
         if (b.control() != control || !b.isEditable())
             continue;
         takeAll(record(), false);
-        record().setValue(b.field(), m_history->value(b.field()));
+        // The history holds a value the same field took before, so it fits.
+        record().setValue(b.field(), m_history->value(b.field())).ignore();
         b.display(record());
         return;
     }

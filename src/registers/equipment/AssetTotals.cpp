@@ -5,65 +5,77 @@
 
 namespace {
 
+// Keeps the first failure of a pass that goes on over the next records.
+void keepFirst(Status& first, Status s)
+{
+    if (first && !s)
+        first = std::move(s);
+}
+
 // One addition of the recount: read the Code row the buffer's key names, add
 // the cost, write the row back. A row that is not there takes nothing, so no
 // other row's total can be touched.
-void addToCodeRow(FileManager& code, int key, const Decimal& cost)
+Status addToCodeRow(FileManager& code, int key, const Decimal& cost)
 {
-    if (!code.fetch(key))
-        return;
+    if (Status s = code.fetch(key); !s)
+        return s.code() == ErrorCode::RecordNotFound ? Status() : s;
     Record& row = code.buffer();
-    if (row.setDecimal(dbo_cod::TotalAmount, row.decimal(dbo_cod::TotalAmount) + cost))
-        code.update();
+    if (Status s = row.setDecimal(dbo_cod::TotalAmount, row.decimal(dbo_cod::TotalAmount) + cost);
+        !s)
+        return s.setFileName(code.fileName());
+    return code.update();
 }
 
 } // namespace
 
-void RecalculateCodeTotals(ProgramThread& thread)
+Status RecalculateCodeTotals(ProgramThread& thread)
 {
     ThreadDictionary& dictionary = ThreadDictionary::of(thread);
-    dictionary.relations(FileId::Code).open();
-    dictionary.relations(FileId::Computers).open();
-    dictionary.relations(FileId::Devices).open();
-    dictionary.relations(FileId::Printers).open();
+    Status first;
+    for (FileId id : {FileId::Code, FileId::Computers, FileId::Devices, FileId::Printers})
+        keepFirst(first, dictionary.relations(id).open());
     FileManager& code = dictionary.file(FileId::Code);
 
     const ViewQuery inFileOrder;
     Record row(code.layout());
-    code.select(inFileOrder, row, [&] {
+    keepFirst(first, code.select(inFileOrder, row, [&] {
         code.buffer() = row;
-        code.buffer().setDecimal(dbo_cod::TotalAmount, Decimal(0, 2));
-        code.update();
+        // Zero always fits the field.
+        code.buffer().setDecimal(dbo_cod::TotalAmount, Decimal(0, 2)).ignore();
+        keepFirst(first, code.update());
         return true;
-    });
+    }));
 
     FileManager& computers = dictionary.file(FileId::Computers);
     Record computer(computers.layout());
-    computers.select(inFileOrder, computer, [&] {
+    keepFirst(first, computers.select(inFileOrder, computer, [&] {
         const qint64 type = computer.number(dbo_comps::CodeID);
         if (type == 1 || type == 2) {
-            code.buffer().setNumber(dbo_cod::CodeID, type);
-            addToCodeRow(code, dbo_cod::KeyCodeID, computer.decimal(dbo_comps::Cost));
+            code.buffer().setNumber(dbo_cod::CodeID, type).ignore(); // 1 or 2 fits
+            keepFirst(first,
+                      addToCodeRow(code, dbo_cod::KeyCodeID, computer.decimal(dbo_comps::Cost)));
         }
         return true;
-    });
+    }));
 
     FileManager& devices = dictionary.file(FileId::Devices);
     Record device(devices.layout());
-    devices.select(inFileOrder, device, [&] {
-        code.buffer().setNumber(dbo_cod::CodeID, device.number(dbo_dev::CodeID));
-        addToCodeRow(code, dbo_cod::KeyCodeID, device.decimal(dbo_dev::Cost));
+    keepFirst(first, devices.select(inFileOrder, device, [&] {
+        // Both are LONG, so the device's id fits the Code row's.
+        code.buffer().setNumber(dbo_cod::CodeID, device.number(dbo_dev::CodeID)).ignore();
+        keepFirst(first, addToCodeRow(code, dbo_cod::KeyCodeID, device.decimal(dbo_dev::Cost)));
         return true;
-    });
+    }));
 
     FileManager& printers = dictionary.file(FileId::Printers);
     Record printer(printers.layout());
-    printers.select(inFileOrder, printer, [&] {
+    keepFirst(first, printers.select(inFileOrder, printer, [&] {
         code.buffer().setText(dbo_cod::Code, QStringLiteral("PRN"));
         code.buffer().setText(dbo_cod::CodeType, QStringLiteral("PRN"));
-        addToCodeRow(code, dbo_cod::KeyCode_Type, printer.decimal(dbo_prn::Cost));
+        keepFirst(first, addToCodeRow(code, dbo_cod::KeyCode_Type, printer.decimal(dbo_prn::Cost)));
         return true;
-    });
+    }));
+    return first;
 }
 
 void SumAssets(ProgramThread& thread, Globals& globals)

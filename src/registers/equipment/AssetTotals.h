@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/storage/Status.h"
+
 class ProgramThread;
 struct Globals;
 
@@ -8,7 +10,9 @@ struct Globals;
 // from the devices' costs, the "PRN"/"PRN" row from the printers' costs, and
 // 0 in every other row. Opens Code, Computers, Devices and Printers on the
 // thread and leaves them open. A cost whose Code row is missing is dropped.
-void RecalculateCodeTotals(ProgramThread& thread);
+// A failed open, read or write does not stop the passes; the first one is
+// the result.
+Status RecalculateCodeTotals(ProgramThread& thread);
 
 // GLO:Assets := the sum of dbo_cod:TotalAmount over every Code row. The
 // thread must have Code open; nothing is cached, so what other threads and

@@ -34,11 +34,11 @@ struct ViewFixture : ::testing::Test
 
     void add(FileManager& fm, const QString& name, qint64 owner = 0)
     {
-        fm.openNow();
-        fm.primeRecord();
+        EXPECT_TRUE(fm.openNow());
+        EXPECT_TRUE(fm.primeRecord());
         fm.buffer().setText(1, name);
-        fm.buffer().setNumber(2, owner);
-        fm.insert();
+        EXPECT_TRUE(fm.buffer().setNumber(2, owner));
+        EXPECT_TRUE(fm.insert());
         fm.close();
     }
 

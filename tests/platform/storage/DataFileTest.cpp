@@ -39,10 +39,10 @@ const FileLayout& items()
 Status addItem(DataFile& f, int id, const QString& name, const QString& tag = {}, int flag = 0)
 {
     Record r(items());
-    r.setNumber(0, id);
+    EXPECT_TRUE(r.setNumber(0, id));
     r.setText(1, name);
     r.setText(2, tag);
-    r.setNumber(4, flag);
+    EXPECT_TRUE(r.setNumber(4, flag));
     return f.add(r);
 }
 
@@ -135,7 +135,7 @@ TEST_F(DriverTest, ValuesAreCutToTheirFieldAndNeverWrapped)
     EXPECT_EQ(r.setValue("Price", "abc").code(), ErrorCode::ValueDoesNotFit);
     EXPECT_EQ(r.decimal(3).toString(), "12.50");
 
-    r.setNumber(0, 1);
+    EXPECT_TRUE(r.setNumber(0, 1));
     ASSERT_TRUE(file.add(r));
     Record back(items());
     ASSERT_TRUE(file.fetchPosition(back, r.position()));
@@ -229,7 +229,7 @@ TEST_F(DriverTest, PassesContinueByKeyPositionAndFilterByBoundValues)
 TEST_F(DriverTest, BlobsAreKeptWhenAListRowIsWrittenBack)
 {
     Record r(items());
-    r.setNumber(0, 1);
+    EXPECT_TRUE(r.setNumber(0, 1));
     r.setText(1, "pic");
     r.setBlob(0, QByteArray("\x00\x01picture", 9));
     ASSERT_TRUE(file.add(r));
@@ -365,7 +365,7 @@ TEST_F(DriverTest, TransactionsOverSeveralFilesCommitOrRollBackTogether)
         ASSERT_TRUE(tx.begin({&file, &other}, 2000));
         ASSERT_TRUE(addItem(file, 1, "one"));
         Record r(otherLayout);
-        r.setNumber(0, 1);
+        EXPECT_TRUE(r.setNumber(0, 1));
         r.setText(1, "two");
         ASSERT_TRUE(other.add(r));
         // tx destroyed without commit
@@ -379,7 +379,7 @@ TEST_F(DriverTest, TransactionsOverSeveralFilesCommitOrRollBackTogether)
     ASSERT_TRUE(tx.begin({&file, &other}, 2000));
     ASSERT_TRUE(addItem(file, 1, "one"));
     Record r(otherLayout);
-    r.setNumber(0, 1);
+    EXPECT_TRUE(r.setNumber(0, 1));
     ASSERT_TRUE(other.add(r));
     ASSERT_TRUE(tx.commit());
     ASSERT_TRUE(file.recordCount(n1));
@@ -411,16 +411,16 @@ TEST_F(DriverTest, AWriterThatDiesMidTransactionLeavesNothingBehind)
     const pid_t child = fork();
     if (child == 0) {
         DataFile a(items()), b(otherLayout);
-        a.open();
-        b.open();
+        EXPECT_TRUE(a.open());
+        EXPECT_TRUE(b.open());
         Transaction tx;
         if (!tx.begin({&a, &b}, 2000))
             _exit(1);
         for (int i = 2; i < 500; ++i)
-            addItem(a, i, QString("lost%1").arg(i));
+            EXPECT_TRUE(addItem(a, i, QString("lost%1").arg(i)));
         Record r(otherLayout);
-        r.setNumber(0, 1);
-        b.add(r);
+        EXPECT_TRUE(r.setNumber(0, 1));
+        EXPECT_TRUE(b.add(r));
         _exit(0); // dies without committing, its journal left behind
     }
     int status = 0;
@@ -447,22 +447,22 @@ TEST_F(DriverTest, PassesOfOneQueryMayNest)
     Record outer(items()), inner(items());
     QStringList pairs;
     ASSERT_TRUE(file.select(q, outer, [&] {
-        file.select(q, inner, [&] {
+        EXPECT_TRUE(file.select(q, inner, [&] {
             pairs << outer.text(1) + inner.text(1);
             return true;
-        });
+        }));
         return true;
     }));
     EXPECT_EQ(pairs.size(), 9);
 
     Record priced(items());
-    priced.setNumber(0, 10);
+    EXPECT_TRUE(priced.setNumber(0, 10));
     priced.setText(1, "p");
-    priced.setDecimal(3, *Decimal::parse("0.10", 2));
+    EXPECT_TRUE(priced.setDecimal(3, *Decimal::parse("0.10", 2)));
     ASSERT_TRUE(file.add(priced));
-    priced.setNumber(0, 11);
+    EXPECT_TRUE(priced.setNumber(0, 11));
     priced.setText(1, "q");
-    priced.setDecimal(3, *Decimal::parse("0.20", 2));
+    EXPECT_TRUE(priced.setDecimal(3, *Decimal::parse("0.20", 2)));
     ASSERT_TRUE(file.add(priced));
     Decimal total;
     ASSERT_TRUE(file.sum(ViewQuery{}, 3, total));

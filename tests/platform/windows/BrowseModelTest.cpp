@@ -48,10 +48,10 @@ struct BrowseModelTest : ::testing::Test, DataFixture
         ViewQuery q;
         q.key = dbo_cod::KeyCode_Type;
         q.filter = filter;
-        codes.select(q, r, [&] {
+        EXPECT_TRUE(codes.select(q, r, [&] {
             out << QString::number(r.number(dbo_cod::CodeID));
             return true;
-        });
+        }));
         return out;
     }
     static QStringList ids(const BrowseModel& m)

@@ -75,7 +75,7 @@ struct FormTest : ::testing::Test, DataFixture
 
 TEST_F(FormTest, EveryKindOfControlTakesItsFieldThroughThePicture)
 {
-    relations(FileId::MaintenanceFile).open();
+    EXPECT_TRUE(relations(FileId::MaintenanceFile).open());
     open(RecordRequest::Insert);
     ASSERT_NE(form, nullptr);
     type(form->date, "29/02/2024");
@@ -98,7 +98,7 @@ TEST_F(FormTest, EveryKindOfControlTakesItsFieldThroughThePicture)
 
 TEST_F(FormTest, ValuesThatAreNotOfThePictureAreRefusedWithAMessage)
 {
-    relations(FileId::MaintenanceFile).open();
+    EXPECT_TRUE(relations(FileId::MaintenanceFile).open());
     open(RecordRequest::Insert);
     ASSERT_NE(form, nullptr);
     type(form->cost, "12abc");
@@ -133,7 +133,7 @@ TEST_F(FormTest, CancelOfAChangeAsksAndPutsTheRecordBack)
 {
     const qint64 id =
         add(FileId::MaintenanceFile, [](Record& r) { r.setText(Mfile::PerformedBy, "Anne"); });
-    file(FileId::MaintenanceFile).buffer().setNumber(Mfile::MaintenanceID, id);
+    EXPECT_TRUE(file(FileId::MaintenanceFile).buffer().setNumber(Mfile::MaintenanceID, id));
     ASSERT_TRUE(file(FileId::MaintenanceFile).fetch(Mfile::KeyMaintenanceID));
     open(RecordRequest::Change);
     type(form->who, "Bob");
@@ -150,14 +150,14 @@ TEST_F(FormTest, ChangeOfARecordChangedElsewhereIsNotWritten)
     const qint64 id =
         add(FileId::MaintenanceFile, [](Record& r) { r.setText(Mfile::PerformedBy, "Anne"); });
     FileManager& mine = file(FileId::MaintenanceFile);
-    mine.buffer().setNumber(Mfile::MaintenanceID, id);
+    EXPECT_TRUE(mine.buffer().setNumber(Mfile::MaintenanceID, id));
     ASSERT_TRUE(mine.fetch(Mfile::KeyMaintenanceID));
     open(RecordRequest::Change);
 
     auto other = newThread();
     FileManager& theirs = dict(other.get()).file(FileId::MaintenanceFile);
-    theirs.open();
-    theirs.buffer().setNumber(Mfile::MaintenanceID, id);
+    EXPECT_TRUE(theirs.open());
+    EXPECT_TRUE(theirs.buffer().setNumber(Mfile::MaintenanceID, id));
     ASSERT_TRUE(theirs.fetch(Mfile::KeyMaintenanceID));
     theirs.buffer().setText(Mfile::PerformedBy, "Carl");
     ASSERT_TRUE(theirs.update());
@@ -174,7 +174,7 @@ TEST_F(FormTest, ChangeOfARecordChangedElsewhereIsNotWritten)
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 2000));
     EXPECT_EQ(response, 1);
-    theirs.fetch(Mfile::KeyMaintenanceID);
+    EXPECT_TRUE(theirs.fetch(Mfile::KeyMaintenanceID));
     EXPECT_EQ(theirs.buffer().text(Mfile::PerformedBy), "Bob");
     theirs.close();
 }

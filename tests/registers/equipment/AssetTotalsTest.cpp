@@ -23,7 +23,7 @@ protected:
     {
         for (FileId id :
              {FileId::Code, FileId::Computers, FileId::Devices, FileId::Printers, FileId::Toners})
-            dict.file(id).openNow();
+            EXPECT_TRUE(dict.file(id).openNow());
     }
     ~AssetTotalsTest() override
     {
@@ -36,24 +36,25 @@ protected:
     qint64 addCode(const char* code, const char* type, const char* stale = "0")
     {
         FileManager& f = dict.file(FileId::Code);
-        f.primeRecord();
+        EXPECT_TRUE(f.primeRecord());
         f.buffer().setText(dbo_cod::Code, QString::fromLatin1(code));
         f.buffer().setText(dbo_cod::CodeType, QString::fromLatin1(type));
-        f.buffer().setDecimal(dbo_cod::TotalAmount, money(stale));
-        f.insert();
+        EXPECT_TRUE(f.buffer().setDecimal(dbo_cod::TotalAmount, money(stale)));
+        EXPECT_TRUE(f.insert());
         return f.buffer().number(dbo_cod::CodeID);
     }
     void add(FileId id, int classField, qint64 classId, int costField, const char* cost,
              const char* typeLetters = "")
     {
         FileManager& f = dict.file(id);
-        f.primeRecord();
-        if (classField >= 0)
-            f.buffer().setNumber(classField, classId);
+        EXPECT_TRUE(f.primeRecord());
+        if (classField >= 0) {
+            EXPECT_TRUE(f.buffer().setNumber(classField, classId));
+        }
         if (id == FileId::Devices)
             f.buffer().setText(dbo_dev::CodeType, QString::fromLatin1(typeLetters));
-        f.buffer().setDecimal(costField, money(cost));
-        f.insert();
+        EXPECT_TRUE(f.buffer().setDecimal(costField, money(cost)));
+        EXPECT_TRUE(f.insert());
     }
     void computer(qint64 type, const char* cost)
     {
@@ -71,10 +72,10 @@ protected:
     {
         QStringList out;
         Record row(layoutOf(FileId::Code));
-        dict.file(FileId::Code).select(ViewQuery(), row, [&] {
+        EXPECT_TRUE(dict.file(FileId::Code).select(ViewQuery(), row, [&] {
             out << row.decimal(dbo_cod::TotalAmount).toString();
             return true;
-        });
+        }));
         return out;
     }
     QString assets()
@@ -98,7 +99,7 @@ TEST_F(AssetTotalsTest, EmptyRegistersZeroEveryStaleTotal)
     addCode("CMP", "SRV", "7.50");
     addCode("PRN", "PRN", "1.00");
     EXPECT_EQ(assets(), "20.50");
-    RecalculateCodeTotals(thread);
+    EXPECT_TRUE(RecalculateCodeTotals(thread));
     EXPECT_EQ(totals(), QStringList({"0.00", "0.00", "0.00"}));
     EXPECT_EQ(assets(), "0.00");
     EXPECT_TRUE(boxes.shown().isEmpty());
@@ -123,7 +124,7 @@ TEST_F(AssetTotalsTest, EachCostCountsOnItsOwnRowOnly)
     printer("0.01");
     toner("55.55");
 
-    RecalculateCodeTotals(thread);
+    EXPECT_TRUE(RecalculateCodeTotals(thread));
     EXPECT_EQ(totals(), QStringList({"350.50", "999.99", "0.00", "150.00", "300.01", "0.00"}));
     EXPECT_EQ(assets(), "1800.50");
 }
@@ -138,7 +139,7 @@ TEST_F(AssetTotalsTest, AMissingCodeRowTakesNothing)
     device(0, "40.00");
     printer("50.00"); // no "PRN"/"PRN" row
 
-    RecalculateCodeTotals(thread);
+    EXPECT_TRUE(RecalculateCodeTotals(thread));
     EXPECT_EQ(totals(), QStringList({"10.00"}));
     EXPECT_EQ(assets(), "10.00");
 }
@@ -154,10 +155,10 @@ TEST_F(AssetTotalsTest, SumAssetsIsExactAndRereadsTheFile)
 
     ProgramThread other(boxes, ThreadDictionary::make);
     FileManager& code = ThreadDictionary::of(other).file(FileId::Code);
-    code.openNow();
-    code.buffer().setNumber(dbo_cod::CodeID, 11);
+    EXPECT_TRUE(code.openNow());
+    EXPECT_TRUE(code.buffer().setNumber(dbo_cod::CodeID, 11));
     ASSERT_TRUE(code.fetch(dbo_cod::KeyCodeID));
-    code.buffer().setDecimal(dbo_cod::TotalAmount, money("0.02"));
+    EXPECT_TRUE(code.buffer().setDecimal(dbo_cod::TotalAmount, money("0.02")));
     ASSERT_TRUE(code.update());
     code.close();
     EXPECT_EQ(assets(), "1.02");

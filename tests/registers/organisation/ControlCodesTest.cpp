@@ -127,7 +127,7 @@ TEST_F(ControlCodes, DeleteAskedNoKeepsTheRowAndAUsedDeviceTypeIsRefused)
     grantControlCodes(true);
     const qint64 crt = addCode("DVC", "CRT", "Monitor");
     addCode("DVC", "MCE", "Mouse");
-    add(FileId::Devices, [&](Record& r) { r.setNumber(dbo_dev::CodeID, crt); });
+    add(FileId::Devices, [&](Record& r) { EXPECT_TRUE(r.setNumber(dbo_dev::CodeID, crt)); });
     QWidget* b = openBrowse();
     ASSERT_EQ(cell(b, 0, 2), "CRT");
 
@@ -425,9 +425,9 @@ TEST_F(ControlCodes, ViewModeFormIsReadOnlyOnSilverAndClosesWithoutAsking)
         int response = -1;
         start([&](ProgramThread& t) -> QCoro::Task<> {
             FileManager& code = ThreadDictionary::of(t).file(FileId::Code);
-            ThreadDictionary::of(t).relations(FileId::Code).open();
-            code.buffer().setNumber(dbo_cod::CodeID, 1);
-            code.fetch(dbo_cod::KeyCodeID);
+            EXPECT_TRUE(ThreadDictionary::of(t).relations(FileId::Code).open());
+            EXPECT_TRUE(code.buffer().setNumber(dbo_cod::CodeID, 1));
+            EXPECT_TRUE(code.fetch(dbo_cod::KeyCodeID));
             // Named, not a temporary inside co_await (see CONTRIBUTING.md).
             ProgramThread::Procedure update = [&](ProgramThread& th) {
                 return UpdateCode(th, globals, QString());
