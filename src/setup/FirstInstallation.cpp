@@ -104,9 +104,10 @@ FirstInstallation::Outcome FirstInstallation::run()
     FileManager& levels = dictionary.file(FileId::SystemLevels);
     Record& rights = levels.buffer();
     bool written = bool(levels.primeRecord()) && rights.setNumber(dbo_usr_lvl::UserID, userId);
-    for (int flag : {dbo_usr_lvl::Printers, dbo_usr_lvl::Computers, dbo_usr_lvl::Servers,
-                     dbo_usr_lvl::Toners, dbo_usr_lvl::Devices, dbo_usr_lvl::ControlCodes,
-                     dbo_usr_lvl::Staff, dbo_usr_lvl::AddUsers})
+    for (dbo_usr_lvl::Field flag :
+         {dbo_usr_lvl::Printers, dbo_usr_lvl::Computers, dbo_usr_lvl::Servers, dbo_usr_lvl::Toners,
+          dbo_usr_lvl::Devices, dbo_usr_lvl::ControlCodes, dbo_usr_lvl::Staff,
+          dbo_usr_lvl::AddUsers})
         written = written && rights.setNumber(flag, 1);
     if (!written || !levels.insert())
         return fail(Outcome::CannotWrite,

@@ -34,7 +34,7 @@ void CompanyInformationForm::build()
                true);
     struct EntryDef
     {
-        int field;
+        Con::Field field;
         const char* prompt;
         const char* picture;
     };
@@ -53,7 +53,7 @@ void CompanyInformationForm::build()
     for (const EntryDef& def : entries) {
         const QString picture = QString::fromLatin1(def.picture);
         QLineEdit* e = addEntry(QString::fromLatin1(def.prompt), def.field, picture);
-        e->setObjectName(layout.fields[def.field].name);
+        e->setObjectName(layout.field(def.field).name);
         // Wide enough to show all that the entry takes.
         e->setMinimumWidth(e->fontMetrics().averageCharWidth() * Picture::of(picture).width() + 8);
     }

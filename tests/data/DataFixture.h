@@ -51,7 +51,7 @@ struct DataFixture
         fill(fm.buffer());
         if (!fm.insert())
             return -1;
-        return fm.buffer().number(0);
+        return fm.buffer().number(fm.layout().fieldAt(0));
     }
 
     qint64 count(FileId id)

@@ -120,7 +120,7 @@ TEST(FileManager, BlankKeysAreLeftOutOfTheirOrderAndStringsAreCut)
     });
     d.add(FileId::Computers, [](Record& r) { r.setText(Comp_ID, "B"); });
 
-    auto pass = [&](int key) {
+    auto pass = [&](KeyRef key) {
         QStringList seen;
         ViewQuery q;
         q.key = key;

@@ -12,12 +12,12 @@ TEST(Layouts, RecordSizesAndNamesAreTheDeclaredOnes)
 
     const FileLayout& computers = layoutOf(FileId::Computers);
     EXPECT_EQ(computers.offset(dbo_comps::KeyBoardID), 840);
-    EXPECT_EQ(computers.fieldIndex("DBO_COMPS:comp_id"), dbo_comps::Comp_ID);
-    EXPECT_EQ(computers.fieldIndex("Comp_ID"), dbo_comps::Comp_ID);
-    EXPECT_EQ(computers.fieldIndex("dbo_dev:Comp_ID"), -1); // another file's prefix
-    EXPECT_EQ(computers.fieldIndex("NoSuchField"), -1);
-    EXPECT_EQ(computers.keyIndex("dbo_comps:keycomp_id"), dbo_comps::KeyComp_ID);
-    EXPECT_EQ(computers.keyIndex("KeyNothing"), -1);
+    EXPECT_EQ(computers.fieldNamed("DBO_COMPS:comp_id"), FieldRef(dbo_comps::Comp_ID));
+    EXPECT_EQ(computers.fieldNamed("Comp_ID"), FieldRef(dbo_comps::Comp_ID));
+    EXPECT_EQ(computers.fieldNamed("dbo_dev:Comp_ID"), std::nullopt); // another file's prefix
+    EXPECT_EQ(computers.fieldNamed("NoSuchField"), std::nullopt);
+    EXPECT_EQ(computers.keyNamed("dbo_comps:keycomp_id"), KeyRef(dbo_comps::KeyComp_ID));
+    EXPECT_EQ(computers.keyNamed("KeyNothing"), std::nullopt);
     EXPECT_EQ(computers.blobIndex("Picture"), dbo_comps::Picture);
     EXPECT_EQ(computers.keyDescription(dbo_comps::KeyComp_ID), "dbo_comps:KeyComp_ID");
     EXPECT_EQ(layoutOf(FileId::Staff).keyDescription(dbo_sta::KeyFirstName), "First Name");

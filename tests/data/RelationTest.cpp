@@ -9,16 +9,16 @@ namespace {
 bool load(DataFixture& d, FileId file, qint64 id)
 {
     FileManager& fm = d.file(file);
-    EXPECT_TRUE(fm.buffer().setNumber(0, id));
-    return bool(fm.fetch(0));
+    EXPECT_TRUE(fm.buffer().setNumber(fm.layout().fieldAt(0), id));
+    return bool(fm.fetch(fm.layout().keyAt(0)));
 }
 
 // The values of one field over a whole file, in id order.
-std::vector<qint64> column(DataFixture& d, FileId file, int field)
+std::vector<qint64> column(DataFixture& d, FileId file, FieldRef field)
 {
     std::vector<qint64> values;
     ViewQuery q;
-    q.key = 0;
+    q.key = layoutOf(file).keyAt(0);
     Record row(layoutOf(file));
     EXPECT_TRUE(d.file(file).open());
     EXPECT_TRUE(d.file(file).select(q, row, [&] {
@@ -40,7 +40,7 @@ TEST(Relations, DeleteRulesRestrictOrLeaveChildrenAsTheyAre)
         std::function<void(DataFixture&, qint64 parentId)> children;
         bool refused;
         FileId childFile;
-        int childLink;
+        FieldRef childLink;
     };
     const Case cases[] = {
         {"printer with toners", FileId::Printers,

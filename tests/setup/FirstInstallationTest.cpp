@@ -13,7 +13,7 @@ namespace {
 using Outcome = FirstInstallation::Outcome;
 
 // Every row of a file in file order, as "field|field|..." texts.
-QStringList rowsOf(FileId id, std::initializer_list<int> fields)
+QStringList rowsOf(FileId id, std::initializer_list<FieldRef> fields)
 {
     ScriptedMessageBoxes boxes;
     ProgramThread thread(boxes, ThreadDictionary::make);
@@ -23,7 +23,7 @@ QStringList rowsOf(FileId id, std::initializer_list<int> fields)
     Record row(file.layout());
     EXPECT_TRUE(file.select(ViewQuery(), row, [&] {
         QStringList values;
-        for (int f : fields)
+        for (FieldRef f : fields)
             values << row.value(f).toString();
         rows << values.join(QLatin1Char('|'));
         return true;

@@ -22,9 +22,9 @@ protected:
         return form();
     }
     static QWidget* form() { return window(QStringLiteral("CompanyInformation")); }
-    static QLineEdit* entry(QWidget* form, int field)
+    static QLineEdit* entry(QWidget* form, FieldRef field)
     {
-        return form->findChild<QLineEdit*>(layoutOf(FileId::Config).fields[field].name);
+        return form->findChild<QLineEdit*>(layoutOf(FileId::Config).field(field).name);
     }
     static QPushButton* button(QWidget* form, const char* name)
     {

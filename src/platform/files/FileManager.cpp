@@ -119,7 +119,7 @@ void FileManager::close()
     }
 }
 
-Status FileManager::fetch(int key)
+Status FileManager::fetch(KeyRef key)
 {
     if (Status s = useFile(); !s)
         return s;
@@ -149,17 +149,18 @@ Status FileManager::primeRecord()
         return s;
     m_buffer.clear();
     m_primed = false;
-    const int idField = layout().autoNumberField();
-    if (idField < 0) {
+    const std::optional<FieldRef> id = layout().autoNumberField();
+    if (!id) {
         m_asRead = m_buffer;
         return {};
     }
+    const FieldRef idField = *id;
     Record last(layout());
     for (;;) {
         Status s;
         for (int attempt = 0; attempt < PrimeTries; ++attempt) {
             qint64 next = 1;
-            s = m_file.last(last, 0);
+            s = m_file.last(last, layout().keyAt(0));
             if (s)
                 next = last.number(idField) + 1;
             else if (s.code() != ErrorCode::RecordNotAvailable)
@@ -176,7 +177,7 @@ Status FileManager::primeRecord()
             }
         }
         MessageArgs a = argsFor(s);
-        a.key = layout().keyDescription(0);
+        a.key = layout().keyDescription(layout().keyAt(0));
         if (m_reporter.report(ErrorMessage::AutoIncrementError, a) != MessageButton::Yes) {
             m_buffer.clear();
             return s;
@@ -184,14 +185,15 @@ Status FileManager::primeRecord()
     }
 }
 
-int FileManager::duplicateKey(const Record& record)
+std::optional<KeyRef> FileManager::duplicateKey(const Record& record)
 {
-    for (int k = 0; k < int(layout().keys.size()); ++k) {
-        if (layout().keys[k].kind == KeyKind::Duplicates || record.keyIsBlank(k))
+    for (int i = 0; i < layout().keyCount(); ++i) {
+        const KeyRef k = layout().keyAt(i);
+        if (layout().key(k).kind == KeyKind::Duplicates || record.keyIsBlank(k))
             continue;
         ViewQuery q;
         std::vector<Filter> parts;
-        for (int c : layout().keys[k].components)
+        for (FieldRef c : layout().key(k).components)
             parts.push_back(Filter::equal(c, record.value(c)));
         q.key = k;
         q.filter = Filter::all(std::move(parts));
@@ -208,35 +210,35 @@ int FileManager::duplicateKey(const Record& record)
         if (clash)
             return k;
     }
-    return -1;
+    return std::nullopt;
 }
 
 Status FileManager::insert()
 {
     if (Status s = useFile(); !s)
         return s;
-    if (const int key = duplicateKey(m_buffer); key >= 0) {
+    if (const std::optional<KeyRef> key = duplicateKey(m_buffer)) {
         MessageArgs a = argsFor(Status(ErrorCode::DuplicateKey));
-        a.message = layout().keyDescription(key);
+        a.message = layout().keyDescription(*key);
         m_reporter.report(ErrorMessage::DuplicateKey, a);
         return Status(ErrorCode::DuplicateKey, a.message, m_file.name());
     }
     // A record that was never primed is numbered as it is added.
-    const int idField = layout().autoNumberField();
-    if (!m_primed && idField >= 0 && m_buffer.number(idField) == 0) {
+    const std::optional<FieldRef> idField = layout().autoNumberField();
+    if (!m_primed && idField && m_buffer.number(*idField) == 0) {
         Record last(layout());
-        if (m_file.last(last, 0)) {
-            if (Status s = m_buffer.setNumber(idField, last.number(idField) + 1); !s)
+        if (m_file.last(last, layout().keyAt(0))) {
+            if (Status s = m_buffer.setNumber(*idField, last.number(*idField) + 1); !s)
                 return s.setFileName(m_file.name());
         } else {
-            m_buffer.setNumber(idField, 1).ignore(); // 1 fits every number field
+            m_buffer.setNumber(*idField, 1).ignore(); // 1 fits every number field
         }
     }
     Status s = m_primed ? m_file.put(m_buffer) : m_file.add(m_buffer);
     if (!s) {
         if (s.code() == ErrorCode::DuplicateKey) {
             MessageArgs a = argsFor(s);
-            a.message = layout().keyDescription(0);
+            a.message = layout().keyDescription(layout().keyAt(0));
             m_reporter.report(ErrorMessage::DuplicateKey, a);
         } else {
             m_reporter.report(ErrorMessage::RecordInsertError, argsFor(s));
@@ -291,7 +293,7 @@ Status FileManager::count(const ViewQuery& query, qint64& count)
     return m_file.count(query, count);
 }
 
-Status FileManager::sum(const ViewQuery& query, int field, Decimal& total)
+Status FileManager::sum(const ViewQuery& query, FieldRef field, Decimal& total)
 {
     if (Status s = useFile(); !s)
         return s;

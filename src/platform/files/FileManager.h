@@ -48,7 +48,7 @@ public:
     bool isOpen() const { return m_file.isOpen(); }
 
     // Reads into the buffer: by a key's components taken from the buffer, or by position.
-    Status fetch(int key);
+    Status fetch(KeyRef key);
     Status fetchPosition(qint64 position);
 
     // Clears the buffer, numbers it (highest id plus one) and adds it at once
@@ -66,12 +66,12 @@ public:
     Status deleteRecord();
 
     // The unique key (other than this record's own row) that `record` would
-    // duplicate, or -1.
-    int duplicateKey(const Record& record);
+    // duplicate, if any.
+    std::optional<KeyRef> duplicateKey(const Record& record);
 
     Status select(const ViewQuery& query, Record& row, const std::function<bool()>& each);
     Status count(const ViewQuery& query, qint64& count);
-    Status sum(const ViewQuery& query, int field, Decimal& total);
+    Status sum(const ViewQuery& query, FieldRef field, Decimal& total);
 
     MessageArgs argsFor(const Status& status) const;
 

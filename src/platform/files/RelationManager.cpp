@@ -18,15 +18,17 @@ void RelationManager::kill()
     m_file.kill();
 }
 
-void RelationManager::addChild(RelationManager& child, int childKey, RelationRule onChange,
-                               RelationRule onDelete, std::vector<std::pair<int, int>> links)
+void RelationManager::addChild(RelationManager& child, KeyRef childKey, RelationRule onChange,
+                               RelationRule onDelete,
+                               std::vector<std::pair<FieldRef, FieldRef>> links)
 {
     m_relations.push_back({&child, true, childKey, onChange, onDelete, std::move(links)});
 }
 
 void RelationManager::addParent(RelationManager& parent)
 {
-    m_relations.push_back({&parent, false, -1, RelationRule::None, RelationRule::None, {}});
+    m_relations.push_back(
+        {&parent, false, std::nullopt, RelationRule::None, RelationRule::None, {}});
 }
 
 std::vector<RelationManager*> RelationManager::relatedClosure()
@@ -127,9 +129,9 @@ Status RelationManager::update()
 {
     Record& now = m_file.buffer();
     const Record& before = m_file.asRead();
-    if (const int key = m_file.duplicateKey(now); key >= 0) {
+    if (const std::optional<KeyRef> key = m_file.duplicateKey(now)) {
         MessageArgs a = m_file.argsFor(Status(ErrorCode::DuplicateKey));
-        a.message = m_file.layout().keyDescription(key);
+        a.message = m_file.layout().keyDescription(*key);
         m_file.reporter().report(ErrorMessage::DuplicateKey, a);
         return Status(ErrorCode::DuplicateKey, a.message, m_file.fileName());
     }

@@ -1,6 +1,6 @@
 #include "platform/reporting/ViewRowSource.h"
 
-ViewRowSource::ViewRowSource(FileManager& primary, int key, Filter filter)
+ViewRowSource::ViewRowSource(FileManager& primary, std::optional<KeyRef> key, Filter filter)
     : m_primary(primary), m_key(key), m_filter(std::move(filter)), m_last(primary.layout())
 {
 }
@@ -58,8 +58,8 @@ bool ViewRowSource::fillPage()
     if (m_started) {
         q.start = ViewQuery::Start::After;
         q.startPosition = m_last.position();
-        if (m_key >= 0)
-            for (int c : m_primary.layout().keys[m_key].components)
+        if (m_key)
+            for (FieldRef c : m_primary.layout().key(*m_key).components)
                 q.startValues.push_back(m_last.value(c));
     }
     Record row(m_primary.layout());

@@ -18,12 +18,12 @@ public:
     struct Join
     {
         FileManager* file = nullptr;
-        int key = -1;                           // the related file's key used to find its records
-        std::vector<std::pair<int, int>> links; // primary field = related key component field
+        std::optional<KeyRef> key; // the related file's key used to find its records
+        std::vector<std::pair<FieldRef, FieldRef>> links; // primary field = related key component
         bool outer = true;
     };
 
-    ViewRowSource(FileManager& primary, int key, Filter filter = {});
+    ViewRowSource(FileManager& primary, std::optional<KeyRef> key, Filter filter = {});
     void setJoin(const Join& join) { m_join = join; }
 
     bool open() override;
@@ -41,7 +41,7 @@ private:
     static constexpr int PageRows = 200;
 
     FileManager& m_primary;
-    int m_key;
+    std::optional<KeyRef> m_key;
     Filter m_filter;
     Join m_join;
     std::deque<Record> m_page;

@@ -60,25 +60,31 @@ public:
     Status put(Record& record);
     Status erase(Record& record);
     // The first record (in key order) whose key components equal the buffer's.
-    Status fetch(Record& record, int key);
+    Status fetch(Record& record, KeyRef key);
     Status fetchPosition(Record& record, qint64 position);
     // The last record in the order of a key (for numbering), RecordNotAvailable when none.
-    Status last(Record& record, int key);
+    Status last(Record& record, std::optional<KeyRef> key);
 
     // Reads the records of a pass into `row` one at a time; `each` returns
     // false to stop. The statement is finished before select returns.
     Status select(const ViewQuery& query, Record& row, const std::function<bool()>& each);
     Status count(const ViewQuery& query, qint64& count);
     // The exact sum of a numeric field over the records of a pass.
-    Status sum(const ViewQuery& query, int field, Decimal& total);
+    Status sum(const ViewQuery& query, FieldRef field, Decimal& total);
 
 private:
     friend class Transaction;
 
     QString table() const;
     QString columnList(bool withBlobs) const;
-    QString keyOrder(int key, bool descending) const;
-    QString keyPresence(int key) const; // the WHERE of an optional key
+    // Whether a field or key is one of this file's; the driver refuses any other
+    // with EntryNotFound rather than read a wrong column.
+    bool owns(FieldRef field) const;
+    bool owns(KeyRef key) const;
+    Status refused(FieldRef field) const;
+    Status refused(KeyRef key) const;
+    QString keyOrder(std::optional<KeyRef> key, bool descending) const;
+    QString keyPresence(KeyRef key) const; // the WHERE of an optional key
     QStringList expectedIndexes() const;
     Status createSchema(Connection& connection) const;
     Status readHeader(const QString& path) const;

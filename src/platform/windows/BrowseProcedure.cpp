@@ -50,7 +50,7 @@ int BrowseProcedure::Init()
         InsertControl = ChangeControl = DeleteControl = nullptr;
     openWindow();
     if (m_orders.empty())
-        m_orders.push_back({QString(), 0, -1, false});
+        m_orders.push_back({QString(), file().layout().keyAt(0), std::nullopt, false});
     for (const SortOrder& o : m_orders)
         m_tabs->addTab(o.tab);
     m_tabs->setVisible(m_orders.size() > 1);
@@ -157,10 +157,12 @@ void BrowseProcedure::buildWindow()
     connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (!m_headerSort)
             return;
-        const int field = m_columns[column].field;
+        const std::optional<FieldRef> field = m_columns[column].field;
         for (int o = 0; o < int(m_orders.size()); ++o) {
-            const auto& comps = file().layout().keys[m_orders[o].key].components;
-            if (!comps.empty() && comps.front() == field) {
+            if (!field || !m_orders[o].key)
+                continue;
+            const auto& comps = file().layout().key(*m_orders[o].key).components;
+            if (!comps.empty() && comps.front() == *field) {
                 m_tabs->setCurrentIndex(o);
                 setSortOrder(o);
                 return;
@@ -226,12 +228,12 @@ void BrowseProcedure::onCurrentChanged()
 {
     const SortOrder& o = m_orders[m_order];
     const int row = currentRow();
-    m_letters->setVisible(o.letterThumb && o.key >= 0);
+    m_letters->setVisible(o.letterThumb && o.key.has_value());
     if (row >= 0 && row < m_model->rowCount()) {
         const Record& r = m_model->recordAt(row);
         file().buffer() = r;
-        if (o.key >= 0) {
-            const auto& comps = file().layout().keys[o.key].components;
+        if (o.key) {
+            const auto& comps = file().layout().key(*o.key).components;
             if (!comps.empty())
                 m_letters->showText(r.text(comps.front()));
         }
@@ -255,11 +257,13 @@ void BrowseProcedure::setSortOrder(int order)
 void BrowseProcedure::locate(const QString& typed)
 {
     const SortOrder& o = m_orders[m_order];
-    if (o.key < 0 || typed.isEmpty())
+    if (!o.key || typed.isEmpty())
         return;
-    const auto& comps = file().layout().keys[o.key].components;
-    const int field = o.locatorField >= 0 ? o.locatorField : comps.front();
-    if (comps.empty() || comps.front() != field)
+    const auto& comps = file().layout().key(*o.key).components;
+    if (comps.empty())
+        return;
+    const FieldRef field = o.locatorField ? *o.locatorField : comps.front();
+    if (comps.front() != field)
         return;
     if (hasRecord() &&
         m_model->recordAt(currentRow()).text(field).startsWith(typed, Qt::CaseInsensitive))

@@ -23,10 +23,10 @@ class BrowseProcedure : public WindowProcedure
 public:
     struct SortOrder
     {
-        QString tab;             // the tab's caption; empty for a list without tabs
-        int key;                 // the key whose order the list takes
-        int locatorField;        // a step locator on this field, -1 for none
-        bool letterThumb = true; // the scroll thumb follows the leading character
+        QString tab;                          // the tab's caption; empty for a list without tabs
+        std::optional<KeyRef> key;            // the key whose order the list takes
+        std::optional<FieldRef> locatorField; // a step locator on this field, if any
+        bool letterThumb = true;              // the scroll thumb follows the leading character
     };
 
     BrowseProcedure(ProgramThread& thread, QString name, QString wallpaper, RelationManager& file,

@@ -49,7 +49,7 @@ public:
     QPushButton* helpButton() const { return m_help; }
     QTabWidget* tabs() const { return m_tabs; }
     // The control bound to `field`, null when none.
-    QWidget* control(int field) const;
+    QWidget* control(FieldRef field) const;
     const std::vector<FieldBinding>& bindings() const { return m_bindings; }
 
     // Shows every bound field from the record buffer.
@@ -91,23 +91,23 @@ protected:
     void setOpeningSize(int width, int height);
     // Further fields go onto a new tab with this caption.
     QWidget* addTab(const QString& caption);
-    QLineEdit* addEntry(const QString& prompt, int field, const QString& picture,
+    QLineEdit* addEntry(const QString& prompt, FieldRef field, const QString& picture,
                         bool history = true);
-    QLineEdit* addPasswordEntry(const QString& prompt, int field, const QString& picture);
-    QComboBox* addDropList(const QString& prompt, int field, const QStringList& choices,
+    QLineEdit* addPasswordEntry(const QString& prompt, FieldRef field, const QString& picture);
+    QComboBox* addDropList(const QString& prompt, FieldRef field, const QStringList& choices,
                            bool history = true);
-    QCheckBox* addCheckBox(const QString& text, int field, qint64 on = 1, qint64 off = 0);
-    QSpinBox* addSpinBox(const QString& prompt, int field, int minimum, int maximum,
+    QCheckBox* addCheckBox(const QString& text, FieldRef field, qint64 on = 1, qint64 off = 0);
+    QSpinBox* addSpinBox(const QString& prompt, FieldRef field, int minimum, int maximum,
                          bool history = true);
-    QLabel* addDisplay(const QString& prompt, int field, const QString& picture);
-    QPlainTextEdit* addTextBox(const QString& prompt, int field, bool history = true);
+    QLabel* addDisplay(const QString& prompt, FieldRef field, const QString& picture);
+    QPlainTextEdit* addTextBox(const QString& prompt, FieldRef field, bool history = true);
     // A control of the form's own on the current tab; `binding` when bound.
     void addRow(const QString& prompt, QWidget* control);
     void addBinding(const FieldBinding& binding, bool history);
     // A further button in the button row, before OK.
     QPushButton* addButton(const QString& text);
     // The prompt label of the row of `field`, null when none.
-    QLabel* prompt(int field) const;
+    QLabel* prompt(FieldRef field) const;
 
     int Init() override;
     void Kill() override;

@@ -15,7 +15,7 @@ void keepFirst(Status& first, Status s)
 // One addition of the recount: read the Code row the buffer's key names, add
 // the cost, write the row back. A row that is not there takes nothing, so no
 // other row's total can be touched.
-Status addToCodeRow(FileManager& code, int key, const Decimal& cost)
+Status addToCodeRow(FileManager& code, KeyRef key, const Decimal& cost)
 {
     if (Status s = code.fetch(key); !s)
         return s.code() == ErrorCode::RecordNotFound ? Status() : s;

@@ -83,11 +83,12 @@ TEST(ProgramThreadTest, HistoryRecordsArePerFormAndThreadAndStartBlank)
     layout.label = "T";
     layout.prefix = "t";
     layout.fields = {{"Id", FieldType::Long, 4}, {"Name", FieldType::String, 10}};
+    const FieldRef name = layout.fieldAt(1);
     ProgramThread one(boxes, nullptr), two(boxes, nullptr);
-    one.history("Form", layout).setText(1, "kept");
-    EXPECT_EQ(one.history("Form", layout).text(1), "kept");
-    EXPECT_EQ(one.history("Other", layout).text(1), "");
-    EXPECT_EQ(two.history("Form", layout).text(1), "");
+    one.history("Form", layout).setText(name, "kept");
+    EXPECT_EQ(one.history("Form", layout).text(name), "kept");
+    EXPECT_EQ(one.history("Other", layout).text(name), "");
+    EXPECT_EQ(two.history("Form", layout).text(name), "");
 }
 
 } // namespace

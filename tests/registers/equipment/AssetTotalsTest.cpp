@@ -43,13 +43,13 @@ protected:
         EXPECT_TRUE(f.insert());
         return f.buffer().number(dbo_cod::CodeID);
     }
-    void add(FileId id, int classField, qint64 classId, int costField, const char* cost,
-             const char* typeLetters = "")
+    void add(FileId id, std::optional<FieldRef> classField, qint64 classId, FieldRef costField,
+             const char* cost, const char* typeLetters = "")
     {
         FileManager& f = dict.file(id);
         EXPECT_TRUE(f.primeRecord());
-        if (classField >= 0) {
-            EXPECT_TRUE(f.buffer().setNumber(classField, classId));
+        if (classField) {
+            EXPECT_TRUE(f.buffer().setNumber(*classField, classId));
         }
         if (id == FileId::Devices)
             f.buffer().setText(dbo_dev::CodeType, QString::fromLatin1(typeLetters));
@@ -64,8 +64,8 @@ protected:
     {
         add(FileId::Devices, dbo_dev::CodeID, codeId, dbo_dev::Cost, cost, letters);
     }
-    void printer(const char* cost) { add(FileId::Printers, -1, 0, dbo_prn::Cost, cost); }
-    void toner(const char* cost) { add(FileId::Toners, -1, 0, dbo_ton::Cost, cost); }
+    void printer(const char* cost) { add(FileId::Printers, std::nullopt, 0, dbo_prn::Cost, cost); }
+    void toner(const char* cost) { add(FileId::Toners, std::nullopt, 0, dbo_ton::Cost, cost); }
 
     // Every Code row's total, in file order, as text.
     QStringList totals()
