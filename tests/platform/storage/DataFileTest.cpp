@@ -138,7 +138,8 @@ TEST_F(DriverTest, ValuesAreCutToTheirFieldAndNeverWrapped)
     EXPECT_EQ(r.setNumber(fld(4), 256).code(), ErrorCode::ValueDoesNotFit);
     EXPECT_EQ(r.setNumber(fld(4), -1).code(), ErrorCode::ValueDoesNotFit);
     EXPECT_EQ(r.setNumber(fld(0), 1LL << 31).code(), ErrorCode::ValueDoesNotFit);
-    EXPECT_EQ(r.setDecimal(fld(3), *Decimal::parse("100000.00", 2)).code(), ErrorCode::ValueDoesNotFit);
+    EXPECT_EQ(r.setDecimal(fld(3), *Decimal::parse("100000.00", 2)).code(),
+              ErrorCode::ValueDoesNotFit);
     EXPECT_TRUE(r.setDecimal(fld(3), *Decimal::parse("99999.99", 2)));
     EXPECT_EQ(r.setDecimal(fld(3), *Decimal::parse("1.005", 3)).code(), ErrorCode::ValueDoesNotFit);
     EXPECT_TRUE(r.setDecimal(fld(3), *Decimal::parse("1.500", 3)));
