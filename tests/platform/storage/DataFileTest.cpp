@@ -128,6 +128,28 @@ TEST_F(DriverTest, OpenErrorsTellWhatIsWrongWithTheFile)
     EXPECT_EQ(file.open().code(), ErrorCode::AlreadyOpen);
 }
 
+// The driver refuses a field or key of another file rather than read the
+// column that happens to have the same position.
+TEST_F(DriverTest, AFieldOrKeyOfAnotherFileIsEntryNotFound)
+{
+    ASSERT_TRUE(addItem(file, 1, "one"));
+    const FieldRef foreignField = FieldRef::at(ItemFile + 1, 1);
+    const KeyRef foreignKey = KeyRef::at(ItemFile + 1, 1);
+    Record r(items());
+    ViewQuery q;
+    q.filter = Filter::equal(foreignField, "one");
+    EXPECT_EQ(file.select(q, r, [] { return true; }).code(), ErrorCode::EntryNotFound);
+    q = ViewQuery();
+    q.key = foreignKey;
+    qint64 n = 0;
+    EXPECT_EQ(file.count(q, n).code(), ErrorCode::EntryNotFound);
+    EXPECT_EQ(file.fetch(r, foreignKey).code(), ErrorCode::EntryNotFound);
+    Decimal total;
+    EXPECT_EQ(file.sum(ViewQuery(), foreignField, total).code(), ErrorCode::EntryNotFound);
+    EXPECT_EQ(file.fetch(r, KeyRef::at(ItemFile, 3)).code(), ErrorCode::EntryNotFound)
+        << "past the last key";
+}
+
 TEST_F(DriverTest, ValuesAreCutToTheirFieldAndNeverWrapped)
 {
     Record r(items());
