@@ -25,7 +25,7 @@ void CompanyInformationForm::build()
 {
     window()->setObjectName(name());
     setTitle(QStringLiteral("Company Information"));
-    setResizeStrategy(2);
+    setResizeStrategy(ResizeStrategy::ListsAndEntries);
     addTab(QStringLiteral("&1) General"));
     auto* id = new QLabel;
     id->setObjectName(QStringLiteral("SystemConfigID"));

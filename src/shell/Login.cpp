@@ -65,7 +65,7 @@ int LoginWindow::Init()
 
     buildWindow();
     openWindow();
-    Resizer::apply(window(), 2);
+    Resizer::apply(window(), ResizeStrategy::ListsAndEntries);
     // Never shown as a caption; it names the window in the desktop's task list.
     DecorateWindow(window(), QStringLiteral("IT Quorvin Login"),
                    {{StandardButton::Ok, m_login}, {StandardButton::Cancel, m_cancel}}, nullptr);

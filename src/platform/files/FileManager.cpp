@@ -68,7 +68,7 @@ Status FileManager::useFile()
 // creation of a missing file, a read-only fallback and a key rebuild.
 Status FileManager::performOpen()
 {
-    int mode = m_openMode;
+    OpenMode mode = m_openMode;
     Status s;
     for (int attempt = 0; attempt < 2; ++attempt) {
         s = m_file.open(mode);
@@ -86,9 +86,9 @@ Status FileManager::performOpen()
             }
             continue;
         case ErrorCode::AccessDenied:
-            if (OpenMode::writes(mode)) {
+            if (writes(mode)) {
                 m_reporter.report(ErrorMessage::AccessDeniedReadOnly, argsFor(s));
-                mode = OpenMode::ReadOnly | OpenMode::sharingPart(mode);
+                mode = OpenMode::ReadOnly | sharingPart(mode);
                 continue;
             }
             break;

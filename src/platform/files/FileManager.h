@@ -34,8 +34,8 @@ public:
     // The program's step before the library's open, run by every open call.
     void setBeforeOpen(std::function<void(FileManager&)> step) { m_beforeOpen = std::move(step); }
     void setLazyOpen(bool lazy) { m_lazy = lazy; }
-    void setOpenMode(int mode) { m_openMode = mode; }
-    int openMode() const { return m_openMode; }
+    void setOpenMode(OpenMode mode) { m_openMode = mode; }
+    OpenMode openMode() const { return m_openMode; }
 
     // Counts an open (and performs it at once when the open is not lazy).
     Status open();
@@ -87,5 +87,5 @@ private:
     int m_openCount = 0;
     bool m_lazy = true;
     bool m_primed = false;
-    int m_openMode = OpenMode::Shared;
+    OpenMode m_openMode = OpenMode::Shared;
 };

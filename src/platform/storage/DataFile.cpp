@@ -236,7 +236,7 @@ Status DataFile::readHeader(const QString& file) const
     return {};
 }
 
-Status DataFile::open(int mode)
+Status DataFile::open(OpenMode mode)
 {
     if (isOpen())
         return Status(ErrorCode::AlreadyOpen, {}, m_name);
@@ -256,7 +256,7 @@ Status DataFile::open(int mode)
         m_lock.release();
         return s;
     }
-    if (Status s = m_own.open(file, OpenMode::writes(mode), false); !s) {
+    if (Status s = m_own.open(file, writes(mode), false); !s) {
         m_lock.release();
         return s.setFileName(m_name);
     }
@@ -351,7 +351,7 @@ Status DataFile::buildKeys()
 {
     if (Status s = requireOpen(); !s)
         return s;
-    if (!OpenMode::writes(m_mode))
+    if (!writes(m_mode))
         return Status(ErrorCode::AccessDenied, {}, m_name);
     QString sql = QStringLiteral("BEGIN IMMEDIATE;");
     for (int k = 0; k < int(m_layout->keys.size()); ++k) {

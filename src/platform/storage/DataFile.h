@@ -40,10 +40,10 @@ public:
     // permission), InvalidDataFile (damaged, truncated or foreign),
     // RecordMismatch (another layout), AlreadyOpen. InvalidKey leaves the file
     // open so that buildKeys() can repair it.
-    Status open(int mode = OpenMode::Shared);
+    Status open(OpenMode mode = OpenMode::Shared);
     void close();
     bool isOpen() const { return m_own.isOpen(); }
-    int openMode() const { return m_mode; }
+    OpenMode openMode() const { return m_mode; }
 
     // "Recover=N": an open denied by another holder waits up to N seconds for
     // it to let go. "FULLBUILD" answers "ON" or "OFF"; "FULLBUILD=On"/"Off"
@@ -110,7 +110,7 @@ private:
     QString m_name;
     Connection m_own;
     FileLock m_lock;
-    int m_mode = OpenMode::Shared;
+    OpenMode m_mode = OpenMode::Shared;
     int m_recoverSeconds = 0;
     bool m_fullBuild = true;
     bool m_rowidIsId = false;

@@ -2,6 +2,7 @@
 
 #include "platform/files/RelationManager.h"
 #include "platform/windows/BrowseModel.h"
+#include "platform/windows/Resizer.h"
 #include "platform/windows/WindowProcedure.h"
 
 #include <optional>
@@ -78,7 +79,7 @@ protected:
     void addSortOrder(const SortOrder& order) { m_orders.push_back(order); }
     void setRowColours(BrowseModel::RowColours colours) { m_colours = colours; }
     void setHeaderSort(bool on) { m_headerSort = on; }
-    void setResizeStrategy(int strategy) { m_strategy = strategy; }
+    void setResizeStrategy(ResizeStrategy strategy) { m_strategy = strategy; }
     void setOpeningSize(int width, int height) { m_openingSize = QSize(width, height); }
     // The register's right, once fetched; nullopt for a list that checks none.
     void setRight(std::optional<bool> granted) { m_right = granted; }
@@ -116,7 +117,7 @@ private:
     QString m_title;
     BrowseModel::RowColours m_colours = BrowseModel::RowColours::None;
     bool m_headerSort = false;
-    int m_strategy = 1;
+    ResizeStrategy m_strategy = ResizeStrategy::Lists;
     QSize m_openingSize;
     std::optional<bool> m_right;
     bool m_selecting = false;

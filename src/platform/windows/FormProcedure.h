@@ -2,6 +2,7 @@
 
 #include "platform/files/RelationManager.h"
 #include "platform/windows/FieldBinding.h"
+#include "platform/windows/Resizer.h"
 #include "platform/windows/WindowProcedure.h"
 
 #include <QStringList>
@@ -86,7 +87,7 @@ protected:
 
     void setTitle(const QString& title) { m_title = title; }
     const QString& title() const { return m_title; }
-    void setResizeStrategy(int strategy) { m_strategy = strategy; }
+    void setResizeStrategy(ResizeStrategy strategy) { m_strategy = strategy; }
     // The opening (and minimum) size in dialog units.
     void setOpeningSize(int width, int height);
     // Further fields go onto a new tab with this caption.
@@ -129,7 +130,7 @@ private:
     Record* m_history = nullptr;
     Record m_saved;
     QString m_title;
-    int m_strategy = 2;
+    ResizeStrategy m_strategy = ResizeStrategy::ListsAndEntries;
     QSize m_openingSize;
     std::vector<FieldBinding> m_bindings;
     std::vector<int> m_historyFields; // indexes into m_bindings
