@@ -294,10 +294,10 @@ bool BrowseProcedure::fetchHighlighted(bool withBlobs)
     return true;
 }
 
-QCoro::Task<quint8> BrowseProcedure::Run(int number, int request)
+QCoro::Task<quint8> BrowseProcedure::Run(int number, RecordRequest request)
 {
     if (Request == RecordRequest::View)
-        co_return RequestResult::Cancelled;
+        co_return quint8(RequestResult::Cancelled);
     // Named first: GCC 12 destroys a temporary with captures written inside
     // a co_await expression twice.
     ProgramThread::Procedure form = formProcedure(number);
@@ -314,7 +314,7 @@ QCoro::Task<> BrowseProcedure::insertRecord()
         co_return;
     }
     const quint8 result = co_await Run(1, RecordRequest::Insert);
-    refillOn(result == RequestResult::Completed ? file().buffer() : before);
+    refillOn(RequestResult(result) == RequestResult::Completed ? file().buffer() : before);
     focusFirstField();
 }
 

@@ -53,7 +53,7 @@ public:
     QMenu* popupMenu();
     using WindowProcedure::Run;
     // Runs form `number` with `request`; 2 without calling it in view mode.
-    virtual QCoro::Task<quint8> Run(int number, int request);
+    virtual QCoro::Task<quint8> Run(int number, RecordRequest request);
 
     // The actions the buttons, keys, popup and double click lead to; each
     // does nothing while its action is absent or its button is disabled.

@@ -38,7 +38,7 @@ int WindowProcedure::Init()
 {
     m_thread.errors().pushProcedure(m_name);
     m_registered = true;
-    Request = m_thread.ThreadRequest;
+    Request = RecordRequest(m_thread.ThreadRequest);
     OriginalRequest = Request;
     m_thread.ThreadRequest = 0;
     m_thread.ThreadResponse = 0;
@@ -69,11 +69,11 @@ QCoro::Task<quint8> WindowProcedure::Run()
         m_running = false;
     }
     Kill();
-    m_thread.ThreadResponse = Response;
-    co_return Response;
+    m_thread.ThreadResponse = quint8(Response);
+    co_return quint8(Response);
 }
 
-void WindowProcedure::post(quint8 response)
+void WindowProcedure::post(RequestResult response)
 {
     Response = response;
     if (m_ending)

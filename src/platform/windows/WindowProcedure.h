@@ -1,29 +1,13 @@
 #pragma once
 
 #include "platform/threads/ProgramThread.h"
+#include "platform/threads/RecordRequest.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
-
-// A RecordRequest: what a window is asked to do.
-namespace RecordRequest {
-constexpr quint8 None = 0;
-constexpr quint8 Insert = 1;
-constexpr quint8 Change = 2;
-constexpr quint8 Delete = 3;
-constexpr quint8 Select = 4;
-constexpr quint8 View = 6;
-} // namespace RecordRequest
-
-// A RequestResult: the outcome a called window reports.
-namespace RequestResult {
-constexpr quint8 None = 0;
-constexpr quint8 Completed = 1;
-constexpr quint8 Cancelled = 2;
-} // namespace RequestResult
 
 // The procedure that owns one window: Init opens files and the window, the
 // window's events run until something ends it, Kill closes what Init opened,
@@ -46,22 +30,26 @@ public:
     QCoro::Task<quint8> Run();
     // Ends the event loop from inside an event: the window closes after the
     // handler that asked for it has returned.
-    void post(quint8 response);
+    void post(RequestResult response);
     bool isEnding() const { return m_ending; }
     bool isRunning() const { return m_running; }
 
     // Calls `procedure` on this thread with `request` and waits for it;
     // meanwhile this window takes no input.
     QCoro::Task<quint8> call(quint8 request, ProgramThread::Procedure procedure);
+    QCoro::Task<quint8> call(RecordRequest request, ProgramThread::Procedure procedure)
+    {
+        return call(quint8(request), std::move(procedure));
+    }
     bool isWaiting() const { return m_waiting > 0; }
 
     // Where windows are shown: by default as top-level windows; the frame
     // may put them into its workspace instead.
     static void setWindowHost(std::function<void(QWidget*)> host);
 
-    quint8 Request = RecordRequest::None;
-    quint8 OriginalRequest = RecordRequest::None;
-    quint8 Response = RequestResult::Cancelled;
+    RecordRequest Request = RecordRequest::None;
+    RecordRequest OriginalRequest = RecordRequest::None;
+    RequestResult Response = RequestResult::Cancelled;
     QPointer<QWidget> FirstField;
     bool FilesOpened = false;
 

@@ -47,10 +47,10 @@ struct FormTest : ::testing::Test, DataFixture
     bool done = false;
     quint8 response = 0;
 
-    void open(quint8 request)
+    void open(RecordRequest request)
     {
-        [](FormTest& self, quint8 asked) -> QCoro::Task<> {
-            self.thread->ThreadRequest = asked;
+        [](FormTest& self, RecordRequest asked) -> QCoro::Task<> {
+            self.thread->ThreadRequest = quint8(asked);
             MaintenanceForm f(*self.thread);
             self.form = &f;
             self.response = co_await f.Run();

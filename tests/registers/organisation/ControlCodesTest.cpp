@@ -391,7 +391,7 @@ TEST_F(ControlCodes, ViewRequestHasNoActionsAndRunAnswersTwo)
     quint8 runResult = 0;
     bool done = false;
     start([&](ProgramThread& t) -> QCoro::Task<> {
-        t.ThreadRequest = RecordRequest::View;
+        t.ThreadRequest = quint8(RecordRequest::View);
         Controls_CodesBrowse b(t, globals, false);
         browse = &b;
         QObject::connect(&b, &WindowProcedure::opened, &b, [&] {
