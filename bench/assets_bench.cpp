@@ -1,5 +1,8 @@
 // SumAssets runs on every event of the frame. It is timed on a Code file of
 // 10,000 rows beside plain SQLite summing the same column of the same file.
+// The start-up recount is timed over 100,000 assets beside plain SQLite doing
+// the same read, add and write per asset in one transaction; its "ratio"
+// counter is ours over plain.
 #include "BenchSupport.h"
 #include "data/Globals.h"
 #include "data/ThreadDictionary.h"
@@ -10,6 +13,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -78,8 +82,191 @@ void PlainSqliteSum(benchmark::State& state)
     state.SetLabel(state.range(0) ? "every row carries a total" : "every 500th row");
 }
 
+constexpr int CodeRows = 60; // 1 computers, 2 servers, 3..59 device types, 60 printers
+
+// Adds `rows` records to a new register file through plain SQLite, each with
+// the class `codeOf(i)` (when the register has one) and the cost 1.00 + i/100.
+void fillRegister(FileId id, const char* codeColumn, int rows,
+                  const std::function<int(int)>& codeOf)
+{
+    const FileLayout& layout = layoutOf(id);
+    DataFile file(layout);
+    bench::check(file.create());
+    sqlite3* db = nullptr;
+    sqlite3_open(file.path().toUtf8().constData(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    const QByteArray idColumn = layout.field(*layout.autoNumberField()).name.toUtf8();
+    const QByteArray sql = codeColumn
+                               ? "INSERT INTO records(\"" + idColumn + "\", \"" + codeColumn +
+                                     "\", Cost) VALUES (?, ?, ?)"
+                               : "INSERT INTO records(\"" + idColumn + "\", Cost) VALUES (?, 0, ?)";
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr);
+    for (int i = 1; i <= rows; ++i) {
+        sqlite3_bind_int(insert, 1, i);
+        sqlite3_bind_int(insert, 2, codeColumn ? codeOf(i) : 0);
+        sqlite3_bind_int64(insert, 3, 100 + i % 10000);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// A Data folder with the code rows that carry totals and 100,000 assets:
+// 40,000 computers, 40,000 devices and 20,000 printers.
+class AssetsFolder
+{
+public:
+    AssetsFolder() : m_previous(QDir::currentPath()), m_thread(m_boxes, ThreadDictionary::make)
+    {
+        QDir::setCurrent(m_dir.path());
+        bench::fillCodeFile(CodeRows, [](int i) {
+            if (i <= 2)
+                return bench::CodeRow{"CMP", i == 1 ? "PC" : "SRV", "Class", 777};
+            if (i == CodeRows)
+                return bench::CodeRow{"PRN", "PRN", "Printers", 777};
+            return bench::CodeRow{"DVC", "T" + QByteArray::number(i), "Device type", 777};
+        });
+        fillRegister(FileId::Computers, "CodeID", 40000, [](int i) { return 1 + i % 3; });
+        fillRegister(FileId::Devices, "CodeID", 40000, [](int i) { return 3 + i % 57; });
+        fillRegister(FileId::Printers, nullptr, 20000, {});
+    }
+    ~AssetsFolder()
+    {
+        ThreadDictionary& dictionary = ThreadDictionary::of(m_thread);
+        for (FileId id : {FileId::Code, FileId::Computers, FileId::Devices, FileId::Printers})
+            dictionary.relations(id).close();
+        QDir::setCurrent(m_previous);
+    }
+    ProgramThread& thread() { return m_thread; }
+    static QString path(FileId id) { return DataFile(layoutOf(id)).path(); }
+
+private:
+    QTemporaryDir m_dir{bench::root() + QStringLiteral("/assets-XXXXXX")};
+    QString m_previous;
+    ScriptedMessageBoxes m_boxes;
+    ProgramThread m_thread;
+};
+
+bool recountOurs(ProgramThread& thread)
+{
+    std::optional<Status> result;
+    RecalculateCodeTotals(thread).then([&](Status s) { result = s; });
+    while (!result)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return result->isOk();
+}
+
+// The same passes written straight against SQLite: one transaction on Code,
+// each register read once, one read, add and write of a Code row per asset.
+class PlainRecount
+{
+public:
+    PlainRecount()
+    {
+        sqlite3_open(AssetsFolder::path(FileId::Code).toUtf8().constData(), &m_code);
+        for (FileId id : {FileId::Computers, FileId::Devices, FileId::Printers}) {
+            sqlite3* db = nullptr;
+            sqlite3_open(AssetsFolder::path(id).toUtf8().constData(), &db);
+            m_registers.push_back(db);
+        }
+        sqlite3_prepare_v2(m_code, "SELECT rowid FROM records", -1, &m_rows, nullptr);
+        sqlite3_prepare_v2(m_code, "UPDATE records SET TotalAmount = 0 WHERE rowid = ?", -1,
+                           &m_zero, nullptr);
+        sqlite3_prepare_v2(m_code, "SELECT rowid, TotalAmount FROM records WHERE CodeID = ?", -1,
+                           &m_byId, nullptr);
+        sqlite3_prepare_v2(m_code,
+                           "SELECT rowid, TotalAmount FROM records WHERE Code = 'PRN' COLLATE "
+                           "NOCASE AND CodeType = 'PRN' COLLATE NOCASE",
+                           -1, &m_printerRow, nullptr);
+        sqlite3_prepare_v2(m_code, "UPDATE records SET TotalAmount = ? WHERE rowid = ?", -1,
+                           &m_write, nullptr);
+    }
+    ~PlainRecount()
+    {
+        for (sqlite3_stmt* s : {m_rows, m_zero, m_byId, m_printerRow, m_write})
+            sqlite3_finalize(s);
+        for (sqlite3* db : m_registers)
+            sqlite3_close(db);
+        sqlite3_close(m_code);
+    }
+    void run()
+    {
+        sqlite3_exec(m_code, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        while (sqlite3_step(m_rows) == SQLITE_ROW) {
+            sqlite3_bind_int64(m_zero, 1, sqlite3_column_int64(m_rows, 0));
+            sqlite3_step(m_zero);
+            sqlite3_reset(m_zero);
+        }
+        sqlite3_reset(m_rows);
+        pass(m_registers[0], "SELECT CodeID, Cost FROM records",
+             [](qint64 code) { return code == 1 || code == 2; });
+        pass(m_registers[1], "SELECT CodeID, Cost FROM records", [](qint64) { return true; });
+        pass(m_registers[2], "SELECT 0, Cost FROM records", nullptr);
+        sqlite3_exec(m_code, "COMMIT", nullptr, nullptr, nullptr);
+    }
+
+private:
+    void pass(sqlite3* db, const char* sql, const std::function<bool(qint64)>& counts)
+    {
+        sqlite3_stmt* read = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &read, nullptr);
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            const qint64 code = sqlite3_column_int64(read, 0);
+            if (counts && !counts(code))
+                continue;
+            sqlite3_stmt* row = counts ? m_byId : m_printerRow;
+            if (counts)
+                sqlite3_bind_int64(row, 1, code);
+            if (sqlite3_step(row) == SQLITE_ROW) {
+                sqlite3_bind_int64(m_write, 1,
+                                   sqlite3_column_int64(row, 1) + sqlite3_column_int64(read, 1));
+                sqlite3_bind_int64(m_write, 2, sqlite3_column_int64(row, 0));
+                sqlite3_step(m_write);
+                sqlite3_reset(m_write);
+            }
+            sqlite3_reset(row);
+        }
+        sqlite3_finalize(read);
+    }
+
+    sqlite3* m_code = nullptr;
+    std::vector<sqlite3*> m_registers;
+    sqlite3_stmt* m_rows = nullptr;
+    sqlite3_stmt* m_zero = nullptr;
+    sqlite3_stmt* m_byId = nullptr;
+    sqlite3_stmt* m_printerRow = nullptr;
+    sqlite3_stmt* m_write = nullptr;
+};
+
+void RecountHundredThousandAssets(benchmark::State& state)
+{
+    AssetsFolder folder;
+    PlainRecount plain;
+    double ours = 0, base = 0;
+    for (auto _ : state) {
+        auto t = bench::Clock::now();
+        if (!recountOurs(folder.thread()))
+            state.SkipWithError("the recount failed");
+        const double o = bench::secondsSince(t);
+        t = bench::Clock::now();
+        plain.run();
+        base += bench::secondsSince(t);
+        state.SetIterationTime(o);
+        ours += o;
+    }
+    state.counters["plain_ms"] = 1e3 * base / double(state.iterations());
+    state.counters["ratio"] = ours / base;
+}
+
 } // namespace
 
+BENCHMARK(RecountHundredThousandAssets)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(SumAssetsOnCode)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainSqliteSum)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 

@@ -259,6 +259,81 @@ void BrowseMemoryWhilePaging(benchmark::State& state)
     }
 }
 
+// The scroll thumb of a row halfway down the file right after a refill (the
+// one count a refill costs; later rows are placed from it), against the
+// plain count of the rows before its key.
+void BrowseThumbOfRow(benchmark::State& state)
+{
+    CodeFolder& folder = folderOf(int(state.range(0)));
+    BrowseSide side;
+    PlainSide plain(folder.path());
+    sqlite3_stmt* before = nullptr;
+    plain.prepare(before, "SELECT count(*) FROM records WHERE (Code <> '' OR CodeType <> '') "
+                          "AND (Code, CodeType, rowid) < (?, ?, ?)");
+    side.model.resetAt({QStringLiteral("M")});
+    const int row = side.model.rowCount() / 2;
+    const Record r = side.model.recordAt(row);
+    const QByteArray code = r.text(dbo_cod::Code).toUtf8();
+    const QByteArray type = r.text(dbo_cod::CodeType).toUtf8();
+    double ours = 0, base = 0;
+    for (auto _ : state) {
+        side.model.resetAt({QStringLiteral("M")});
+        auto t = Clock::now();
+        benchmark::DoNotOptimize(side.model.fractionBefore(row));
+        const double o = bench::secondsSince(t);
+        t = Clock::now();
+        plain.bindKey(before, code, type, r.position());
+        sqlite3_step(before);
+        benchmark::DoNotOptimize(sqlite3_column_int64(before, 0));
+        sqlite3_reset(before);
+        base += bench::secondsSince(t);
+        state.SetIterationTime(o);
+        ours += o;
+    }
+    sqlite3_finalize(before);
+    report(state, ours, base);
+}
+
+// A thumb let go at a share of the file: the list refilled on that row,
+// against the plain query for the row at that offset and a page after it.
+void BrowseSeekToFraction(benchmark::State& state)
+{
+    CodeFolder& folder = folderOf(int(state.range(0)));
+    BrowseSide side;
+    PlainSide plain(folder.path());
+    sqlite3_stmt* at = nullptr;
+    plain.prepare(at, "SELECT rowid, CodeID, Code, CodeType, Description, TotalAmount FROM "
+                      "records WHERE (Code <> '' OR CodeType <> '') ORDER BY Code, CodeType, "
+                      "rowid LIMIT 200 OFFSET ?");
+    const double shares[] = {0.25, 0.5, 0.75};
+    double ours = 0, base = 0;
+    int i = 0;
+    for (auto _ : state) {
+        const double share = shares[i++ % 3];
+        auto t = Clock::now();
+        side.model.resetAtFraction(share);
+        const double o = bench::secondsSince(t);
+        t = Clock::now();
+        sqlite3_bind_int64(at, 1, qint64(share * (state.range(0) - 1)) - PageRows);
+        plain.run(at);
+        base += bench::secondsSince(t);
+        state.SetIterationTime(o);
+        ours += o;
+    }
+    sqlite3_finalize(at);
+    report(state, ours, base);
+}
+
+BENCHMARK(BrowseThumbOfRow)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BrowseSeekToFraction)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BrowseFirstPage)->Arg(1000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BrowseLocatorJump)
     ->Arg(1000)

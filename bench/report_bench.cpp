@@ -2,6 +2,7 @@
 // those pages read back as text, each beside the time plain SQLite needs to
 // read the same rows.
 #include "platform/reporting/ReportEngine.h"
+#include "platform/values/SystemClock.h"
 #include "reports/MetafileToText.h"
 
 #include <QBuffer>
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr int Rows = 10000;
+const SystemClock clock;
 
 struct DeviceRow
 {
@@ -180,9 +182,10 @@ void BM_ReportLayout10000Rows(benchmark::State& state)
     Database& db = database();
     DeviceRow row;
     for (auto _ : state) {
-        ReportEngine engine(deviceListing(row));
+        ReportEngine engine(deviceListing(row), clock);
         db.read(row, [&engine] { engine.takeRecord(); });
-        engine.close();
+        if (!engine.close())
+            state.SkipWithError("the report's pages could not be written");
         g_pages = int(engine.pages().size());
     }
     state.counters["pages"] = g_pages;
@@ -192,9 +195,10 @@ void BM_MetafileToText(benchmark::State& state)
 {
     Database& db = database();
     DeviceRow row;
-    ReportEngine engine(deviceListing(row));
+    ReportEngine engine(deviceListing(row), clock);
     db.read(row, [&engine] { engine.takeRecord(); });
-    engine.close();
+    if (!engine.close())
+        state.SkipWithError("the report's pages could not be written");
     qint64 bytes = 0;
     for (const QString& page : engine.pages())
         bytes += QFileInfo(page).size();

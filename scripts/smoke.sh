@@ -68,7 +68,7 @@ xdotool windowfocus --sync "$login" 2>/dev/null || true
 xdotool type --delay 10 "$user"
 xdotool key Tab
 xdotool type --delay 10 "$password"
-xdotool key alt+o
+xdotool key Return
 
 company=$(wait_window "Company Information" 10)
 xdotool windowfocus --sync "$company" 2>/dev/null || true

@@ -43,10 +43,11 @@ QString ask(const char* prompt, bool masked)
 
 int usage()
 {
-    std::fputs("Usage: velmora-setup [--user NAME]\n"
+    std::fputs("Usage: velmora-setup [--if-needed] [--user NAME]\n"
                "Creates the Data folder of the current directory with its first login user,\n"
                "who gets every right. The name and password are asked for on the terminal,\n"
-               "or read one per line from the standard input.\n",
+               "or read one per line from the standard input. With --if-needed a folder\n"
+               "whose user file already holds users is left alone without asking.\n",
                stderr);
     return 2;
 }
@@ -57,12 +58,21 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QString userName;
+    bool ifNeeded = false;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--user") && i + 1 < args.size())
             userName = args[++i];
+        else if (args[i] == QLatin1String("--if-needed"))
+            ifNeeded = true;
         else
             return usage();
+    }
+    if (ifNeeded) {
+        // An unreadable user file is the program's to report when it opens it.
+        if (FirstInstallation::need() != FirstInstallation::Need::Setup)
+            return 0;
+        std::fputs("The Data folder has no login users yet; set up the first one.\n", stderr);
     }
     if (userName.isEmpty())
         userName = ask("User name: ", false);

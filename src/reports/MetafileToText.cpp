@@ -1,5 +1,7 @@
 #include "reports/MetafileToText.h"
 
+#include "platform/reporting/WindowsCodePage.h"
+
 #include <QFile>
 #include <QIODevice>
 #include <cstring>
@@ -115,7 +117,8 @@ bool MetafileToText(QIODevice& out, int lineWidth, const QString& metafileName)
             --last;
         if (last == 0)
             continue;
-        text.append(row, std::min(last, keep));
+        // The page's code page becomes the desktop's text encoding.
+        text.append(WindowsCodePage::toUnicode(row, std::min(last, keep)).toUtf8());
         text.append("\r\n");
     }
     return text.isEmpty() || out.write(text) == text.size();

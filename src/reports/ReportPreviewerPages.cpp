@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -12,6 +13,51 @@ namespace {
 constexpr int TextLineWidth = 220;
 
 } // namespace
+
+ReportPreviewerPages::ReportPreviewerPages(QStringList pages, QString title, bool landscape)
+    : ImageQueue(std::move(pages)), MarkQueue(ImageQueue.size(), 0), ReportTitle(std::move(title)),
+      SaveLandscape(landscape ? 1 : 0)
+{
+}
+
+void ReportPreviewerPages::setCurrentPage(qint32 page)
+{
+    CurrentPage = std::clamp(page, 1, std::max(1, ImageCount()));
+}
+
+void ReportPreviewerPages::toggleMark()
+{
+    if (CurrentPage < 1 || CurrentPage > ImageCount())
+        return;
+    if (MarkQueue.size() < ImageQueue.size())
+        MarkQueue.resize(ImageQueue.size(), 0);
+    quint8& mark = MarkQueue[CurrentPage - 1];
+    mark = mark == 1 ? 0 : 1;
+    PageMarked += mark == 1 ? 1 : -1;
+}
+
+void ReportPreviewerPages::setPrintingOption(quint8 option, qint32 from, qint32 to)
+{
+    PrintingOption = option;
+    PageFrom = from;
+    PageTo = to;
+}
+
+void ReportPreviewerPages::setCopies(qint32 copies, bool collate)
+{
+    PrintCopies = std::clamp(copies, 1, MostCopies);
+    PrintCollate = collate ? 1 : 0;
+}
+
+void ReportPreviewerPages::setFaceUp(bool faceUp)
+{
+    EjectPageUpDown = faceUp ? 1 : 0;
+}
+
+void ReportPreviewerPages::setTempFileName(const QString& name)
+{
+    TempFileName = name;
+}
 
 void ReportPreviewerPages::SelectPages()
 {
@@ -98,6 +144,17 @@ bool ReportPreviewerPages::CopyPage(const QString& page, const QString& target)
 {
     if (QFileInfo(page).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
         return QFileInfo::exists(page);
-    QFile::remove(target);
-    return QFile::copy(page, target);
+    QFile source(page);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    // Written under a temporary name beside the target and renamed over it.
+    QSaveFile copy(target);
+    if (!copy.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError || copy.write(bytes) != bytes.size()) {
+        copy.cancelWriting();
+        return false;
+    }
+    return copy.commit();
 }

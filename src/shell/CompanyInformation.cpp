@@ -69,7 +69,7 @@ int CompanyInformationForm::Init()
     const int refused = FormProcedure::Init();
     if (refused)
         return refused;
-    CancelAction = 0; // Cancel never asks: nothing is written before OK
+    setCancelAction(0); // Cancel never asks: nothing is written before OK
     window()->activateWindow();
     return 0;
 }
@@ -77,15 +77,10 @@ int CompanyInformationForm::Init()
 bool CompanyInformationForm::saveRecord()
 {
     record().setNumber(Con::SystemConfigID, 1).ignore(); // 1 fits the id
-    // A failed write is reported; the form closes all the same.
-    if (!m_rowFound) {
-        file().insert().ignore(); // the file manager reports a failed insert itself
-        return true;
-    }
-    for (Status s = file().update(); !s; s = file().update())
-        if (file().reporter().report(ErrorMessage::RecordUpdateError, file().argsFor(s)) !=
-            MessageButton::Yes)
-            break;
+    // A failed write is the file manager's to report; the form closes all the same.
+    // Both writes show the file manager's message when they fail.
+    const Status written = m_rowFound ? relations().update() : file().insert();
+    Q_UNUSED(written);
     return true;
 }
 
@@ -94,17 +89,13 @@ QCoro::Task<> CompanyInformationForm::goToWebSite()
     if (isWaiting() || isEnding())
         co_return;
     takeAll(record());
-    if (const auto browser = m_program.links.feBrowser_MainExample) {
-        const QString address = record().text(Con::WebSite);
-        Program& program = m_program;
-        // Named first: GCC 12 destroys a capturing lambda written inside a
-        // co_await twice.
-        ProgramThread::Procedure browse = [&program, browser, address](ProgramThread& thread) {
-            return browser(program, thread, address);
-        };
-        co_await call(RecordRequest::None, std::move(browse));
-    }
+    co_await openWebBrowser(record().text(Con::WebSite));
     displayAll();
+}
+
+QCoro::Task<> CompanyInformationForm::openWebBrowser(const QString&)
+{
+    co_return;
 }
 
 QCoro::Task<> CompanyInformation(Program& program, ProgramThread& thread)

@@ -40,7 +40,6 @@ std::optional<qint32> LoginWindow::matchingUser(FileManager& users, const QStrin
     const QString wantedPassword = asField(password);
     std::optional<qint32> found;
     Record user(users.layout());
-    // A user file that cannot be read finds nobody: the login is refused.
     users
         .select(ViewQuery(), user,
                 [&] {
@@ -49,7 +48,7 @@ std::optional<qint32> LoginWindow::matchingUser(FileManager& users, const QStrin
                         found = qint32(user.number(dbo_usr::UserID));
                     return !found;
                 })
-        .ignore();
+        .ignore(); // a user file that cannot be read finds nobody: the login is refused
     return found;
 }
 
@@ -61,15 +60,15 @@ int LoginWindow::Init()
     dictionary.relations(FileId::SystemLevels).open().ignore();
     // A damaged user file ends the program here, before anyone can type.
     dictionary.file(FileId::SystemUSer).useFile().ignore();
-    FilesOpened = true;
+    setFilesOpened(true);
 
     buildWindow();
     openWindow();
     Resizer::apply(window(), ResizeStrategy::ListsAndEntries);
     // Never shown as a caption; it names the window in the desktop's task list.
     DecorateWindow(window(), QStringLiteral("IT Quorvin Login"),
-                   {{StandardButton::Ok, m_login}, {StandardButton::Cancel, m_cancel}}, nullptr);
-    FirstField = m_name;
+                   {{StandardButton::Ok, m_login}, {StandardButton::Cancel, m_cancel}}, m_login);
+    setFirstField(m_name);
     window()->activateWindow();
     focusFirstField();
     return 0;
@@ -83,25 +82,28 @@ void LoginWindow::buildWindow()
     m_name = new QLineEdit(body);
     m_name->setObjectName(QStringLiteral("LoginName"));
     m_name->setMaxLength(EntryWidth);
+    // The window has no prompts of its own; each entry says what it takes.
+    m_name->setPlaceholderText(QStringLiteral("User name"));
     m_password = new QLineEdit(body);
     m_password->setObjectName(QStringLiteral("LoginPassword"));
     m_password->setMaxLength(EntryWidth);
     m_password->setEchoMode(QLineEdit::Password);
+    m_password->setPlaceholderText(QStringLiteral("Password"));
 
     auto* key = new QLabel(body);
     key->setPixmap(IconMap::icon(QStringLiteral("XP - Key Manager.ico")).pixmap(32, 32));
     auto* picture = new QLabel(body);
     picture->setPixmap(QPixmap(QStringLiteral(":/shell/Login02.bmp")));
 
-    // The Login button shows only its icon.
+    // The Login button shows only its icon, on a raised button face so that
+    // it reads as a button; it is the window's default.
     m_login = new QPushButton(body);
     m_login->setObjectName(QStringLiteral("LoginButton"));
     m_login->setAutoDefault(false);
-    m_login->setFlat(true);
     m_cancel = new QPushButton(QStringLiteral("&Cancel"), body);
     m_cancel->setObjectName(QStringLiteral("CancelButton"));
     m_cancel->setAutoDefault(false);
-    m_cancel->setFlat(true);
+    m_login->setMinimumSize(m_cancel->sizeHint());
 
     auto* grid = new QGridLayout(body);
     grid->addWidget(picture, 0, 0, 4, 1);
@@ -115,15 +117,18 @@ void LoginWindow::buildWindow()
     grid->addLayout(buttons, 3, 1);
 
     connect(m_login, &QPushButton::clicked, this, &LoginWindow::tryLogin);
+    // Enter in either entry logs in, as the default button would.
+    connect(m_name, &QLineEdit::returnPressed, this, &LoginWindow::tryLogin);
+    connect(m_password, &QLineEdit::returnPressed, this, &LoginWindow::tryLogin);
     connect(m_cancel, &QPushButton::clicked, this, [this] { post(RequestResult::Cancelled); });
     setWindow(body);
 }
 
 void LoginWindow::Kill()
 {
-    if (FilesOpened) {
+    if (FilesOpened()) {
         ThreadDictionary::of(thread()).relations(FileId::SystemLevels).close();
-        FilesOpened = false;
+        setFilesOpened(false);
     }
     WindowProcedure::Kill();
 }

@@ -41,9 +41,9 @@ QCoro::Task<> Main(Program& program, ProgramThread& thread)
         co_await CompanyInformation(program, thread);
     }
 
-    // The recount shows no message and is done again at every start; the
-    // browses write their own totals back meanwhile.
-    RecalculateCodeTotals(thread).ignore();
+    // The recount's outcome is not examined: the frame opens on whatever totals are stored.
+    const Status recounted = co_await RecalculateCodeTotals(thread);
+    Q_UNUSED(recounted);
     SumAssets(thread, program.globals);
     program.globals.Wallpaper = QStringLiteral("blueback.jpg");
 

@@ -4,7 +4,10 @@
 #include "platform/values/Picture.h"
 #include "platform/windows/DecorateWindow.h"
 #include "platform/windows/IconMap.h"
+#include "platform/windows/WindowProcedure.h"
 #include "registers/equipment/AssetTotals.h"
+#include "shell/PrinterSetupDialog.h"
+#include "shell/StatusZones.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,7 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPrintDialog>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -26,34 +29,61 @@ struct ButtonDef
     const char* control;
     const char* icon;
     const char* tip;
+    // Text shown beside the icon, none for an icon alone.
+    const char* text;
+    MainFrame::Handler handler;
 };
 
-// The toolbar's buttons in their order on the bar.
+// The toolbar's buttons in their order on the bar. The printers register
+// (BUTTON1) is not built yet, so its button does nothing for now.
 const ButtonDef buttons[] = {
-    {"BUTTON1", "PC.ico", nullptr},
-    {"BUTTON1:2", "Server2.ico", nullptr},
-    {"BUTTON1:3", "App.ico", "Browse All Monitors"},
-    {"BUTTON1:4", "node.ico", nullptr},
-    {"BUTTON1:5", "pie-chart.ico", nullptr},
-    {"BUTTON1:10", "pens.ico", nullptr},
-    {"BUTTON1:9", "element.ico", nullptr},
-    {"BUTTON1:8", "element_replace.ico", nullptr},
-    {"BUTTON1:7", "money.ico", nullptr},
-    {"BUTTON1:6", "flash.ico", nullptr},
-    {"BUTTON1:20", "drink_yellow.ico", nullptr},
-    {"BUTTON1:19", "dude2.ico", nullptr},
-    {"BUTTON1:18", "pens.ico", nullptr},
-    {"BUTTON1:17", "presentation_chart.ico", nullptr},
-    {"BUTTON1:16", "pie-chart.ico", nullptr},
-    {"BUTTON1:15", "money.ico", nullptr},
-    {"BUTTON1:14", "node.ico", nullptr},
-    {"BUTTON1:13", "note.ico", nullptr},
-    {"BUTTON1:12", "flash.ico", nullptr},
-    {"BUTTON1:11", "Close.ico", "Exit"},
+    {"BUTTON1", "PC.ico", nullptr, nullptr, nullptr},
+    {"BUTTON1:2", "Server2.ico", nullptr, nullptr, nullptr},
+    {"BUTTON1:3", "App.ico", "Browse All Monitors", nullptr, &MainFrame::recountAssets},
+    {"BUTTON1:4", "node.ico", nullptr, nullptr, nullptr},
+    {"BUTTON1:5", "pie-chart.ico", nullptr, nullptr, nullptr},
+    {"BUTTON1:10", "pens.ico", nullptr, nullptr, nullptr},
+    {"BUTTON1:9", "element.ico", nullptr, nullptr, nullptr},
+    {"BUTTON1:8", "element_replace.ico", nullptr, nullptr, nullptr},
+    {"BUTTON1:7", "money.ico", nullptr, nullptr, nullptr},
+    {"BUTTON1:6", "flash.ico", nullptr, nullptr, nullptr},
+    {"BUTTON1:20", "drink_yellow.ico", nullptr, nullptr, nullptr},
+    {"BUTTON1:19", "dude2.ico", nullptr, nullptr, nullptr},
+    {"BUTTON1:18", "pens.ico", nullptr, nullptr, nullptr},
+    {"BUTTON1:17", "presentation_chart.ico", nullptr, nullptr, nullptr},
+    {"BUTTON1:16", "pie-chart.ico", nullptr, nullptr, nullptr},
+    {"BUTTON1:15", "money.ico", nullptr, nullptr, nullptr},
+    {"BUTTON1:14", "node.ico", nullptr, nullptr, nullptr},
+    {"BUTTON1:13", "note.ico", nullptr, nullptr, nullptr},
+    {"BUTTON1:12", "flash.ico", nullptr, nullptr, nullptr},
+    {"BUTTON1:11", "Close.ico", "Exit", "Exit", &MainFrame::closeFrame},
 };
 
-// Zone widths in dialog units; 0 is the zone that takes what is left.
-constexpr int zoneWidths[6] = {270, 125, 100, 0, 100, 60};
+struct MenuItemDef
+{
+    const char* menu;
+    const char* item;
+    MainFrame::Handler handler;
+};
+
+// The menus' items in their order. The help browser and the about window are
+// not built yet: their items do nothing for now.
+const MenuItemDef menuItems[] = {
+    {"File", "Printer Setup", &MainFrame::printerSetup},
+    {"File", "Exit", &MainFrame::closeFrame},
+    {"Edit", "Cut", &MainFrame::cut},
+    {"Edit", "Copy", &MainFrame::copy},
+    {"Edit", "Paste", &MainFrame::paste},
+    {"Edit", "Undo", &MainFrame::undo},
+    {"Windows", "Help", nullptr},
+    {"Windows", "Cascade", &MainFrame::cascade},
+    {"Windows", "About", nullptr},
+};
+
+// Zone widths in dialog units; 0 is the zone that takes what is left, which
+// wants at least room for the longest weekday and date.
+constexpr std::array<int, 6> zoneWidths = {270, 125, 100, 0, 100, 60};
+constexpr int dateZoneWidth = 150;
 
 bool isUserInput(QEvent::Type type)
 {
@@ -83,6 +113,14 @@ MainFrame::MainFrame(Program& program, ProgramThread& thread) : m_program(progra
 
     m_mdi = new QMdiArea(this);
     setCentralWidget(m_mdi);
+    // Every window opened while the frame is open lives in its workspace.
+    WindowProcedure::setWindowHost([mdi = QPointer<QMdiArea>(m_mdi)](QWidget* window) {
+        if (!mdi) {
+            window->show();
+            return;
+        }
+        mdi->addSubWindow(window)->show();
+    });
     buildMenus();
     buildToolBar();
     buildStatusBar();
@@ -97,6 +135,7 @@ MainFrame::MainFrame(Program& program, ProgramThread& thread) : m_program(progra
 
 MainFrame::~MainFrame()
 {
+    WindowProcedure::setWindowHost(nullptr);
     qApp->removeEventFilter(this);
 }
 
@@ -120,25 +159,15 @@ double MainFrame::dialogUnitY() const
 
 void MainFrame::buildMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
-    connect(file->addAction(QStringLiteral("Printer Setup")), &QAction::triggered, this,
-            &MainFrame::printerSetup);
-    connect(file->addAction(QStringLiteral("Exit")), &QAction::triggered, this, &QWidget::close);
-
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("Edit"));
-    for (const char* action : {"Cut", "Copy", "Paste", "Undo"}) {
-        const QByteArray slot = QByteArray(action).toLower();
-        connect(edit->addAction(QString::fromLatin1(action)), &QAction::triggered, this,
-                [this, slot] { onFocusedControl(slot.constData()); });
+    QMenu* menu = nullptr;
+    for (const MenuItemDef& def : menuItems) {
+        const QString title = QString::fromLatin1(def.menu);
+        if (!menu || menu->title() != title)
+            menu = menuBar()->addMenu(title);
+        QAction* action = menu->addAction(QString::fromLatin1(def.item));
+        if (def.handler)
+            connect(action, &QAction::triggered, this, def.handler);
     }
-
-    QMenu* windows = menuBar()->addMenu(QStringLiteral("Windows"));
-    connect(windows->addAction(QStringLiteral("Help")), &QAction::triggered, this,
-            [this] { startBrowser(Program::HelpPageAddress()); });
-    connect(windows->addAction(QStringLiteral("Cascade")), &QAction::triggered, m_mdi,
-            &QMdiArea::cascadeSubWindows);
-    connect(windows->addAction(QStringLiteral("About")), &QAction::triggered, this,
-            [this] { startAndRefresh(m_program.links.About); });
 }
 
 void MainFrame::buildToolBar()
@@ -155,7 +184,8 @@ void MainFrame::buildToolBar()
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(1);
     for (const ButtonDef& def : buttons) {
-        auto* action = new QAction(IconMap::icon(QString::fromLatin1(def.icon)), QString(), this);
+        auto* action = new QAction(IconMap::icon(QString::fromLatin1(def.icon)),
+                                   QString::fromLatin1(def.text), this);
         action->setObjectName(QString::fromLatin1(def.control));
         if (def.tip)
             action->setToolTip(QString::fromLatin1(def.tip));
@@ -163,21 +193,11 @@ void MainFrame::buildToolBar()
         button->setObjectName(QString::fromLatin1(def.control));
         button->setDefaultAction(action);
         button->setAutoRaise(true);
-        row->addWidget(button);
-        const QString control = action->objectName();
-        if (control == QLatin1String("BUTTON1")) {
-            connect(action, &QAction::triggered, this,
-                    [this] { startAndRefresh(m_program.links.Printers); });
-        } else if (control == QLatin1String("BUTTON1:3")) {
-            connect(action, &QAction::triggered, this, [this] {
-                SumAssets(m_thread, m_program.globals);
-                redisplay();
-            });
-        } else if (control == QLatin1String("BUTTON1:11")) {
-            action->setText(QStringLiteral("Exit"));
+        if (def.text)
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-            connect(action, &QAction::triggered, this, &QWidget::close);
-        }
+        row->addWidget(button);
+        if (def.handler)
+            connect(action, &QAction::triggered, this, def.handler);
     }
     m_tools->addWidget(buttonPanel);
 
@@ -199,18 +219,21 @@ void MainFrame::buildToolBar()
 
 void MainFrame::buildStatusBar()
 {
-    for (int i = 0; i < 6; ++i) {
-        m_zones[i] = new QLabel(statusBar());
-        m_zones[i]->setObjectName(QStringLiteral("zone%1").arg(i + 1));
-        statusBar()->addPermanentWidget(m_zones[i], zoneWidths[i] == 0 ? 1 : 0);
-    }
+    m_zones = new StatusZones(statusBar());
+    statusBar()->addWidget(m_zones, 1);
+}
+
+QLabel* MainFrame::zone(int number) const
+{
+    return m_zones->zone(number);
 }
 
 void MainFrame::setZoneWidths()
 {
-    for (int i = 0; i < 6; ++i)
-        if (zoneWidths[i] > 0)
-            m_zones[i]->setFixedWidth(int(zoneWidths[i] * dialogUnitX()));
+    std::array<int, 6> pixels{};
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = int(zoneWidths[i] * dialogUnitX());
+    m_zones->setWidths(pixels, int(dateZoneWidth * dialogUnitX()));
 }
 
 QString MainFrame::assetsText() const
@@ -287,8 +310,7 @@ bool MainFrame::event(QEvent* event)
             // The visual styles attach to the frame here once they exist.
             DecorateWindow(this, QString::fromLatin1(Caption), {}, nullptr);
             eachEvent();
-            if (m_program.links.SidePanel)
-                m_program.SidePanelThread = start(m_program.links.SidePanel);
+            // The side panel starts here once it is built.
         }
         break;
     case QEvent::WindowActivate:
@@ -322,8 +344,7 @@ void MainFrame::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     scheduleEachEvent();
-    if (m_program.SidePanelThread && m_program.links.notify)
-        m_program.links.notify(m_program.SidePanelThread, int(height() / dialogUnitY()) - 30);
+    emit sidePanelHeight(int(height() / dialogUnitY()) - 30);
 }
 
 void MainFrame::closeEvent(QCloseEvent* event)
@@ -336,27 +357,40 @@ void MainFrame::closeEvent(QCloseEvent* event)
     }
 }
 
-int MainFrame::start(const FrameLinks::Procedure& procedure)
+void MainFrame::recountAssets()
 {
-    Program& program = m_program;
-    return m_thread.start(
-        [&program, procedure](ProgramThread& thread) { return procedure(program, thread); });
+    SumAssets(m_thread, m_program.globals);
+    redisplay();
 }
 
-void MainFrame::startAndRefresh(const FrameLinks::Procedure& procedure)
+void MainFrame::closeFrame()
 {
-    if (procedure)
-        start(procedure);
-    eachEvent();
+    close();
 }
 
-void MainFrame::startBrowser(const QString& address)
+void MainFrame::cascade()
 {
-    if (const auto browser = m_program.links.feBrowser_MainExample)
-        start([browser, address](Program& program, ProgramThread& thread) {
-            return browser(program, thread, address);
-        });
-    eachEvent();
+    m_mdi->cascadeSubWindows();
+}
+
+void MainFrame::cut()
+{
+    onFocusedControl("cut");
+}
+
+void MainFrame::copy()
+{
+    onFocusedControl("copy");
+}
+
+void MainFrame::paste()
+{
+    onFocusedControl("paste");
+}
+
+void MainFrame::undo()
+{
+    onFocusedControl("undo");
 }
 
 void MainFrame::onFocusedControl(const char* action)
@@ -367,7 +401,5 @@ void MainFrame::onFocusedControl(const char* action)
 
 void MainFrame::printerSetup()
 {
-    auto* dialog = new QPrintDialog(&m_printer, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    PrinterSetupDialog::openFor(this);
 }

@@ -3,13 +3,12 @@
 #include "shell/Program.h"
 
 #include <QMainWindow>
-#include <QPrinter>
-#include <array>
 
 class QLabel;
 class QMdiArea;
 class QTimer;
 class QToolBar;
+class StatusZones;
 
 // The application frame: a multiple-document window with its menus, the
 // toolbar of twenty buttons, the asset total and company name, and a status
@@ -35,7 +34,7 @@ public:
     QMdiArea* mdiArea() const { return m_mdi; }
     QToolBar* toolBar() const { return m_tools; }
     // Zone 1 to 6 of the status bar.
-    QLabel* zone(int number) const { return m_zones.at(number - 1); }
+    QLabel* zone(int number) const;
     QString assetsText() const;
     QString companyText() const;
     // One dialog unit across and down in pixels, from the window's font.
@@ -45,8 +44,26 @@ public:
     // The step that runs for every event the frame handles.
     void eachEvent();
 
+    // A toolbar button or menu item: its handler, none for a window that is
+    // not built yet (it then does nothing).
+    using Handler = void (MainFrame::*)();
+
+    // The handlers that the toolbar's and menus' table rows name.
+    void recountAssets();
+    void closeFrame();
+    void cascade();
+    void cut();
+    void copy();
+    void paste();
+    void undo();
+    // "Printer Setup": the printer choice, without blocking the frame.
+    void printerSetup();
+
 signals:
     void closed();
+    // The side panel's height in dialog units: the frame's height less 30,
+    // sent whenever the frame is resized (the side panel listens).
+    void sidePanelHeight(int code);
 
 protected:
     bool event(QEvent* event) override;
@@ -63,12 +80,7 @@ private:
     void redisplay();
     void fetchCompany();
     void scheduleEachEvent();
-    // START: the procedure on a new program thread; returns its number.
-    int start(const FrameLinks::Procedure& procedure);
-    void startAndRefresh(const FrameLinks::Procedure& procedure);
-    void startBrowser(const QString& address);
     void onFocusedControl(const char* action);
-    void printerSetup();
 
     Program& m_program;
     ProgramThread& m_thread;
@@ -76,9 +88,8 @@ private:
     QToolBar* m_tools;
     QLabel* m_assets;
     QLabel* m_company;
-    std::array<QLabel*, 6> m_zones{};
+    StatusZones* m_zones;
     QTimer* m_clock;
-    QPrinter m_printer;
     bool m_eventPending = false;
     bool m_opened = false;
     bool m_closed = false;

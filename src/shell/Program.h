@@ -6,7 +6,6 @@
 #include "platform/values/FuzzyMatcher.h"
 #include "platform/values/SystemClock.h"
 #include "platform/windows/DragFullWindows.h"
-#include "shell/FrameLinks.h"
 
 #include <QSettings>
 #include <cstdlib>
@@ -27,8 +26,9 @@ struct Program
     // The settings-file manager, open between ProgramMain's steps 2 and 7.
     std::unique_ptr<QSettings> settings;
     ProgramThread::DictionaryFactory dictionary;
+    // The program's one clock: the frame's status bar reads it, and it is
+    // handed to the report engine wherever a report is started.
     std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
-    FrameLinks links;
     // Ends the process at once with the exit code (the login's cancel), without
     // coming back to ProgramMain. Tests replace it to observe the end.
     std::function<void(int)> endProgram = [](int code) { std::exit(code); };

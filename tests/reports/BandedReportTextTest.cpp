@@ -1,3 +1,5 @@
+#include "GoldenText.h"
+#include "platform/reporting/FixedClock.h"
 #include "platform/reporting/ReportEngine.h"
 #include "reports/MetafileToText.h"
 
@@ -71,21 +73,22 @@ const QList<Device> devices = {
     {"Mouse", "Optical", Decimal(1000, 2)},
 };
 
+const FixedClock reportClock(QDate(2024, 3, 5), QTime(14, 30, 12));
+
 QStringList pageText(const QString& page)
 {
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     MetafileToText(out, 220, page);
     QStringList lines;
-    for (const QString& line : QString::fromLatin1(out.data()).split("\r\n", Qt::SkipEmptyParts))
+    for (const QString& line : QString::fromUtf8(out.data()).split("\r\n", Qt::SkipEmptyParts))
         lines << line.simplified();
     return lines;
 }
 
-void run(ReportEngine& engine, DeviceListing& listing)
+void run(ReportEngine& engine, DeviceListing& listing, const QList<Device>& rows = devices)
 {
-    engine.setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 30, 12)); });
-    for (const Device& d : devices) {
+    for (const Device& d : rows) {
         listing.row = d;
         engine.takeRecord();
     }
@@ -94,33 +97,36 @@ void run(ReportEngine& engine, DeviceListing& listing)
 
 } // namespace
 
-TEST(BandedReport, GroupsTotalsAndFooterReadBackInOrder)
+// The device listing's pages against their expected text: groups, totals
+// and the footer in order and in their columns (tests/reports/golden/).
+TEST(BandedReport, DeviceListingPagesReadAsExpected)
 {
-    DeviceListing listing;
-    ReportEngine engine(listing.layout());
-    run(engine, listing);
-    ASSERT_EQ(engine.pages().size(), 1);
-    EXPECT_EQ(
-        pageText(engine.pages()[0]),
-        (QStringList{"Device Listing", "Type: Monitor", "Flat 19 $150.00", "Curved $200.50",
-                     "Total Value: $350.50", "Type: Mouse", "Optical $10.00", "Total Value: $10.00",
-                     "Grand Total Value: $360.50 Date: 03/05/2024 Time: 14:30 Page 1"}));
-}
-
-TEST(BandedReport, BandsStayWholeAndTheGrandTotalRunsAcrossPages)
-{
-    DeviceListing listing;
-    // Room for four bands between the page header and the footer.
-    ReportEngine engine(listing.layout(1550));
-    run(engine, listing);
-    ASSERT_EQ(engine.pages().size(), 2);
-    EXPECT_EQ(pageText(engine.pages()[0]),
-              (QStringList{"Device Listing", "Type: Monitor", "Flat 19 $150.00", "Curved $200.50",
-                           "Total Value: $350.50",
-                           "Grand Total Value: $350.50 Date: 03/05/2024 Time: 14:30 Page 1"}));
-    EXPECT_EQ(pageText(engine.pages()[1]),
-              (QStringList{"Device Listing", "Type: Mouse", "Optical $10.00", "Total Value: $10.00",
-                           "Grand Total Value: $360.50 Date: 03/05/2024 Time: 14:30 Page 2"}));
+    const struct
+    {
+        const char* golden;
+        int footerTop;
+        QList<Device> rows;
+    } cases[] = {
+        {"device-listing", 10500, devices},
+        // Room for four bands between the page header and the footer: bands
+        // stay whole and the grand total runs across the pages.
+        {"device-listing-four-bands-a-page", 1550, devices},
+        // Two bands a page: the breaks fall before details, group footers and
+        // headers alike, and each page's footer counts only the rows before it.
+        {"device-listing-two-bands-a-page", 1050, devices},
+        {"device-listing-code-page-1252",
+         10500,
+         {{QStringLiteral("Monitor \u2013 flat"),
+           QStringLiteral("\u201cSlim\u201d 19\u2019\u2019 \u20ac"), Decimal(15000, 2)},
+          {QStringLiteral("Monitor \u2013 flat"),
+           QStringLiteral("Caf\u00e9 \u2018bar\u2019 \u2014 spare"), Decimal(20050, 2)}}},
+    };
+    for (const auto& c : cases) {
+        DeviceListing listing;
+        ReportEngine engine(listing.layout(c.footerTop), reportClock);
+        run(engine, listing, c.rows);
+        EXPECT_TRUE(golden::matches(engine.pages(), c.golden));
+    }
 }
 
 TEST(BandedReport, TenThousandRowsPaginate)
@@ -140,7 +146,7 @@ TEST(BandedReport, TenThousandRowsPaginate)
 
     QString folder;
     {
-        ReportEngine engine(l);
+        ReportEngine engine(l, reportClock);
         folder = engine.pageFolder();
         for (row = 1; row <= 10000; ++row)
             engine.takeRecord();
@@ -174,35 +180,13 @@ TEST(BandedReport, LandscapePagesHaveTheirBox)
     l.details.append(ReportBand{});
     l.details[0].height = 200;
     l.details[0].add(ReportControl::label({0, 0, 1000, 200}, "x"));
-    ReportEngine engine(l);
+    ReportEngine engine(l, reportClock);
     engine.takeRecord();
-    engine.close();
+    ASSERT_TRUE(engine.close());
     ASSERT_EQ(engine.pages().size(), 1);
     QFile f(engine.pages()[0]);
     f.open(QIODevice::ReadOnly);
     const QByteArray b = f.read(14);
     EXPECT_EQ(quint8(b[10]) | quint8(b[11]) << 8, 11000);
     EXPECT_EQ(quint8(b[12]) | quint8(b[13]) << 8, 8500);
-}
-
-// Two bands a page: the breaks fall before details, group footers and
-// headers alike, and each page's footer counts only the rows printed before it.
-TEST(BandedReport, FootersCountTheRowsPrintedBeforeThem)
-{
-    DeviceListing listing;
-    ReportEngine engine(listing.layout(1050));
-    run(engine, listing);
-    const QStringList expected[] = {
-        {"Device Listing", "Type: Monitor", "Flat 19 $150.00",
-         "Grand Total Value: $150.00 Date: 03/05/2024 Time: 14:30 Page 1"},
-        {"Device Listing", "Curved $200.50", "Total Value: $350.50",
-         "Grand Total Value: $350.50 Date: 03/05/2024 Time: 14:30 Page 2"},
-        {"Device Listing", "Type: Mouse", "Optical $10.00",
-         "Grand Total Value: $360.50 Date: 03/05/2024 Time: 14:30 Page 3"},
-        {"Device Listing", "Total Value: $10.00",
-         "Grand Total Value: $360.50 Date: 03/05/2024 Time: 14:30 Page 4"},
-    };
-    ASSERT_EQ(engine.pages().size(), 4);
-    for (int p = 0; p < 4; ++p)
-        EXPECT_EQ(pageText(engine.pages()[p]), expected[p]) << "page " << p + 1;
 }

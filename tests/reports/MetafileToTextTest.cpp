@@ -13,7 +13,7 @@ QStringList textOf(const QString& path, int lineWidth = 220)
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     EXPECT_TRUE(MetafileToText(out, lineWidth, path));
-    QStringList lines = QString::fromLatin1(out.data()).split(QStringLiteral("\r\n"));
+    QStringList lines = QString::fromUtf8(out.data()).split(QStringLiteral("\r\n"));
     EXPECT_EQ(lines.takeLast(), QString()); // every line ends with CR LF
     return lines;
 }
@@ -69,6 +69,9 @@ TEST(MetafileToText, PlacesTextOnTheGrid)
          gridPage({{2, 2, "a"}, {3, 4, "b"}, {5, 6, "c"}}, {400, 300}),
          {"a", at(2, "b"), at(3, "c")}},
         {"the bottom right corner is the last cell", gridPage({{200, 150, "Z"}}), {at(200, "Z")}},
+        {"euro, dash and curly quotes survive the page",
+         gridPage({{1, 1, QStringLiteral("\u20ac5 \u2013 \u2018a\u2019 \u201cb\u201d")}}),
+         {QStringLiteral("\u20ac5 \u2013 \u2018a\u2019 \u201cb\u201d")}},
     };
     for (const GridCase& c : cases)
         EXPECT_EQ(textOf(c.page), c.lines) << c.name;
@@ -137,4 +140,13 @@ TEST(MetafileToText, UnopenablePageAddsNothing)
     QTemporaryDir dir;
     EXPECT_EQ(textOf(dir.filePath("missing.wmf")), QStringList{});
     EXPECT_EQ(textOf(dir.path()), QStringList{}); // a folder
+}
+
+TEST(MetafileToText, TextOfCodePage1252ComesOutInUtf8)
+{
+    const QByteArray page = handMade({200, 150}, {textRecord(3, 2,
+                                                             "\x80"
+                                                             "5 \x96 \x93q\x94 caf\xe9")});
+    EXPECT_EQ(textOf(page),
+              (QStringList{at(3, QStringLiteral("\u20ac5 \u2013 \u201cq\u201d caf\u00e9"))}));
 }

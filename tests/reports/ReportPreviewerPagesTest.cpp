@@ -35,6 +35,15 @@ int pdfPageCount(const QString& path)
     return count;
 }
 
+// Marks the pages numbered in `pages` (counted from 1).
+void mark(ReportPreviewerPages& p, std::initializer_list<int> pages)
+{
+    for (int page : pages) {
+        p.setCurrentPage(page);
+        p.toggleMark();
+    }
+}
+
 } // namespace
 
 TEST(ReportPreviewerPages, CopiesCollateAndFaceUp)
@@ -50,15 +59,14 @@ TEST(ReportPreviewerPages, CopiesCollateAndFaceUp)
         {1, 1, 0, 1, "1"},           {0, 4, 1, 1, ""},
     };
     for (const auto& c : cases) {
-        ReportPreviewerPages p;
-        p.ImageQueue = numbered(c.pages);
-        p.PrintCopies = c.copies;
-        p.PrintCollate = quint8(c.collate);
-        p.EjectPageUpDown = quint8(c.faceUp);
+        ReportPreviewerPages p(numbered(c.pages), {}, false);
+        p.setCopies(c.copies, c.collate == 1);
+        p.setFaceUp(c.faceUp == 1);
         p.SelectPages();
         p.ExpandCopies();
-        p.ReversePages(p.TempImageQueue);
-        EXPECT_EQ(p.TempImageQueue, split(c.sheets))
+        QStringList sheets = p.tempImageQueue();
+        p.ReversePages(sheets);
+        EXPECT_EQ(sheets, split(c.sheets))
             << c.pages << " pages, " << c.copies << " copies, collate " << c.collate << ", face up "
             << c.faceUp;
     }
@@ -66,17 +74,17 @@ TEST(ReportPreviewerPages, CopiesCollateAndFaceUp)
 
 TEST(ReportPreviewerPages, TwoHundredPagesTwiceFaceUpComeOutReversed)
 {
-    ReportPreviewerPages p;
-    p.ImageQueue = numbered(200);
-    p.PrintCopies = 2;
-    p.EjectPageUpDown = 1;
+    ReportPreviewerPages p(numbered(200), {}, false);
+    p.setCopies(2, false);
+    p.setFaceUp(true);
     p.SelectPages();
     p.ExpandCopies();
-    const QStringList forward = p.TempImageQueue;
-    p.ReversePages(p.TempImageQueue);
-    ASSERT_EQ(p.TempImageQueue.size(), 400);
+    const QStringList forward = p.tempImageQueue();
+    QStringList sheets = forward;
+    p.ReversePages(sheets);
+    ASSERT_EQ(sheets.size(), 400);
     for (int k = 0; k < 400; ++k)
-        ASSERT_EQ(p.TempImageQueue[k], forward[399 - k]);
+        ASSERT_EQ(sheets[k], forward[399 - k]);
 }
 
 TEST(ReportPreviewerPages, SelectionsByOption)
@@ -98,28 +106,62 @@ TEST(ReportPreviewerPages, SelectionsByOption)
         {9, 3, 4, "3,4"}, // any other value acts as a range
     };
     for (const auto& c : cases) {
-        ReportPreviewerPages p;
-        p.ImageQueue = numbered(6);
-        p.MarkQueue = {0, 1, 0, 0, 1, 0};
-        p.PageMarked = 2;
-        p.PrintingOption = c.option;
-        p.PageFrom = c.from;
-        p.PageTo = c.to;
+        ReportPreviewerPages p(numbered(6), {}, false);
+        mark(p, {2, 5});
+        p.setPrintingOption(c.option, c.from, c.to);
         p.SelectPages();
-        EXPECT_EQ(p.TempImageQueue, split(c.kept))
+        EXPECT_EQ(p.tempImageQueue(), split(c.kept))
             << "option " << int(c.option) << " from " << c.from << " to " << c.to;
     }
+}
+
+// What the print and save windows set cannot leave the previewer's rules.
+TEST(ReportPreviewerPages, SettingsKeepTheirRules)
+{
+    ReportPreviewerPages p(numbered(4), QStringLiteral("Title"), true);
+    EXPECT_EQ(p.markQueue(), (QList<quint8>{0, 0, 0, 0}));
+    EXPECT_EQ(p.currentPage(), 1);
+    EXPECT_EQ(p.saveLandscape(), 1);
+    EXPECT_EQ(p.reportTitle(), "Title");
+
+    const struct
+    {
+        qint32 asked, current;
+    } pages[] = {{3, 3}, {0, 1}, {-5, 1}, {4, 4}, {9, 4}};
+    for (const auto& c : pages) {
+        p.setCurrentPage(c.asked);
+        EXPECT_EQ(p.currentPage(), c.current) << "page " << c.asked;
+    }
+
+    mark(p, {2, 3, 2});
+    EXPECT_EQ(p.markQueue(), (QList<quint8>{0, 0, 1, 0}));
+    EXPECT_EQ(p.pageMarked(), 1);
+
+    const struct
+    {
+        qint32 asked, copies;
+    } copies[] = {{5, 5}, {0, 1}, {-2, 1}, {100, 100}, {101, 100}};
+    for (const auto& c : copies) {
+        p.setCopies(c.asked, true);
+        EXPECT_EQ(p.printCopies(), c.copies) << "copies " << c.asked;
+    }
+
+    ReportPreviewerPages none;
+    none.setCurrentPage(3);
+    none.toggleMark(); // no page to mark
+    EXPECT_EQ(none.currentPage(), 1);
+    EXPECT_EQ(none.pageMarked(), 0);
 }
 
 TEST(ReportPreviewerPages, PrintCurrentPageIgnoresCopies)
 {
     QTemporaryDir dir;
-    ReportPreviewerPages p;
+    QStringList pages;
     for (int i = 1; i <= 3; ++i)
-        p.ImageQueue << save(dir, QStringLiteral("p%1.wmf").arg(i), gridPage({{1, 1, "page"}}));
-    p.PrintCopies = 3;
-    p.PrintCollate = 1;
-    p.CurrentPage = 2;
+        pages << save(dir, QStringLiteral("p%1.wmf").arg(i), gridPage({{1, 1, "page"}}));
+    ReportPreviewerPages p(pages, {}, false);
+    p.setCopies(3, true);
+    p.setCurrentPage(2);
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("current.pdf"));
@@ -132,11 +174,8 @@ TEST(ReportPreviewerPages, PrintCurrentPageIgnoresCopies)
 TEST(ReportPreviewerPages, ASelectionThatKeepsNothingSendsNothing)
 {
     QTemporaryDir dir;
-    ReportPreviewerPages p;
-    p.ImageQueue = {save(dir, "p1.wmf", gridPage({{1, 1, "page"}}))};
-    p.PrintingOption = ReportPreviewerPages::PageRange;
-    p.PageFrom = 2;
-    p.PageTo = 1;
+    ReportPreviewerPages p({save(dir, "p1.wmf", gridPage({{1, 1, "page"}}))}, {}, false);
+    p.setPrintingOption(ReportPreviewerPages::PageRange, 2, 1);
     p.SelectPages();
     p.ExpandCopies();
     QPrinter printer;
@@ -149,22 +188,24 @@ TEST(ReportPreviewerPages, ASelectionThatKeepsNothingSendsNothing)
 TEST(ReportPreviewerPages, MarkedPagesFollowEachOtherInTheText)
 {
     QTemporaryDir dir;
-    ReportPreviewerPages p;
+    QStringList pages;
     for (int i = 1; i <= 4; ++i)
-        p.ImageQueue << save(dir, QStringLiteral("p%1.wmf").arg(i),
-                             gridPage({{1, 1, QStringLiteral("page %1 top").arg(i)},
-                                       {1, 100, QStringLiteral("page %1 bottom").arg(i)}}));
-    p.MarkQueue = {0, 1, 0, 1};
-    p.PrintingOption = ReportPreviewerPages::MarkedPages;
-    p.TempFileName = dir.filePath("Save.rtf");
+        pages << save(dir, QStringLiteral("p%1.wmf").arg(i),
+                      gridPage({{1, 1, QStringLiteral("page %1 top").arg(i)},
+                                {1, 100, QStringLiteral("page %1 bottom").arg(i)}}));
+    ReportPreviewerPages p(pages, {}, false);
+    mark(p, {2, 4});
+    p.setPrintingOption(ReportPreviewerPages::MarkedPages);
+    p.setTempFileName(dir.filePath("Save.rtf"));
     p.SelectPages();
     ASSERT_TRUE(p.WritePagesAsText());
-    QFile f(p.TempFileName);
+    QFile f(p.tempFileName());
     f.open(QIODevice::ReadOnly);
     EXPECT_EQ(f.readAll(), "page 2 top\r\npage 2 bottom\r\npage 4 top\r\npage 4 bottom\r\n");
 
     // A second save replaces the file.
-    p.TempImageQueue = {p.ImageQueue[0]};
+    p.setPrintingOption(ReportPreviewerPages::PageRange, 1, 1);
+    p.SelectPages();
     ASSERT_TRUE(p.WritePagesAsText());
     f.seek(0);
     EXPECT_EQ(f.readAll(), "page 1 top\r\npage 1 bottom\r\n");
@@ -183,27 +224,41 @@ TEST(ReportPreviewerPages, SaveCurrentPageCopiesOrWritesTextByName)
         {"PAGE1.WMF", true}, {"page1.wm", false},  {"wmf.txt", false},
     };
     for (const auto& c : cases) {
-        ReportPreviewerPages p;
-        p.ImageQueue = {save(dir, "source.wmf", gridPage({{1, 1, "other"}})),
-                        save(dir, "current.wmf", page)};
-        p.CurrentPage = 2;
+        ReportPreviewerPages p(
+            {save(dir, "source.wmf", gridPage({{1, 1, "other"}})), save(dir, "current.wmf", page)},
+            {}, false);
+        p.setCurrentPage(2);
         const QString target = dir.filePath(c.name);
         save(dir, c.name, "old contents that are longer than the page text");
         ASSERT_TRUE(p.SaveCurrentPage(target)) << c.name;
         QFile f(target);
         f.open(QIODevice::ReadOnly);
         EXPECT_EQ(f.readAll(), c.copy ? page : QByteArray("  the page\r\n")) << c.name;
-        EXPECT_EQ(p.TempFileName, target);
+        EXPECT_EQ(p.tempFileName(), target);
     }
+}
+
+TEST(ReportPreviewerPages, AFailedCopyLeavesTheTargetAsItWas)
+{
+    QTemporaryDir dir;
+    const QString target = save(dir, "kept.wmf", "the user's own file");
+    const QString gone = dir.filePath("gone.wmf"); // a page removed under the preview
+    ReportPreviewerPages p({gone}, {}, false);
+    EXPECT_FALSE(p.SaveCurrentPage(target));
+    EXPECT_FALSE(ReportPreviewerPages::CopyPage(gone, target));
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "the user's own file");
+    // Nothing is left beside it either.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.wmf"});
 }
 
 TEST(ReportPreviewerPages, AFailedSaveIsReported)
 {
     QTemporaryDir dir;
-    ReportPreviewerPages p;
-    p.ImageQueue = {save(dir, "p.wmf", gridPage({{1, 1, "x"}}))};
-    p.TempImageQueue = p.ImageQueue;
-    p.TempFileName = dir.filePath("no/such/folder/Save.rtf");
+    ReportPreviewerPages p({save(dir, "p.wmf", gridPage({{1, 1, "x"}}))}, {}, false);
+    p.SelectPages();
+    p.setTempFileName(dir.filePath("no/such/folder/Save.rtf"));
     EXPECT_FALSE(p.WritePagesAsText());
     EXPECT_FALSE(p.SaveCurrentPage(dir.filePath("no/such/folder/page.wmf")));
 }

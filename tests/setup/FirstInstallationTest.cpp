@@ -3,7 +3,9 @@
 #include "TestFolder.h"
 #include "data/ThreadDictionary.h"
 #include "platform/files/ScriptedMessageBoxes.h"
+#include "platform/storage/DataFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -125,4 +127,62 @@ TEST(FirstInstallation, RefusesWhatCannotBeAUserOrAFolder)
     FirstInstallation setup(QStringLiteral("admin"), QStringLiteral("pw"));
     EXPECT_EQ(setup.run(), Outcome::CannotWrite);
     EXPECT_TRUE(setup.message().contains(QStringLiteral("cannot be written")));
+}
+
+// A setup that fails half-way (here every new code row is refused) writes no
+// user and no rights, removes the files it made, and can be run again.
+TEST(FirstInstallation, AFailureLeavesTheFolderAsItWasAndSetupCanRunAgain)
+{
+    TestFolder folder;
+    {
+        DataFile code(layoutOf(FileId::Code));
+        ASSERT_TRUE(code.create());
+    }
+    const QString codePath = DataFile(layoutOf(FileId::Code)).path();
+    const auto sql = [&](const char* statement) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(codePath.toUtf8().constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, statement, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    };
+    sql("CREATE TRIGGER refuse BEFORE UPDATE ON records WHEN NEW.Code <> '' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+    FirstInstallation failing(QStringLiteral("Admin"), QStringLiteral("pw"));
+    EXPECT_EQ(failing.run(), Outcome::CannotWrite);
+    EXPECT_TRUE(failing.message().contains(QStringLiteral("nothing was set up")));
+    EXPECT_EQ(FirstInstallation::need(), FirstInstallation::Need::Setup);
+    EXPECT_EQ(QDir(QStringLiteral("Data")).entryList(QDir::Files), QStringList{"dbo_codes.tps"});
+    EXPECT_TRUE(rowsOf(FileId::Code, {dbo_cod::CodeID}).isEmpty());
+
+    sql("DROP TRIGGER refuse");
+    ASSERT_EQ(FirstInstallation(QStringLiteral("Admin"), QStringLiteral("pw")).run(),
+              Outcome::Created);
+    EXPECT_EQ(FirstInstallation::need(), FirstInstallation::Need::Ready);
+    EXPECT_EQ(rowsOf(FileId::SystemUSer, {dbo_usr::UserID, dbo_usr::UserName}),
+              QStringList{QStringLiteral("1|Admin")});
+    EXPECT_EQ(rowsOf(FileId::SystemLevels, {dbo_usr_lvl::UserID}), QStringList{"1"});
+    EXPECT_EQ(rowsOf(FileId::Code, {dbo_cod::CodeID}).size(), 11);
+}
+
+// The run command asks for the setup whenever the user file has no users,
+// not only when there is no Data folder.
+TEST(FirstInstallation, NeededWithoutAUserFileOrWithAnEmptyOne)
+{
+    TestFolder folder;
+    EXPECT_EQ(FirstInstallation::need(), FirstInstallation::Need::Setup);
+    QDir().mkpath(QStringLiteral("Data"));
+    {
+        DataFile users(layoutOf(FileId::SystemUSer));
+        ASSERT_TRUE(users.create());
+    }
+    EXPECT_EQ(FirstInstallation::need(), FirstInstallation::Need::Setup);
+    ASSERT_EQ(FirstInstallation(QStringLiteral("a"), QStringLiteral("b")).run(), Outcome::Created);
+    EXPECT_EQ(FirstInstallation::need(), FirstInstallation::Need::Ready);
+
+    QFile damaged(DataFile(layoutOf(FileId::SystemUSer)).path());
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("garbage");
+    damaged.close();
+    EXPECT_EQ(FirstInstallation::need(), FirstInstallation::Need::Unreadable);
 }

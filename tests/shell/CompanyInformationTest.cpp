@@ -148,21 +148,60 @@ TEST_F(CompanyInformationTest, ARowInsertedElsewhereMeanwhileIsKept)
     EXPECT_EQ(rows(), QStringList{QStringLiteral("1|Other Station Ltd||")});
 }
 
-TEST_F(CompanyInformationTest, GoOpensTheBrowserOnTheWebSiteEvenWhenBlank)
+// The row is deleted by another station while the form is open: OK's update
+// fails with the file manager's message, and the window closes all the same.
+TEST_F(CompanyInformationTest, AFailedUpdateShowsTheFileManagersMessage)
 {
+    writeCompany(QStringLiteral("Old Name Ltd"));
+    QWidget* f = run();
+    ASSERT_NE(f, nullptr);
+    {
+        ProgramThread other(boxes, ThreadDictionary::make);
+        FileManager& config = ThreadDictionary::of(other).file(FileId::Config);
+        ASSERT_TRUE(config.openNow());
+        EXPECT_TRUE(config.buffer().setNumber(Con::SystemConfigID, 1));
+        ASSERT_TRUE(config.fetch(Con::KeySystemConfigID));
+        ASSERT_TRUE(config.deleteRecord());
+        config.close();
+    }
+    QLineEdit* name = entry(f, Con::CompanyName);
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("New Name Ltd"));
+    boxes.answerNext(MessageButton::No);
+    button(f, "OK")->click();
+    ASSERT_TRUE(finish());
+    ASSERT_FALSE(boxes.shown().isEmpty());
+    EXPECT_EQ(boxes.shown().front().title, QStringLiteral("Record Update Error"));
+    EXPECT_TRUE(rows().isEmpty());
+}
+
+// The form as it will call the browser window, recording the addresses.
+class BrowsingForm : public CompanyInformationForm
+{
+public:
+    using CompanyInformationForm::CompanyInformationForm;
     QStringList addresses;
-    program.links.feBrowser_MainExample = [&](Program&, ProgramThread&,
-                                              QString address) -> QCoro::Task<> {
+
+protected:
+    QCoro::Task<> openWebBrowser(const QString& address) override
+    {
         addresses << address;
         co_return;
-    };
-    QWidget* f = run();
+    }
+};
+
+TEST_F(CompanyInformationTest, GoOpensTheBrowserOnTheWebSiteEvenWhenBlank)
+{
+    BrowsingForm browsing(program, thread);
+    browsing.Run().then([this] { done = true; });
+    QWidget* f = form();
     ASSERT_NE(f, nullptr);
     button(f, "Go")->click();
     QTest::keyClicks(entry(f, Con::WebSite), QStringLiteral("https://harbour.example"));
     button(f, "Go")->click();
     settle();
-    EXPECT_EQ(addresses, QStringList({QString(), QStringLiteral("https://harbour.example")}));
+    EXPECT_EQ(browsing.addresses,
+              QStringList({QString(), QStringLiteral("https://harbour.example")}));
     EXPECT_EQ(entry(f, Con::WebSite)->text(), QStringLiteral("https://harbour.example"));
     f->close();
     ASSERT_TRUE(finish());

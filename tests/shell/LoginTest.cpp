@@ -153,6 +153,39 @@ TEST_F(LoginTest, FailedAttemptsKeepTheNameBlankThePasswordAndMoveTheFocus)
     EXPECT_EQ(endedWith, -1);
 }
 
+// Enter in either entry logs in as the Login button does; each entry shows
+// what it takes while it is empty, and the Login button is a raised button.
+TEST_F(LoginTest, EnterInEitherEntryLogsInAndEachEntrySaysWhatItTakes)
+{
+    addUser(QStringLiteral("admin"), QStringLiteral("pw"));
+    for (const char* entry : {"LoginName", "LoginPassword"}) {
+        boxes.clear();
+        program.globals.UserID = 0;
+        LoginRun run(*this);
+        ASSERT_NE(run.window, nullptr);
+        EXPECT_EQ(nameEntry(run.window)->placeholderText(), QStringLiteral("User name"));
+        EXPECT_EQ(passwordEntry(run.window)->placeholderText(), QStringLiteral("Password"));
+        EXPECT_FALSE(loginButton(run.window)->isFlat());
+        EXPECT_TRUE(loginButton(run.window)->isDefault());
+        EXPECT_FALSE(cancelButton(run.window)->isFlat());
+
+        auto* typedIn = run.window->findChild<QLineEdit*>(QLatin1String(entry));
+        QTest::keyClicks(nameEntry(run.window), QStringLiteral("admin"));
+        QTest::keyClick(typedIn, Qt::Key_Return);
+        ASSERT_EQ(boxes.shown().size(), 1) << entry;
+        EXPECT_EQ(boxes.shown()[0].text, BothNeeded);
+        EXPECT_FALSE(run.done);
+
+        QTest::keyClicks(passwordEntry(run.window), QStringLiteral("pw"));
+        QTest::keyClick(typedIn, Qt::Key_Enter);
+        EXPECT_TRUE(run.finish()) << entry;
+        EXPECT_TRUE(run.result);
+        EXPECT_EQ(program.globals.UserID, 1);
+        EXPECT_EQ(boxes.shown().size(), 1);
+        settle();
+    }
+}
+
 // Cancel, Esc and the close box, with or without a name typed, end the
 // program with exit code 0 and leave GLO:UserID at 0; so does any attempt
 // on an empty user file.

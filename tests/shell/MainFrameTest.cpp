@@ -1,9 +1,15 @@
 #include "shell/MainFrame.h"
 
 #include "ShellFixture.h"
+#include "platform/reporting/PrinterChoice.h"
 #include "registers/equipment/AssetTotals.h"
+#include "shell/PrinterSetupDialog.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -155,16 +161,79 @@ TEST_F(MainFrameTest, EveryEventRecountsTheTotalAndRefetchesTheCompany)
 
 TEST_F(MainFrameTest, ResizingTellsTheSidePanelItsHeightLess30)
 {
-    std::vector<std::pair<int, int>> sent;
-    program.links.SidePanel = [](Program&, ProgramThread&) -> QCoro::Task<> { co_return; };
-    program.links.notify = [&](int to, int code) { sent.emplace_back(to, code); };
+    std::vector<int> sent;
     open();
-    ASSERT_NE(program.SidePanelThread, 0);
-    EXPECT_NE(program.SidePanelThread, thread.number());
-    sent.clear();
+    QObject::connect(frame, &MainFrame::sidePanelHeight, [&](int code) { sent.push_back(code); });
     frame->resize(frame->width(), frame->height() + 200);
     settle();
     ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.back().first, program.SidePanelThread);
-    EXPECT_EQ(sent.back().second, int(frame->height() / frame->dialogUnitY()) - 30);
+    EXPECT_EQ(sent.back(), int(frame->height() / frame->dialogUnitY()) - 30);
+}
+
+// The six zones lie side by side inside the bar at the opening size and at
+// every narrower width. The set widths and the date do not fit side by side
+// at the opening size, so the set zones keep their proportions and the date
+// zone shows the whole weekday and date.
+TEST_F(MainFrameTest, StatusBarZonesNeverOverlap)
+{
+    open();
+    const auto check = [&](const char* when) {
+        settle();
+        QRect previous;
+        const QWidget* bar = frame->zone(1)->parentWidget();
+        for (int n = 1; n <= 6; ++n) {
+            const QRect r = frame->zone(n)->geometry();
+            EXPECT_GE(r.left(), 0) << when << " zone " << n;
+            EXPECT_LE(r.right(), bar->width() - 1) << when << " zone " << n;
+            if (n > 1) {
+                EXPECT_GT(r.left(), previous.right()) << when << " zone " << n;
+            }
+            previous = r;
+        }
+    };
+    check("opening");
+    EXPECT_NEAR(frame->zone(1)->width() * 60.0 / 270.0, frame->zone(6)->width(), 1.0);
+    EXPECT_NEAR(frame->zone(2)->width() * 100.0 / 125.0, frame->zone(5)->width(), 1.0);
+    EXPECT_GE(frame->zone(4)->contentsRect().width(),
+              frame->zone(4)->fontMetrics().horizontalAdvance(frame->zone(4)->text()));
+    for (int width : {900, 700, 500, 300}) {
+        frame->resize(width, frame->height());
+        check(QByteArray::number(width).constData());
+    }
+}
+
+// Printer Setup opens the printer choice, not a print dialog, without
+// blocking the frame; its OK makes the choice every later print starts on.
+TEST_F(MainFrameTest, PrinterSetupOpensThePrinterChoice)
+{
+    open();
+    QAction* setup = nullptr;
+    for (QAction* a : frame->findChildren<QAction*>())
+        if (a->text() == QStringLiteral("Printer Setup"))
+            setup = a;
+    ASSERT_NE(setup, nullptr);
+    setup->trigger();
+    auto* dialog = frame->findChild<PrinterSetupDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Print Setup"));
+    EXPECT_EQ(dialog->findChild<QPrintDialog*>(), nullptr);
+    EXPECT_EQ(dialog->buttons()->button(QDialogButtonBox::Ok)->isEnabled(),
+              dialog->printers()->count() > 0);
+
+    PrinterChoice::set(QString());
+    dialog->printers()->addItem(QStringLiteral("Office Laser"));
+    dialog->printers()->setCurrentIndex(dialog->printers()->count() - 1);
+    dialog->buttons()->button(QDialogButtonBox::Ok)->setEnabled(true);
+    dialog->buttons()->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(PrinterChoice::printerName(), QStringLiteral("Office Laser"));
+    settle();
+    EXPECT_EQ(frame->findChild<PrinterSetupDialog*>(), nullptr);
+
+    setup->trigger();
+    dialog = frame->findChild<PrinterSetupDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->buttons()->button(QDialogButtonBox::Cancel)->click();
+    EXPECT_EQ(PrinterChoice::printerName(), QStringLiteral("Office Laser"));
+    PrinterChoice::set(QString());
 }

@@ -4,7 +4,10 @@
 #include "platform/files/ScriptedMessageBoxes.h"
 
 #include <QCoro/QCoroTimer>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -98,4 +101,33 @@ TEST(ProgramMain, AFatalEndLeavesDraggingOff)
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3); // ended with dragging still off
+}
+
+// This desktop has no such setting: the program's run leaves the dragging
+// step idle and writes no settings file of its own anywhere.
+TEST(ProgramMain, WithoutADesktopSettingTheDraggingStepDoesNothing)
+{
+    TestFolder folder;
+    DesktopDragFullWindows drag;
+    ScriptedMessageBoxes boxes;
+    Program program(boxes, drag);
+    ProgramThread thread(boxes, nullptr);
+    const QString oldFile = QSettings(QSettings::IniFormat, QSettings::UserScope,
+                                      QStringLiteral("Velmora"), QStringLiteral("desktop"))
+                                .fileName();
+    const bool existedBefore = QFileInfo::exists(oldFile);
+    bool ranWith = true;
+    EXPECT_EQ(runProgram(program, thread,
+                         [&](Program&, ProgramThread&) -> QCoro::Task<> {
+                             ranWith = drag.isOn();
+                             co_return;
+                         }),
+              0);
+    EXPECT_FALSE(ranWith);
+    drag.set(true);
+    EXPECT_FALSE(drag.isOn());
+    if (!existedBefore) {
+        EXPECT_FALSE(QFileInfo::exists(oldFile)) << oldFile.toStdString();
+    }
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
 }

@@ -67,6 +67,19 @@ const Entry& entry(ErrorMessage id)
          "This record is referenced from the file %File. This record cannot be deleted while these "
          "references exist.",
          L::Notify, MB::Exclamation, B::Ok, B::Ok},
+        {"Record Was Not Updated",
+         "Another station changed this record after you opened it, so your changes were not "
+         "saved. Its current values are shown now; Ctrl+H recalls your entries field by field.",
+         L::Notify, MB::Exclamation, B::Ok, B::Ok},
+        {"Record Was Not Updated",
+         "Another station changed this record after you opened it, so it was not deleted.",
+         L::Notify, MB::Exclamation, B::Ok, B::Ok},
+        {"Record Update Error",
+         "An error was experienced changing this record.|File: %File|Error: %ErrorText.", L::Notify,
+         MB::Exclamation, B::Ok, B::Ok},
+        {"Record Delete Error",
+         "An error was experienced deleting this record.|File: %File|Error: %ErrorText.", L::Notify,
+         MB::Exclamation, B::Ok, B::Ok},
     };
     return table[int(id)];
 }

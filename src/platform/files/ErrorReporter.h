@@ -22,6 +22,10 @@ enum class ErrorMessage {
     TransactionCancelled,
     RestrictUpdate,
     RestrictDelete,
+    RecordChangedNotUpdated, // the row differs from the row as read: not written
+    RecordChangedNotDeleted, // the row differs from the row as read: not deleted
+    RecordUpdateFailed,      // the row is gone: a retry cannot succeed
+    RecordDeleteFailed,
 };
 
 // What fills the placeholders of a message.

@@ -1,5 +1,9 @@
 #include "platform/files/FileManager.h"
 
+#include <QCoro/QCoroTimer>
+#include <QThread>
+#include <algorithm>
+
 namespace {
 constexpr int RecoverSeconds = 10;
 constexpr int PrimeTries = 3;
@@ -64,31 +68,50 @@ Status FileManager::useFile()
     return performOpen();
 }
 
-// The library's open: at most two attempts, with recovery of stale locks,
+// The library's open: at most two attempts, with one wait for stale locks,
 // creation of a missing file, a read-only fallback and a key rebuild.
-Status FileManager::performOpen()
+bool FileManager::openSteps(OpenState& st, int waitMs, Status& result)
 {
-    OpenMode mode = m_openMode;
-    Status s;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        s = m_file.open(mode);
-        if (s.code() == ErrorCode::AccessDenied) {
-            m_file.sendDriverString(QStringLiteral("Recover=%1").arg(RecoverSeconds));
-            s = m_file.open(mode);
+    for (;;) {
+        if (st.attempt >= 2) {
+            fatal(ErrorMessage::FileAccessError, st.last);
+            result = st.last;
+            return true;
         }
-        if (s || s.code() == ErrorCode::AlreadyOpen)
-            return {};
+        Status s = m_file.open(st.mode);
+        if (s || s.code() == ErrorCode::AlreadyOpen) {
+            result = {};
+            return true;
+        }
+        // A denied open, or a file in another station's commit: one wait for
+        // the whole open, never one per attempt.
+        if (s.code() == ErrorCode::AccessDenied || s.code() == ErrorCode::FileIsLocked) {
+            if (!st.recovering) {
+                st.recovering = true;
+                m_file.sendDriverString(QStringLiteral("Recover=%1").arg(RecoverSeconds));
+                st.deadline = QDeadlineTimer(std::min(m_file.recoverSeconds() * 1000, waitMs));
+            }
+            if (!st.deadline.hasExpired())
+                return false;
+            if (s.code() == ErrorCode::FileIsLocked)
+                s = Status(ErrorCode::AccessDenied, s.detail(), s.fileName());
+        }
+        st.last = s;
         switch (s.code()) {
         case ErrorCode::FileNotFound:
+            // Another station may create it at the same moment; then its file is opened.
             if (Status c = m_file.create(); !c) {
                 fatal(ErrorMessage::FileCreationError, c);
-                return c;
+                result = c;
+                return true;
             }
+            ++st.attempt;
             continue;
         case ErrorCode::AccessDenied:
-            if (writes(mode)) {
+            if (writes(st.mode)) {
                 m_reporter.report(ErrorMessage::AccessDeniedReadOnly, argsFor(s));
-                mode = OpenMode::ReadOnly | sharingPart(mode);
+                st.mode = OpenMode::ReadOnly | sharingPart(st.mode);
+                ++st.attempt;
                 continue;
             }
             break;
@@ -97,16 +120,45 @@ Status FileManager::performOpen()
             if (Status b = m_file.buildKeys(); !b) {
                 m_file.close();
                 fatal(ErrorMessage::KeyNotBuilt, b);
-                return b;
+                result = b;
+                return true;
             }
+            ++st.attempt;
             continue;
         default:
             break;
         }
-        break;
+        st.attempt = 2; // no further attempt can help
     }
-    fatal(ErrorMessage::FileAccessError, s);
-    return s;
+}
+
+Status FileManager::performOpen()
+{
+    OpenState st(m_openMode);
+    Status result;
+    while (!openSteps(st, SyncWaitMs, result))
+        QThread::msleep(10);
+    return result;
+}
+
+QCoro::Task<Status> FileManager::useFileAsync()
+{
+    if (m_file.isOpen())
+        co_return Status();
+    if (m_openCount == 0)
+        co_return Status(ErrorCode::FileNotOpen, {}, m_file.name());
+    OpenState st(m_openMode);
+    Status result;
+    while (!openSteps(st, RecoverSeconds * 1000, result))
+        co_await QCoro::sleepFor(std::chrono::milliseconds(RetryMs));
+    co_return result;
+}
+
+QCoro::Task<Status> FileManager::openNowAsync()
+{
+    if (Status s = open(); !s)
+        co_return s;
+    co_return co_await useFileAsync();
 }
 
 void FileManager::close()
@@ -149,32 +201,22 @@ Status FileManager::primeRecord()
         return s;
     m_buffer.clear();
     m_primed = false;
-    const std::optional<FieldRef> id = layout().autoNumberField();
-    if (!id) {
+    if (!layout().autoNumberField()) {
         m_asRead = m_buffer;
         return {};
     }
-    const FieldRef idField = *id;
-    Record last(layout());
     for (;;) {
         Status s;
         for (int attempt = 0; attempt < PrimeTries; ++attempt) {
-            qint64 next = 1;
-            s = m_file.last(last, layout().keyAt(0));
-            if (s)
-                next = last.number(idField) + 1;
-            else if (s.code() != ErrorCode::RecordNotAvailable)
-                continue;
             m_buffer.clear();
-            s = m_buffer.setNumber(idField, next);
-            if (!s)
-                break; // the highest id is the largest LONG: no retry can help
-            s = m_file.add(m_buffer);
+            s = m_file.addNumbered(m_buffer);
             if (s) {
                 m_primed = true;
                 m_asRead = m_buffer;
                 return {};
             }
+            if (s.code() == ErrorCode::ValueDoesNotFit)
+                break; // the highest id is the largest LONG: no retry can help
         }
         MessageArgs a = argsFor(s);
         a.key = layout().keyDescription(layout().keyAt(0));
@@ -223,22 +265,20 @@ Status FileManager::insert()
         m_reporter.report(ErrorMessage::DuplicateKey, a);
         return Status(ErrorCode::DuplicateKey, a.message, m_file.name());
     }
-    // A record that was never primed is numbered as it is added.
+    // A record that was never primed is numbered as it is added. A primed one
+    // is written over its reserved row only while that row is still blank.
     const std::optional<FieldRef> idField = layout().autoNumberField();
-    if (!m_primed && idField && m_buffer.number(*idField) == 0) {
-        Record last(layout());
-        if (m_file.last(last, layout().keyAt(0))) {
-            if (Status s = m_buffer.setNumber(*idField, last.number(*idField) + 1); !s)
-                return s.setFileName(m_file.name());
-        } else {
-            m_buffer.setNumber(*idField, 1).ignore(); // 1 fits every number field
-        }
-    }
-    Status s = m_primed ? m_file.put(m_buffer) : m_file.add(m_buffer);
+    Status s;
+    if (m_primed)
+        s = m_file.put(m_buffer, &m_asRead);
+    else if (idField && m_buffer.number(*idField) == 0)
+        s = m_file.addNumbered(m_buffer);
+    else
+        s = m_file.add(m_buffer);
     if (!s) {
         if (s.code() == ErrorCode::DuplicateKey) {
             MessageArgs a = argsFor(s);
-            a.message = layout().keyDescription(layout().keyAt(0));
+            a.message = layout().keyDescription(layout().keyAt(std::max(m_file.violatedKey(s), 0)));
             m_reporter.report(ErrorMessage::DuplicateKey, a);
         } else {
             m_reporter.report(ErrorMessage::RecordInsertError, argsFor(s));

@@ -3,6 +3,8 @@
 #include "platform/files/ErrorReporter.h"
 #include "platform/storage/DataFile.h"
 
+#include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <functional>
 
 // A program thread's manager of one data file: its record buffer, its open
@@ -41,8 +43,18 @@ public:
     Status open();
     // Counts an open and performs it now.
     Status openNow();
-    // Performs a counted open that is still pending. Fatal failures end the program.
+    // Performs a counted open that is still pending. Fatal failures end the
+    // program. A file that another holder keeps locked is waited for only
+    // briefly (SyncWaitMs), so that the windows never stall.
     Status useFile();
+    // The awaitable forms: an open that another holder denies is tried
+    // again on a timer for the whole lock-recover wait (10 seconds), so that
+    // the holder, when it is a program thread of this process, can finish
+    // and let go while this one waits.
+    QCoro::Task<Status> openNowAsync();
+    QCoro::Task<Status> useFileAsync();
+    static constexpr int SyncWaitMs = 200;
+    static constexpr int RetryMs = 50;
     void close();
     int openCount() const { return m_openCount; }
     bool isOpen() const { return m_file.isOpen(); }
@@ -76,6 +88,19 @@ public:
     MessageArgs argsFor(const Status& status) const;
 
 private:
+    // Where the library's open stands between its attempts.
+    struct OpenState
+    {
+        explicit OpenState(OpenMode openMode) : mode(openMode) {}
+        OpenMode mode;
+        int attempt = 0;
+        bool recovering = false;
+        QDeadlineTimer deadline;
+        Status last;
+    };
+    // Runs the open sequence until it is done (true, `result` set) or must
+    // wait for a holder to let go (false); `waitMs` bounds the recover wait.
+    bool openSteps(OpenState& state, int waitMs, Status& result);
     Status performOpen();
     void fatal(ErrorMessage id, const Status& status);
 

@@ -2,6 +2,9 @@
 
 #include "platform/storage/Transaction.h"
 
+#include <QCoro/QCoroTimer>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <algorithm>
 
 RelationManager::RelationManager(FileManager& file) : m_file(file) {}
@@ -41,6 +44,15 @@ std::vector<RelationManager*> RelationManager::relatedClosure()
     return seen;
 }
 
+QCoro::Task<Status> RelationManager::openAsync()
+{
+    const auto closure = relatedClosure();
+    Status s = co_await m_file.openNowAsync();
+    for (size_t i = 1; i < closure.size(); ++i)
+        (void)closure[i]->m_file.open();
+    co_return s;
+}
+
 Status RelationManager::open()
 {
     const auto closure = relatedClosure();
@@ -75,27 +87,45 @@ void RelationManager::collectRuleFiles(bool forDelete, std::vector<RelationManag
     }
 }
 
-Status RelationManager::begin(Transaction& tx, OpenedForRules& opened, bool forDelete)
+std::vector<RelationManager*> RelationManager::countRuleFiles(OpenedForRules& opened,
+                                                              bool forDelete)
 {
     std::vector<RelationManager*> managers;
     collectRuleFiles(forDelete, managers);
-    std::vector<DataFile*> files;
     for (RelationManager* r : managers) {
         if (r->m_file.openCount() == 0) {
-            // Counted open only; useFile() below gives the real outcome.
-            r->m_file.open().ignore();
+            (void)r->m_file.open();
             opened.files.push_back(&r->m_file);
         }
+    }
+    return managers;
+}
+
+Status RelationManager::ruleFiles(OpenedForRules& opened, bool forDelete,
+                                  std::vector<DataFile*>& files)
+{
+    for (RelationManager* r : countRuleFiles(opened, forDelete)) {
         if (Status s = r->m_file.useFile(); !s)
             return s;
         files.push_back(&r->m_file.file());
     }
-    Status s = tx.begin(files, TransactionWaitMs);
-    if (!s) {
-        MessageArgs a = m_file.argsFor(s);
-        m_file.reporter().report(ErrorMessage::TransactionCancelled, a);
+    return {};
+}
+
+QCoro::Task<Status> RelationManager::ruleFilesAsync(OpenedForRules& opened, bool forDelete,
+                                                    std::vector<DataFile*>& files)
+{
+    for (RelationManager* r : countRuleFiles(opened, forDelete)) {
+        if (Status s = co_await r->m_file.useFileAsync(); !s)
+            co_return s;
+        files.push_back(&r->m_file.file());
     }
-    return s;
+    co_return Status();
+}
+
+void RelationManager::transactionCancelled(const Status& s)
+{
+    m_file.reporter().report(ErrorMessage::TransactionCancelled, m_file.argsFor(s));
 }
 
 bool RelationManager::linkChanged(const Relation& r, const Record& now, const Record& before) const
@@ -125,78 +155,111 @@ Status RelationManager::childrenOf(const Relation& r, const Record&,
     });
 }
 
-Status RelationManager::update()
+Status RelationManager::duplicateCheck()
 {
-    Record& now = m_file.buffer();
-    const Record& before = m_file.asRead();
-    if (const std::optional<KeyRef> key = m_file.duplicateKey(now)) {
+    if (const std::optional<KeyRef> key = m_file.duplicateKey(m_file.buffer())) {
         MessageArgs a = m_file.argsFor(Status(ErrorCode::DuplicateKey));
         a.message = m_file.layout().keyDescription(*key);
         m_file.reporter().report(ErrorMessage::DuplicateKey, a);
         return Status(ErrorCode::DuplicateKey, a.message, m_file.fileName());
     }
-    for (;;) {
-        OpenedForRules opened;
-        Transaction tx;
-        if (Status s = begin(tx, opened, false); !s)
-            return s;
-        Status failure;
-        QString restricted;
-        for (const Relation& r : m_relations) {
-            if (!r.otherIsChild || r.onChange == RelationRule::None || !linkChanged(r, now, before))
-                continue;
-            std::vector<QVariant> oldValues;
-            for (const auto& link : r.links)
-                oldValues.push_back(before.value(link.first));
-            std::vector<Record> children;
-            if (failure = childrenOf(r, before, oldValues, children); !failure)
-                break;
-            if (children.empty())
-                continue;
-            if (r.onChange == RelationRule::Restrict) {
-                restricted = r.other->m_file.fileName();
-                break;
-            }
-            for (Record& child : children) {
-                for (const auto& [parentField, childField] : r.links)
-                    if (failure = child.setNumber(childField, now.number(parentField)); !failure)
-                        break;
-                if (!failure)
-                    break;
-                if (failure = r.other->m_file.file().put(child); !failure)
-                    break;
-            }
-            if (!failure)
-                break;
-        }
-        if (!restricted.isEmpty()) {
-            tx.rollback();
-            for (const Relation& r : m_relations)
-                if (r.otherIsChild && r.onChange == RelationRule::Restrict)
-                    for (const auto& link : r.links)
-                        // The value read before fits the field it came from.
-                        now.setNumber(link.first, before.number(link.first)).ignore();
-            MessageArgs a;
-            a.file = restricted;
-            m_file.reporter().report(ErrorMessage::RestrictUpdate, a);
+    return {};
+}
+
+Status RelationManager::applyUpdate(QString& restricted)
+{
+    Record& now = m_file.buffer();
+    const Record& before = m_file.asRead();
+    Status failure;
+    for (const Relation& r : m_relations) {
+        if (!r.otherIsChild || r.onChange == RelationRule::None || !linkChanged(r, now, before))
+            continue;
+        std::vector<QVariant> oldValues;
+        for (const auto& link : r.links)
+            oldValues.push_back(before.value(link.first));
+        std::vector<Record> children;
+        if (failure = childrenOf(r, before, oldValues, children); !failure)
+            return failure;
+        if (children.empty())
+            continue;
+        if (r.onChange == RelationRule::Restrict) {
+            restricted = r.other->m_file.fileName();
             return Status(ErrorCode::AccessDenied, restricted, m_file.fileName());
         }
-        if (failure)
-            failure = m_file.file().put(now);
-        if (failure)
-            failure = tx.commit();
-        if (failure) {
-            m_file.keepAsRead();
-            return {};
+        for (Record& child : children) {
+            for (const auto& [parentField, childField] : r.links)
+                if (failure = child.setNumber(childField, now.number(parentField)); !failure)
+                    return failure;
+            if (failure = r.other->m_file.file().put(child); !failure)
+                return failure;
         }
-        tx.rollback();
-        if (m_file.reporter().report(ErrorMessage::RecordUpdateError, m_file.argsFor(failure)) !=
-            MessageButton::Yes)
-            return failure;
+    }
+    // Written only over the row as it was read: a row that another station
+    // changed, or that is gone, is left alone.
+    return m_file.file().put(now, &before);
+}
+
+RelationManager::Next RelationManager::afterUpdate(Transaction& tx, Status& s,
+                                                   const QString& restricted)
+{
+    if (s) {
+        m_file.keepAsRead();
+        return Next::Done;
+    }
+    tx.rollback();
+    if (!restricted.isEmpty()) {
+        Record& now = m_file.buffer();
+        const Record& before = m_file.asRead();
+        for (const Relation& r : m_relations)
+            if (r.otherIsChild && r.onChange == RelationRule::Restrict)
+                for (const auto& link : r.links)
+                    (void)now.setNumber(link.first, before.number(link.first));
+        MessageArgs a;
+        a.file = restricted;
+        m_file.reporter().report(ErrorMessage::RestrictUpdate, a);
+        return Next::Done;
+    }
+    if (s.code() == ErrorCode::RecordChanged) {
+        m_file.reporter().report(ErrorMessage::RecordChangedNotUpdated, m_file.argsFor(s));
+        return Next::Done;
+    }
+    if (s.code() == ErrorCode::RecordNotFound) {
+        m_file.reporter().report(ErrorMessage::RecordUpdateFailed, m_file.argsFor(s));
+        return Next::Done;
+    }
+    return m_file.reporter().report(ErrorMessage::RecordUpdateError, m_file.argsFor(s)) ==
+                   MessageButton::Yes
+               ? Next::Retry
+               : Next::Done;
+}
+
+Status RelationManager::update()
+{
+    if (Status s = duplicateCheck(); !s)
+        return s;
+    for (;;) {
+        OpenedForRules opened;
+        std::vector<DataFile*> files;
+        if (Status s = ruleFiles(opened, false, files); !s)
+            return s;
+        Transaction tx;
+        Status s = tx.begin(files, Connection::WriteWaitMs);
+        if (!s) {
+            transactionCancelled(s);
+            return s;
+        }
+        QString restricted;
+        s = applyUpdate(restricted);
+        const QDeadlineTimer commitBy(FileManager::SyncWaitMs);
+        if (s)
+            while (!(s = tx.commit()) && tx.isActive() && !commitBy.hasExpired())
+                QThread::msleep(10);
+        if (afterUpdate(tx, s, restricted) == Next::Done)
+            return s;
     }
 }
 
-Status RelationManager::deleteWithRules(Record& record, QString& restricted)
+Status RelationManager::deleteWithRules(Record& record, QString& restricted, const Record* asRead)
 {
     for (const Relation& r : m_relations) {
         if (!r.otherIsChild || r.onDelete == RelationRule::None)
@@ -214,38 +277,144 @@ Status RelationManager::deleteWithRules(Record& record, QString& restricted)
             return Status(ErrorCode::AccessDenied, restricted);
         }
         for (Record& child : children)
-            if (Status s = r.other->deleteWithRules(child, restricted); !s)
+            if (Status s = r.other->deleteWithRules(child, restricted, nullptr); !s)
                 return s;
     }
-    return m_file.file().erase(record);
+    return m_file.file().erase(record, asRead);
 }
+
+Status RelationManager::applyDelete(QString& restricted)
+{
+    return deleteWithRules(m_file.buffer(), restricted, &m_file.asRead());
+}
+
+RelationManager::Next RelationManager::afterDelete(Transaction& tx, Status& s,
+                                                   const QString& restricted)
+{
+    if (s)
+        return Next::Done;
+    tx.rollback();
+    if (!restricted.isEmpty()) {
+        MessageArgs a;
+        a.file = restricted;
+        m_file.reporter().report(ErrorMessage::RestrictDelete, a);
+        return Next::Done;
+    }
+    if (s.code() == ErrorCode::RecordChanged) {
+        m_file.reporter().report(ErrorMessage::RecordChangedNotDeleted, m_file.argsFor(s));
+        return Next::Done;
+    }
+    if (s.code() == ErrorCode::RecordNotFound) {
+        m_file.reporter().report(ErrorMessage::RecordDeleteFailed, m_file.argsFor(s));
+        return Next::Done;
+    }
+    return m_file.reporter().report(ErrorMessage::RecordDeleteError, m_file.argsFor(s)) ==
+                   MessageButton::Yes
+               ? Next::Retry
+               : Next::Done;
+}
+
+namespace {
+Status cancelledDelete(const QString& file)
+{
+    return Status(ErrorCode::RecordNotAvailable, QStringLiteral("cancelled"), file);
+}
+} // namespace
 
 Status RelationManager::deleteRecord(bool confirm)
 {
     if (confirm && m_file.reporter().report(ErrorMessage::ConfirmDelete, m_file.argsFor({})) !=
                        MessageButton::Yes)
-        return Status(ErrorCode::RecordNotAvailable, QStringLiteral("cancelled"),
-                      m_file.fileName());
+        return cancelledDelete(m_file.fileName());
     for (;;) {
         OpenedForRules opened;
-        Transaction tx;
-        if (Status s = begin(tx, opened, true); !s)
+        std::vector<DataFile*> files;
+        if (Status s = ruleFiles(opened, true, files); !s)
             return s;
-        QString restricted;
-        Status s = deleteWithRules(m_file.buffer(), restricted);
-        if (s)
-            s = tx.commit();
-        if (s)
-            return {};
-        tx.rollback();
-        if (!restricted.isEmpty()) {
-            MessageArgs a;
-            a.file = restricted;
-            m_file.reporter().report(ErrorMessage::RestrictDelete, a);
+        Transaction tx;
+        Status s = tx.begin(files, Connection::WriteWaitMs);
+        if (!s) {
+            transactionCancelled(s);
             return s;
         }
-        if (m_file.reporter().report(ErrorMessage::RecordDeleteError, m_file.argsFor(s)) !=
-            MessageButton::Yes)
+        QString restricted;
+        s = applyDelete(restricted);
+        const QDeadlineTimer commitBy(FileManager::SyncWaitMs);
+        if (s)
+            while (!(s = tx.commit()) && tx.isActive() && !commitBy.hasExpired())
+                QThread::msleep(10);
+        if (afterDelete(tx, s, restricted) == Next::Done)
             return s;
+    }
+}
+
+// The awaitable forms: the same tries, with the waits for the transaction
+// and for the commit on a timer.
+namespace {
+QCoro::Task<Status> beginWaiting(Transaction& tx, const std::vector<DataFile*>& files)
+{
+    const QDeadlineTimer until(RelationManager::TransactionWaitMs);
+    Status s;
+    while (!(s = tx.begin(files, 0)) && s.code() == ErrorCode::FileIsLocked && !until.hasExpired())
+        co_await QCoro::sleepFor(std::chrono::milliseconds(FileManager::RetryMs));
+    co_return s;
+}
+
+QCoro::Task<Status> commitWaiting(Transaction& tx)
+{
+    const QDeadlineTimer until(RelationManager::TransactionWaitMs);
+    Status s;
+    while (!(s = tx.commit()) && tx.isActive() && !until.hasExpired())
+        co_await QCoro::sleepFor(std::chrono::milliseconds(FileManager::RetryMs));
+    co_return s;
+}
+} // namespace
+
+QCoro::Task<Status> RelationManager::updateAsync()
+{
+    if (Status s = duplicateCheck(); !s)
+        co_return s;
+    for (;;) {
+        OpenedForRules opened;
+        std::vector<DataFile*> files;
+        if (Status s = co_await ruleFilesAsync(opened, false, files); !s)
+            co_return s;
+        Transaction tx;
+        Status s = co_await beginWaiting(tx, files);
+        if (!s) {
+            transactionCancelled(s);
+            co_return s;
+        }
+        QString restricted;
+        s = applyUpdate(restricted);
+        if (s)
+            s = co_await commitWaiting(tx);
+        if (afterUpdate(tx, s, restricted) == Next::Done)
+            co_return s;
+    }
+}
+
+QCoro::Task<Status> RelationManager::deleteRecordAsync(bool confirm)
+{
+    if (confirm && m_file.reporter().report(ErrorMessage::ConfirmDelete, m_file.argsFor({})) !=
+                       MessageButton::Yes)
+        co_return cancelledDelete(m_file.fileName());
+    for (;;) {
+        OpenedForRules opened;
+        std::vector<DataFile*> files;
+        if (Status s = co_await ruleFilesAsync(opened, true, files); !s)
+            co_return s;
+        Transaction tx;
+        Status s = co_await beginWaiting(tx, files);
+        if (!s) {
+            transactionCancelled(s);
+            co_return s;
+        }
+        QString restricted;
+        s = applyDelete(restricted);
+        if (s)
+            s = co_await commitWaiting(tx);
+        if (afterDelete(tx, s, restricted) == Next::Done)
+            co_return s;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/files/FileManager.h"
 
+#include <QCoro/QCoroTask>
 #include <vector>
 
 // What a relation does to the children when the parent's linking value
@@ -34,17 +35,27 @@ public:
     void addParent(RelationManager& parent);
 
     Status open();
+    // The awaitable open: waits on a timer for a holder that denies it.
+    QCoro::Task<Status> openAsync();
     void close();
     // Every file connected through relations, this one first, each once.
     std::vector<RelationManager*> relatedClosure();
 
     // Writes the buffer, applying the change rules when a linking field
     // differs from its value as read. A restrict with children puts the
-    // linking fields back and refuses the change.
+    // linking fields back and refuses the change. The write applies only
+    // while the stored row is still the row as read (RecordChanged, with
+    // "Record Was Not Updated", when another station changed it).
     Status update();
-    // Deletes the buffer's record after the delete rules passed; asks
-    // "Confirm Delete" first when `confirm`.
+    // Deletes the record as read after the delete rules passed, and only
+    // while the stored row is still that row; asks "Confirm Delete" first
+    // when `confirm`.
     Status deleteRecord(bool confirm);
+    // The awaitable forms wait on a timer for the transaction (2 seconds)
+    // and for a commit that readers hold up; the plain forms above wait only
+    // briefly (FileManager::SyncWaitMs), so that the windows never stall.
+    QCoro::Task<Status> updateAsync();
+    QCoro::Task<Status> deleteRecordAsync(bool confirm);
 
 private:
     struct Relation
@@ -69,11 +80,27 @@ private:
         }
     };
 
+    // What a write does after one try.
+    enum class Next { Done, Retry };
+
     void collectRuleFiles(bool forDelete, std::vector<RelationManager*>& into);
-    Status begin(Transaction& tx, OpenedForRules& opened, bool forDelete);
+    // Counts an open of every file the rules can reach, then opens them;
+    // the transaction itself is started by the caller.
+    std::vector<RelationManager*> countRuleFiles(OpenedForRules& opened, bool forDelete);
+    Status ruleFiles(OpenedForRules& opened, bool forDelete, std::vector<DataFile*>& files);
+    QCoro::Task<Status> ruleFilesAsync(OpenedForRules& opened, bool forDelete,
+                                       std::vector<DataFile*>& files);
+    void transactionCancelled(const Status& s);
+    Status duplicateCheck();
+    // One try of a change or delete inside a started transaction, up to the commit.
+    Status applyUpdate(QString& restricted);
+    Status applyDelete(QString& restricted);
+    Next afterUpdate(Transaction& tx, Status& s, const QString& restricted);
+    Next afterDelete(Transaction& tx, Status& s, const QString& restricted);
     // Applies the delete rules to `record` and deletes it; `restricted` names
     // the child file of a restrict that stopped it.
-    Status deleteWithRules(Record& record, QString& restricted);
+    // Only while the stored row equals `asRead`, when given.
+    Status deleteWithRules(Record& record, QString& restricted, const Record* asRead);
     Status childrenOf(const Relation& r, const Record& parent, const std::vector<QVariant>& values,
                       std::vector<Record>& children);
     bool linkChanged(const Relation& r, const Record& now, const Record& before) const;

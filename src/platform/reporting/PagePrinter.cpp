@@ -1,5 +1,6 @@
 #include "platform/reporting/PagePrinter.h"
 
+#include "platform/reporting/PrinterChoice.h"
 #include "platform/reporting/WmfPlayer.h"
 
 #include <QPageLayout>
@@ -58,6 +59,7 @@ void PagePrinter::drawPage(QPainter& painter, const QString& page, double dpiX, 
 QPrintDialog* PagePrinter::openPrinterDialog(QPrinter* printer, QWidget* parent,
                                              std::function<void(bool chosen)> done)
 {
+    PrinterChoice::apply(*printer);
     auto* dialog = new QPrintDialog(printer, parent);
     dialog->setWindowTitle(DialogTitle);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

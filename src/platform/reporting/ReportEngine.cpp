@@ -1,21 +1,22 @@
 #include "platform/reporting/ReportEngine.h"
 
-#include "platform/values/DayDate.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFont>
 
-ReportEngine::ReportEngine(ReportLayout layout, const QString& pageFolder)
-    : m_layout(std::move(layout)), m_clock([] { return QDateTime::currentDateTime(); })
+ReportEngine::ReportEngine(ReportLayout layout, const Clock& clock, const QString& pagesIn)
+    : m_layout(std::move(layout)), m_clock(clock)
 {
-    if (pageFolder.isEmpty()) {
-        m_ownFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() +
-                                                      QStringLiteral("/velmora-report-XXXXXX"));
+    const QString parent = pagesIn.isEmpty() ? QDir::tempPath() : pagesIn;
+    m_ownFolder = std::make_unique<QTemporaryDir>(
+        QDir(parent).filePath(QStringLiteral("velmora-report-XXXXXX")));
+    if (m_ownFolder->isValid())
         m_folder = m_ownFolder->path();
-    } else {
-        m_folder = pageFolder;
-    }
+    else
+        m_status = Status(ErrorCode::FileSystemError,
+                          QStringLiteral("No folder for the report's pages could be made in %1: %2")
+                              .arg(QDir::toNativeSeparators(parent), m_ownFolder->errorString()),
+                          parent);
     auto collect = [this](const ReportBand& band) {
         for (const ReportControl& c : band.controls)
             if (c.kind == ReportControl::Kind::Total)
@@ -39,9 +40,8 @@ void ReportEngine::open()
     if (m_open)
         return;
     m_open = true;
-    const QDateTime now = m_clock();
-    m_stampDate = DayDate::fromDate(now.date());
-    m_stampTime = DayDate::fromTime(now.time());
+    m_stampDate = m_clock.today();
+    m_stampTime = m_clock.now();
 }
 
 void ReportEngine::takeRecord(int detail)
@@ -107,10 +107,10 @@ void ReportEngine::placeBand(const ReportBand& band, bool tallied)
     m_pageHasBody = true;
 }
 
-bool ReportEngine::close()
+Status ReportEngine::close()
 {
     if (m_closed)
-        return !m_writeFailed;
+        return m_status;
     if (m_rows > 0) {
         for (qsizetype i = m_layout.groups.size() - 1; i >= 0; --i)
             printBand(m_layout.groups[i].footer);
@@ -119,7 +119,7 @@ bool ReportEngine::close()
     if (m_page)
         finishPage();
     m_closed = true;
-    return !m_writeFailed;
+    return m_status;
 }
 
 void ReportEngine::discard()
@@ -129,6 +129,8 @@ void ReportEngine::discard()
     m_pages.clear();
     m_page.reset();
     m_closed = true;
+    // What cannot be removed now is tried again when the engine goes.
+    m_ownFolder->remove();
 }
 
 void ReportEngine::startPage()
@@ -144,12 +146,20 @@ void ReportEngine::startPage()
 void ReportEngine::finishPage()
 {
     drawBand(m_layout.pageFooter, m_layout.footerTop);
-    const QString path =
-        QDir(m_folder).filePath(QStringLiteral("page%1.wmf").arg(m_pageNumber, 5, 10, QChar(u'0')));
-    if (m_page->writeTo(path))
-        m_pages.append(path);
-    else
-        m_writeFailed = true;
+    // After a failure the pages would never be shown: none are written.
+    if (!failed()) {
+        const QString path = QDir(m_folder).filePath(
+            QStringLiteral("page%1.wmf").arg(m_pageNumber, 5, 10, QChar(u'0')));
+        const Status written = m_page->writeTo(path);
+        if (written)
+            m_pages.append(path);
+        else
+            m_status = Status(ErrorCode::FileSystemError,
+                              QStringLiteral("Page %1 of the report could not be written to %2: %3")
+                                  .arg(m_pageNumber)
+                                  .arg(QDir::toNativeSeparators(path), written.errorText()),
+                              path);
+    }
     m_page.reset();
 }
 

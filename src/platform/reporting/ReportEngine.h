@@ -2,13 +2,13 @@
 
 #include "platform/reporting/ReportLayout.h"
 #include "platform/reporting/WmfWriter.h"
+#include "platform/storage/Status.h"
+#include "platform/values/Clock.h"
 
-#include <QDateTime>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -16,17 +16,22 @@
 // metafile file in a folder of the run; the page list holds their paths in
 // page order. The report opens at the first band printed (or open()), which
 // fixes the date and time stamps from the clock.
+//
+// A report fails when its folder cannot be made or a page cannot be
+// written: it writes no further pages and its status says why.
 class ReportEngine
 {
 public:
-    // Pages go into `pageFolder`, or into a temporary folder of the engine's
-    // own (removed with the engine) when none is given.
-    explicit ReportEngine(ReportLayout layout, const QString& pageFolder = {});
+    // Pages go into a folder of the run's own, made inside `pagesIn` (the
+    // system's temporary folder when empty) and removed with the engine, so
+    // that two reports never write over each other's pages. The clock must
+    // outlive the engine.
+    ReportEngine(ReportLayout layout, const Clock& clock, const QString& pagesIn = {});
+    ReportEngine(ReportLayout, const Clock&&, const QString& = {}) = delete;
     ~ReportEngine();
     ReportEngine(const ReportEngine&) = delete;
     ReportEngine& operator=(const ReportEngine&) = delete;
 
-    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
     const ReportLayout& layout() const { return m_layout; }
 
     bool isOpen() const { return m_open; }
@@ -39,9 +44,10 @@ public:
     // Any band at the current place of the body, kept whole.
     void printBand(const ReportBand& band);
     // Ends the report: the last group footers, the report footer and the
-    // last page. False when a page file could not be written.
-    bool close();
-    // Cancel: every page file of the run is deleted and the list emptied.
+    // last page. The report's status.
+    Status close();
+    // Cancel or failure: the run's folder and every page in it are deleted
+    // and the list emptied.
     void discard();
 
     const QStringList& pages() const { return m_pages; }
@@ -49,7 +55,9 @@ public:
     int pageNumber() const { return m_pageNumber; }
     QString pageFolder() const { return m_folder; }
     bool landscape() const { return m_layout.landscape; }
-    bool writeFailed() const { return m_writeFailed; }
+    bool failed() const { return !m_status.isOk(); }
+    // Ok, or the first failure, whose text says why for the user.
+    const Status& status() const { return m_status; }
 
 private:
     void placeBand(const ReportBand& band, bool tallied);
@@ -65,7 +73,8 @@ private:
     ReportLayout m_layout;
     std::unique_ptr<QTemporaryDir> m_ownFolder;
     QString m_folder;
-    std::function<QDateTime()> m_clock;
+    const Clock& m_clock;
+    Status m_status;
     QStringList m_pages;
     std::optional<WmfWriter> m_page;
     int m_pageNumber = 0;
@@ -73,7 +82,6 @@ private:
     bool m_pageHasBody = false;
     bool m_open = false;
     bool m_closed = false;
-    bool m_writeFailed = false;
     qint32 m_stampDate = 0;
     qint32 m_stampTime = 0;
     qint64 m_rows = 0;

@@ -1,5 +1,7 @@
 #include "platform/reporting/WmfPlayer.h"
 
+#include "platform/reporting/WindowsCodePage.h"
+
 #include <QBrush>
 #include <QFile>
 #include <QFont>
@@ -47,6 +49,18 @@ struct BrushObject
     QBrush brush;
 };
 using GdiObject = std::variant<std::monostate, FontObject, PenObject, BrushObject>;
+
+// A new object takes the lowest slot that a deletion has freed, as the
+// metafile's own object table does, so that later selections find it.
+void addObject(QList<GdiObject>& objects, GdiObject object)
+{
+    for (GdiObject& slot : objects)
+        if (std::holds_alternative<std::monostate>(slot)) {
+            slot = std::move(object);
+            return;
+        }
+    objects.append(std::move(object));
+}
 
 constexpr quint16 TaRight = 2;
 constexpr quint16 TaCenter = 6;
@@ -165,8 +179,8 @@ void WmfPlayer::play(QPainter& painter, const QRectF& target) const
                 f.italic = b[p + 10] != 0;
                 f.underline = b[p + 11] != 0;
                 const QByteArray face = b.mid(p + 18, std::min<qsizetype>(32, size - 18));
-                f.face = QString::fromLatin1(face.left(face.indexOf('\0')));
-                objects.append(f);
+                f.face = WindowsCodePage::toUnicode(face.left(face.indexOf('\0')));
+                addObject(objects, f);
             }
             break;
         case 0x02FA: // CreatePenIndirect
@@ -174,14 +188,14 @@ void WmfPlayer::play(QPainter& painter, const QRectF& target) const
                 const quint16 style = u16(b, p);
                 QPen created =
                     style == 5 ? QPen(Qt::NoPen) : QPen(colorAt(b, p + 6), s16(b, p + 2));
-                objects.append(PenObject{created});
+                addObject(objects, PenObject{created});
             }
             break;
         case 0x02FC: // CreateBrushIndirect
             if (has(8)) {
                 const quint16 style = u16(b, p);
-                objects.append(
-                    BrushObject{style == 1 ? QBrush(Qt::NoBrush) : QBrush(colorAt(b, p + 2))});
+                addObject(objects, BrushObject{style == 1 ? QBrush(Qt::NoBrush)
+                                                          : QBrush(colorAt(b, p + 2))});
             }
             break;
         case 0x012D: // SelectObject
@@ -236,8 +250,8 @@ void WmfPlayer::play(QPainter& painter, const QRectF& target) const
                     text += 8;
                 }
                 const qsizetype available = std::max<qsizetype>(0, at + 2 * words - text);
-                const QString chars = QString::fromLatin1(b.constData() + text,
-                                                          std::min<qsizetype>(count, available));
+                const QString chars = WindowsCodePage::toUnicode(
+                    b.constData() + text, std::min<qsizetype>(count, available));
 
                 QFont qfont(font.face.isEmpty() ? QStringLiteral("Arial") : font.face);
                 qfont.setPixelSize(std::max(1, std::abs(font.height)));
@@ -246,18 +260,18 @@ void WmfPlayer::play(QPainter& painter, const QRectF& target) const
                 qfont.setUnderline(font.underline);
                 qfont.setHintingPreference(QFont::PreferNoHinting);
                 const QFontMetricsF metrics(qfont);
-                QPointF textOrigin = ref;
+                QPointF baseline = ref;
                 const double width = metrics.horizontalAdvance(chars);
                 if ((align & TaCenter) == TaCenter)
-                    textOrigin.rx() -= width / 2;
+                    baseline.rx() -= width / 2;
                 else if (align & TaRight)
-                    textOrigin.rx() -= width;
+                    baseline.rx() -= width;
                 if ((align & TaBaseline) == TaBaseline)
                     ;
                 else if (align & TaBottom)
-                    textOrigin.ry() -= metrics.descent();
+                    baseline.ry() -= metrics.descent();
                 else
-                    textOrigin.ry() += metrics.ascent();
+                    baseline.ry() += metrics.ascent();
 
                 painter.save();
                 if (clip && (options & 0x0002))
@@ -265,12 +279,12 @@ void WmfPlayer::play(QPainter& painter, const QRectF& target) const
                 if (clip && (options & 0x0004))
                     painter.setClipRect(*clip, Qt::IntersectClip);
                 if (opaqueBack && !(options & 0x0002))
-                    painter.fillRect(QRectF(textOrigin.x(), textOrigin.y() - metrics.ascent(),
-                                            width, metrics.height()),
+                    painter.fillRect(QRectF(baseline.x(), baseline.y() - metrics.ascent(), width,
+                                            metrics.height()),
                                      backColor);
                 painter.setFont(qfont);
                 painter.setPen(textColor);
-                painter.drawText(textOrigin, chars);
+                painter.drawText(baseline, chars);
                 painter.restore();
             }
             break;

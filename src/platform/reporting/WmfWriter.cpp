@@ -1,5 +1,7 @@
 #include "platform/reporting/WmfWriter.h"
 
+#include "platform/reporting/WindowsCodePage.h"
+
 #include <QFile>
 
 namespace {
@@ -45,16 +47,6 @@ void append32(QByteArray& out, quint32 value)
 quint32 colorRef(const QColor& color)
 {
     return quint32(color.red()) | quint32(color.green()) << 8 | quint32(color.blue()) << 16;
-}
-
-// The Windows Latin-1 code page; characters it lacks become '?'.
-QByteArray ansi(const QString& text)
-{
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (const QChar c : text)
-        bytes.append(c.unicode() < 256 ? char(c.unicode()) : '?');
-    return bytes;
 }
 
 } // namespace
@@ -158,7 +150,7 @@ void WmfWriter::setFont(const Font& font)
     record.append('\0'); // clip precision
     record.append('\0'); // quality
     record.append('\0'); // pitch and family
-    QByteArray face = ansi(font.face).left(FaceNameBytes - 1);
+    QByteArray face = WindowsCodePage::fromUnicode(font.face).left(FaceNameBytes - 1);
     face.append(QByteArray(FaceNameBytes - face.size(), '\0'));
     record.append(face);
     select(objectFor(Kind::Font, record.mid(6), record), m_font);
@@ -254,7 +246,7 @@ void WmfWriter::rectangle(const QRect& rect)
 
 void WmfWriter::textOut(int x, int y, const QString& text, const std::optional<QRect>& clip)
 {
-    const QByteArray chars = ansi(text).left(0x7FFF);
+    const QByteArray chars = WindowsCodePage::fromUnicode(text).left(0x7FFF);
     if (chars.isEmpty())
         return;
     beginRecord(ExtTextOut);
@@ -312,11 +304,12 @@ QByteArray WmfWriter::finish()
     return out;
 }
 
-bool WmfWriter::writeTo(const QString& path)
+Status WmfWriter::writeTo(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
     const QByteArray bytes = finish();
-    return file.write(bytes) == bytes.size() && file.flush();
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+        file.write(bytes) == bytes.size() && file.flush())
+        return Status::ok();
+    return Status(ErrorCode::FileSystemError, file.errorString(), path);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/storage/Status.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QHash>
@@ -45,14 +47,15 @@ public:
     void lineTo(int x, int y);
     void line(int x1, int y1, int x2, int y2);
     void rectangle(const QRect& rect);
-    // Characters are written in the Windows Latin-1 code page; the clipping
+    // Characters are written in the Windows code page 1252; the clipping
     // rectangle, when given, cuts the text to it on the page.
     void textOut(int x, int y, const QString& text, const std::optional<QRect>& clip = {});
 
     // The complete file: headers, records, the deletion of every object and
     // the end record. The writer is spent afterwards.
     QByteArray finish();
-    bool writeTo(const QString& path);
+    // The file at `path`, replaced; a failure carries the file system's text.
+    Status writeTo(const QString& path);
 
 private:
     enum class Kind { Font, Pen, Brush };

@@ -22,7 +22,7 @@ Status Connection::open(const QString& path, bool writable, bool create)
         return s;
     }
     sqlite3_extended_result_codes(m_db, 1);
-    setBusyTimeout(5000);
+    setBusyTimeout(BusyTimeoutMs);
     return {};
 }
 

@@ -15,6 +15,14 @@ struct sqlite3_stmt;
 class Connection
 {
 public:
+    // How long a statement waits for another connection's lock before it
+    // fails with FileIsLocked: short, so that no wait holds up the windows;
+    // the managers retry on a timer instead.
+    static constexpr int BusyTimeoutMs = 20;
+    // The one short wait a write takes to lock a file that another station
+    // is committing to.
+    static constexpr int WriteWaitMs = 200;
+
     Connection() = default;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

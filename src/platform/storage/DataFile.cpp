@@ -2,12 +2,13 @@
 
 #include "platform/values/FixedText.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
+#include <atomic>
+#include <cerrno>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,12 +21,54 @@ QString quoted(const QString& identifier)
 
 const char* const SqliteMagic = "SQLite format 3";
 
+// Beside each text field of a key, its folded form, which the key's index
+// orders and compares; a plain column, so the sqlite3 tool reads the file.
+const QString FoldPrefix = QStringLiteral("_fold_");
+
+// A write outside a transaction takes the one short wait for a file that
+// another station is committing to; reads keep failing fast.
+class WriteWait
+{
+public:
+    WriteWait(Connection* active, const Connection* own) : m_c(active == own ? active : nullptr)
+    {
+        if (m_c)
+            m_c->setBusyTimeout(Connection::WriteWaitMs);
+    }
+    WriteWait(const WriteWait&) = delete;
+    WriteWait& operator=(const WriteWait&) = delete;
+    ~WriteWait()
+    {
+        if (m_c)
+            m_c->setBusyTimeout(Connection::BusyTimeoutMs);
+    }
+
+private:
+    Connection* m_c;
+};
+
 } // namespace
 
 DataFile::DataFile(const FileLayout& layout) : m_layout(&layout)
 {
     setName(layout.diskName);
     m_rowidIsId = layout.autoNumberField().has_value();
+    m_folded.assign(layout.fields.size(), false);
+    for (int k = 0; k < int(layout.keys.size()); ++k)
+        if (!(m_rowidIsId && k == 0))
+            for (FieldRef c : layout.keys[k].components)
+                if (isText(layout.field(c).type))
+                    m_folded[size_t(c.index())] = true;
+}
+
+QString DataFile::foldName(int field) const
+{
+    return FoldPrefix + m_layout->fields[field].name;
+}
+
+QString DataFile::keyColumn(int field) const
+{
+    return quoted(m_folded[field] ? foldName(field) : m_layout->fields[field].name);
 }
 
 DataFile::~DataFile()
@@ -100,7 +143,7 @@ QString DataFile::keyOrder(std::optional<KeyRef> key, bool descending) const
     QStringList parts;
     if (key && !(m_rowidIsId && key->index() == 0))
         for (FieldRef c : m_layout->key(*key).components)
-            parts << quoted(m_layout->field(c).name) + dir;
+            parts << keyColumn(c.index()) + dir;
     parts << QStringLiteral("rowid") + dir;
     return parts.join(QLatin1String(", "));
 }
@@ -138,11 +181,15 @@ Status DataFile::createSchema(Connection& c) const
         else
             cols << quoted(f.name) + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
     }
+    for (int i = 0; i < int(m_layout->fields.size()); ++i)
+        if (m_folded[i])
+            cols << quoted(foldName(i)) + QStringLiteral(" TEXT NOT NULL DEFAULT ''");
     for (const QString& b : m_layout->blobs)
         cols << quoted(b) + QStringLiteral(" BLOB");
     QString sql =
         QStringLiteral("BEGIN;"
                        "CREATE TABLE layout(line INTEGER PRIMARY KEY, entry TEXT NOT NULL);"
+                       "CREATE TABLE numbering(line INTEGER PRIMARY KEY, top INTEGER NOT NULL);"
                        "CREATE TABLE records(%1);")
             .arg(cols.join(QLatin1String(", ")));
     if (Status s = c.exec(sql); !s)
@@ -165,7 +212,7 @@ Status DataFile::createSchema(Connection& c) const
         const KeyDef& key = m_layout->keys[k];
         QStringList parts;
         for (FieldRef comp : key.components)
-            parts << quoted(m_layout->field(comp).name);
+            parts << keyColumn(comp.index());
         const bool unique = key.kind != KeyKind::Duplicates;
         if (Status s =
                 c.exec(QStringLiteral("CREATE %1INDEX %2 ON records(%3) WHERE %4;")
@@ -187,9 +234,12 @@ Status DataFile::create()
         return Status(ErrorCode::FileSystemError,
                       QStringLiteral("The folder %1 cannot be created").arg(info.absolutePath()),
                       m_name);
-    // Built beside the target and renamed into place, so no half-made file
-    // ever stands under the file's name.
-    const QString building = target + QStringLiteral(".creating");
+    // Built under a name of this creator's own and linked into place, which
+    // never replaces a file: a station that comes second keeps the first
+    // one's file, and no half-made file ever stands under the file's name.
+    static std::atomic<int> serial{0};
+    const QString building =
+        QStringLiteral("%1.%2-%3.creating").arg(target).arg(::getpid()).arg(serial.fetch_add(1));
     QFile::remove(building);
     {
         Connection c;
@@ -203,21 +253,19 @@ Status DataFile::create()
             return s.setFileName(m_name);
         }
     }
-    if (::rename(QFile::encodeName(building).constData(), QFile::encodeName(target).constData()) !=
-        0) {
-        const QString why = QString::fromLocal8Bit(strerror(errno));
-        QFile::remove(building);
-        return Status(ErrorCode::FileSystemError, why, m_name);
-    }
+    const QByteArray from = QFile::encodeName(building);
+    const QByteArray to = QFile::encodeName(target);
+    const int linked = ::link(from.constData(), to.constData());
+    const int why = errno;
+    QFile::remove(building);
+    if (linked != 0 && why != EEXIST)
+        return Status(ErrorCode::FileSystemError, QString::fromLocal8Bit(strerror(why)), m_name);
     return {};
 }
 
-Status DataFile::readHeader(const QString& file) const
+Status DataFile::checkHeader() const
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return Status(ErrorCode::AccessDenied, f.errorString(), m_name);
-    const QByteArray head = f.read(100);
+    const QByteArray head = m_lock.read(0, 100);
     if (head.size() < 100 || !head.startsWith(SqliteMagic))
         return Status(ErrorCode::InvalidDataFile, QStringLiteral("not a data file"), m_name);
     const auto be = [&](int at, int n) {
@@ -231,7 +279,7 @@ Status DataFile::readHeader(const QString& file) const
         pageSize = 65536;
     const quint64 pages = be(28, 4);
     // The page count in the header is valid when its change counters agree.
-    if (be(24, 4) == be(92, 4) && pages > 0 && quint64(f.size()) < pageSize * pages)
+    if (be(24, 4) == be(92, 4) && pages > 0 && quint64(m_lock.fileSize()) < pageSize * pages)
         return Status(ErrorCode::InvalidDataFile, QStringLiteral("the file is truncated"), m_name);
     return {};
 }
@@ -244,28 +292,42 @@ Status DataFile::open(OpenMode mode)
     if (!QFileInfo::exists(file))
         return Status(ErrorCode::FileNotFound, {}, m_name);
 
-    QDeadlineTimer deadline(qint64(m_recoverSeconds) * 1000);
-    Status locked;
-    while (!(locked = m_lock.acquire(file, mode)) && locked.code() == ErrorCode::AccessDenied &&
-           locked.detail().isEmpty() && !deadline.hasExpired())
-        QThread::msleep(100);
-    if (!locked)
+    if (Status locked = m_lock.acquire(file, mode); !locked)
         return locked.setFileName(m_name);
-
-    if (Status s = readHeader(file); !s) {
-        m_lock.release();
-        return s;
-    }
     if (Status s = m_own.open(file, writes(mode), false); !s) {
         m_lock.release();
         return s.setFileName(m_name);
     }
     m_mode = mode;
     route(&m_own, QStringLiteral("main"));
-    Status s = checkLayout();
+    Status s = checkUnderLock();
     if (!s && s.code() != ErrorCode::InvalidKey)
         close();
     return s;
+}
+
+// The damage check reads the file under SQLite's shared lock: by then SQLite
+// has rolled back the hot journal of a writer that died in its commit, and no
+// writer is halfway through writing its pages.
+Status DataFile::checkUnderLock()
+{
+    if (Status s = m_own.exec(QStringLiteral("BEGIN")); !s)
+        return s.setFileName(m_name);
+    Status status;
+    sqlite3_stmt* probe =
+        m_own.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master"), status);
+    if (probe) {
+        Statement st(probe);
+        const int rc = sqlite3_step(probe);
+        if (rc != SQLITE_ROW)
+            status = m_own.lastError(rc, m_name);
+    }
+    if (status)
+        status = checkHeader();
+    if (status)
+        status = checkLayout();
+    (void)m_own.exec(QStringLiteral("ROLLBACK"));
+    return status.setFileName(m_name);
 }
 
 Status DataFile::checkLayout()
@@ -304,6 +366,10 @@ Status DataFile::checkLayout()
     for (const QString& name : expectedIndexes())
         if (!present.contains(name))
             return Status(ErrorCode::InvalidKey, name, m_name);
+    // A file made before the keys kept folded text must have them rebuilt.
+    for (int i = 0; i < int(m_layout->fields.size()); ++i)
+        if (m_folded[i] && !hasColumn(foldName(i)))
+            return Status(ErrorCode::InvalidKey, foldName(i), m_name);
     return {};
 }
 
@@ -347,34 +413,98 @@ QString DataFile::sendDriverString(const QString& command, Status* status)
     return {};
 }
 
+bool DataFile::hasColumn(const QString& name)
+{
+    Status status;
+    sqlite3_stmt* stmt = m_own.prepare(QStringLiteral("SELECT 1 FROM pragma_table_info('records') "
+                                                      "WHERE name = ?"),
+                                       status);
+    if (!stmt)
+        return false;
+    Statement st(stmt);
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_bind_text(stmt, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    return sqlite3_step(stmt) == SQLITE_ROW;
+}
+
 Status DataFile::buildKeys()
 {
     if (Status s = requireOpen(); !s)
         return s;
     if (!writes(m_mode))
         return Status(ErrorCode::AccessDenied, {}, m_name);
-    QString sql = QStringLiteral("BEGIN IMMEDIATE;");
+    if (Status s = m_own.exec(QStringLiteral("BEGIN IMMEDIATE")); !s)
+        return s.setFileName(m_name);
+    const auto fail = [&](Status s) {
+        (void)m_own.exec(QStringLiteral("ROLLBACK"));
+        return s.setFileName(m_name);
+    };
+    // Folded key texts that a file of an older build lacks, or that another
+    // tool left behind, are made anew from the fields.
+    bool added = false;
+    QStringList sets;
+    for (int i = 0; i < int(m_layout->fields.size()); ++i) {
+        if (!m_folded[i])
+            continue;
+        if (!hasColumn(foldName(i))) {
+            if (Status s = m_own.exec(
+                    QStringLiteral("ALTER TABLE records ADD COLUMN %1 TEXT NOT NULL DEFAULT ''")
+                        .arg(quoted(foldName(i))));
+                !s)
+                return fail(s);
+            added = true;
+        }
+        sets << quoted(foldName(i)) + QStringLiteral(" = ?");
+    }
+    if (!sets.isEmpty()) {
+        Status status;
+        sqlite3_stmt* update = m_own.prepare(QStringLiteral("UPDATE records SET %1 WHERE rowid = ?")
+                                                 .arg(sets.join(QLatin1String(", "))),
+                                             status);
+        if (!update)
+            return fail(status);
+        Record row(*m_layout);
+        Status s = select(ViewQuery{}, row, [&] {
+            Statement st(update);
+            int index = 1;
+            for (int i = 0; i < int(m_layout->fields.size()); ++i) {
+                if (!m_folded[i])
+                    continue;
+                const QByteArray utf8 = FixedText::fold(row.rawText(i)).toUtf8();
+                sqlite3_bind_text(update, index++, utf8.constData(), int(utf8.size()),
+                                  SQLITE_TRANSIENT);
+            }
+            sqlite3_bind_int64(update, index, row.position());
+            status = step(update);
+            return bool(status);
+        });
+        if (!s)
+            return fail(s);
+        if (!status)
+            return fail(status);
+    }
+    QString sql;
     for (int k = 0; k < int(m_layout->keys.size()); ++k) {
         if (m_rowidIsId && k == 0)
             continue;
         const KeyDef& key = m_layout->keys[k];
         QStringList parts;
         for (FieldRef comp : key.components)
-            parts << quoted(m_layout->field(comp).name);
-        if (m_fullBuild)
+            parts << keyColumn(comp.index());
+        if (m_fullBuild || added)
             sql += QStringLiteral("DROP INDEX IF EXISTS %1;").arg(quoted(key.name));
         sql += QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON records(%3) WHERE %4;")
                    .arg(key.kind != KeyKind::Duplicates ? QStringLiteral("UNIQUE ") : QString(),
                         quoted(key.name), parts.join(QLatin1String(", ")),
                         keyPresence(m_layout->keyAt(k)));
     }
-    if (!m_fullBuild)
+    if (!m_fullBuild && !added)
         sql += QStringLiteral("REINDEX records;");
-    sql += QStringLiteral("COMMIT;");
-    Status s = m_own.exec(sql);
-    if (!s)
-        m_own.exec(QStringLiteral("ROLLBACK;")).ignore(); // the first failure is the one to tell
-    return s.setFileName(m_name);
+    if (Status s = m_own.exec(sql); !s)
+        return fail(s);
+    if (Status s = m_own.exec(QStringLiteral("COMMIT")); !s)
+        return fail(s);
+    return {};
 }
 
 Status DataFile::requireOpen() const
@@ -414,7 +544,8 @@ void DataFile::readRow(sqlite3_stmt* stmt, Record& record, bool withBlobs) const
     }
 }
 
-void DataFile::bindRecord(sqlite3_stmt* stmt, const Record& record, int& index, bool blobs) const
+void DataFile::bindRecord(sqlite3_stmt* stmt, const Record& record, int& index, bool blobs,
+                          bool folds) const
 {
     for (int i = 0; i < int(m_layout->fields.size()); ++i) {
         if (isText(m_layout->fields[i].type)) {
@@ -422,6 +553,14 @@ void DataFile::bindRecord(sqlite3_stmt* stmt, const Record& record, int& index, 
             sqlite3_bind_text(stmt, index++, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
         } else {
             sqlite3_bind_int64(stmt, index++, record.rawNumber(i));
+        }
+    }
+    if (folds) {
+        for (int i = 0; i < int(m_layout->fields.size()); ++i) {
+            if (!m_folded[i])
+                continue;
+            const QByteArray utf8 = FixedText::fold(record.rawText(i)).toUtf8();
+            sqlite3_bind_text(stmt, index++, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
         }
     }
     if (!blobs)
@@ -444,7 +583,7 @@ Status DataFile::bindValue(sqlite3_stmt* stmt, int index, int field, const QVari
         sqlite3_bind_int64(stmt, index, value.toLongLong());
         return {};
     }
-    const FieldDef& f = m_layout->fields.at(size_t(field));
+    const FieldDef& f = m_layout->fields.at(field);
     if (isText(f.type)) {
         const QByteArray utf8 = FixedText::clip(value.toString()).toUtf8();
         sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
@@ -481,12 +620,19 @@ Status DataFile::recordCount(qint64& count)
 
 Status DataFile::add(Record& record)
 {
+    const WriteWait wait(m_active, &m_own);
     if (Status s = requireOpen(); !s)
         return s;
     QStringList cols, marks;
     for (const FieldDef& f : m_layout->fields) {
         cols << quoted(f.name);
         marks << QStringLiteral("?");
+    }
+    for (int i = 0; i < int(m_layout->fields.size()); ++i) {
+        if (m_folded[i]) {
+            cols << quoted(foldName(i));
+            marks << QStringLiteral("?");
+        }
     }
     for (int b = 0; b < m_layout->blobs.size(); ++b) {
         if (record.blobKnown(b)) {
@@ -501,17 +647,151 @@ Status DataFile::add(Record& record)
         status);
     if (!stmt)
         return status.setFileName(m_name);
+    // The row and the record of the highest id go in together.
+    if (Status s = m_active->exec(QStringLiteral("SAVEPOINT adding")); !s)
+        return s.setFileName(m_name);
+    Status s;
+    {
+        Statement st(stmt);
+        int index = 1;
+        bindRecord(stmt, record, index, true, true);
+        s = step(stmt);
+    }
+    if (s) {
+        record.setPosition(sqlite3_last_insert_rowid(m_active->handle()));
+        if (m_rowidIsId)
+            s = raiseTopId(record.position());
+    }
+    if (!s)
+        (void)m_active->exec(QStringLiteral("ROLLBACK TO adding"));
+    (void)m_active->exec(QStringLiteral("RELEASE adding"));
+    return s;
+}
+
+Status DataFile::raiseTopId(qint64 id)
+{
+    Status status;
+    const QString numbering = quoted(m_schema) + QStringLiteral(".numbering");
+    const QString upsert =
+        QStringLiteral("INSERT INTO %1(line, top) VALUES (1, ?) ON CONFLICT(line) "
+                       "DO UPDATE SET top = max(top, excluded.top)")
+            .arg(numbering);
+    sqlite3_stmt* stmt = m_active->prepare(upsert, status);
+    if (!stmt) {
+        // Files made before the record of ids was kept get it now.
+        if (Status s = m_active->exec(
+                QStringLiteral(
+                    "CREATE TABLE IF NOT EXISTS %1(line INTEGER PRIMARY KEY, top INTEGER NOT NULL)")
+                    .arg(numbering));
+            !s)
+            return s.setFileName(m_name);
+        stmt = m_active->prepare(upsert, status);
+        if (!stmt)
+            return status.setFileName(m_name);
+    }
     Statement st(stmt);
-    int index = 1;
-    bindRecord(stmt, record, index, true);
-    if (Status s = step(stmt); !s)
+    sqlite3_bind_int64(stmt, 1, id);
+    return step(stmt);
+}
+
+Status DataFile::addNumbered(Record& record)
+{
+    if (Status s = requireOpen(); !s)
         return s;
-    record.setPosition(sqlite3_last_insert_rowid(m_active->handle()));
+    const std::optional<FieldRef> id = m_layout->autoNumberField();
+    if (!id)
+        return add(record);
+    const FieldRef idField = *id;
+    // Outside a transaction the file is locked for writing before the
+    // highest id is read, so two stations never number alike.
+    const bool own = m_active == &m_own;
+    if (own) {
+        m_own.setBusyTimeout(Connection::WriteWaitMs);
+        Status s = m_own.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        m_own.setBusyTimeout(Connection::BusyTimeoutMs);
+        if (!s)
+            return s.setFileName(m_name);
+    } else if (Status s = m_active->exec(QStringLiteral("SAVEPOINT numbered")); !s) {
+        return s.setFileName(m_name);
+    }
+    const auto undo = [&] {
+        if (own) {
+            (void)m_own.exec(QStringLiteral("ROLLBACK"));
+        } else {
+            (void)m_active->exec(QStringLiteral("ROLLBACK TO numbered"));
+            (void)m_active->exec(QStringLiteral("RELEASE numbered"));
+        }
+    };
+    Status status;
+    qint64 top = 0;
+    const QString highest =
+        QStringLiteral("SELECT max(coalesce((SELECT max(top) FROM %1.numbering), 0), "
+                       "coalesce((SELECT max(rowid) FROM %2), 0))")
+            .arg(quoted(m_schema), table());
+    sqlite3_stmt* stmt = m_active->prepare(highest, status);
+    if (!stmt) // a file made before the record of ids was kept
+        stmt = m_active->prepare(
+            QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(table()), status);
+    if (!stmt) {
+        undo();
+        return status.setFileName(m_name);
+    }
+    {
+        Statement st(stmt);
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW) {
+            Status s = m_active->lastError(rc, m_name);
+            undo();
+            return s;
+        }
+        top = sqlite3_column_int64(stmt, 0);
+    }
+    if (Status s = record.setNumber(idField, top + 1); !s) {
+        undo();
+        return s.setFileName(m_name);
+    }
+    if (Status s = add(record); !s) {
+        undo();
+        return s;
+    }
+    Status done =
+        m_active->exec(own ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE numbered"));
+    if (!done) {
+        undo();
+        return done.setFileName(m_name);
+    }
     return {};
 }
 
-Status DataFile::put(Record& record)
+QString DataFile::sameRowCondition() const
 {
+    QString sql;
+    for (const FieldDef& f : m_layout->fields)
+        sql += QStringLiteral(" AND ") + quoted(f.name) +
+               (isText(f.type) ? QStringLiteral(" = ? COLLATE BINARY") : QStringLiteral(" = ?"));
+    return sql;
+}
+
+Status DataFile::whyUnchanged(qint64 position)
+{
+    Status status;
+    sqlite3_stmt* stmt =
+        m_active->prepare(QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(table()), status);
+    if (!stmt)
+        return status.setFileName(m_name);
+    Statement st(stmt);
+    sqlite3_bind_int64(stmt, 1, position);
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        return Status(ErrorCode::RecordChanged, {}, m_name);
+    if (rc == SQLITE_DONE)
+        return Status(ErrorCode::RecordNotFound, {}, m_name);
+    return m_active->lastError(rc, m_name);
+}
+
+Status DataFile::put(Record& record, const Record* asRead)
+{
+    const WriteWait wait(m_active, &m_own);
     if (Status s = requireOpen(); !s)
         return s;
     if (record.position() == 0)
@@ -519,45 +799,90 @@ Status DataFile::put(Record& record)
     QStringList sets;
     for (const FieldDef& f : m_layout->fields)
         sets << quoted(f.name) + QStringLiteral(" = ?");
+    for (int i = 0; i < int(m_layout->fields.size()); ++i)
+        if (m_folded[i])
+            sets << quoted(foldName(i)) + QStringLiteral(" = ?");
     for (int b = 0; b < m_layout->blobs.size(); ++b)
         if (record.blobKnown(b))
             sets << quoted(m_layout->blobs[b]) + QStringLiteral(" = ?");
     Status status;
-    sqlite3_stmt* stmt = m_active->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                               .arg(table(), sets.join(QLatin1String(", "))),
-                                           status);
+    sqlite3_stmt* stmt = m_active->prepare(
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+            .arg(table(), sets.join(QLatin1String(", ")), asRead ? sameRowCondition() : QString()),
+        status);
     if (!stmt)
         return status.setFileName(m_name);
     Statement st(stmt);
     int index = 1;
-    bindRecord(stmt, record, index, true);
-    sqlite3_bind_int64(stmt, index, record.position());
+    bindRecord(stmt, record, index, true, true);
+    sqlite3_bind_int64(stmt, index++, record.position());
+    if (asRead)
+        bindRecord(stmt, *asRead, index, false, false);
     if (Status s = step(stmt); !s)
         return s;
     if (sqlite3_changes(m_active->handle()) == 0)
-        return Status(ErrorCode::RecordNotFound, {}, m_name);
-    // A record whose id changed now lives at its new id.
-    if (m_rowidIsId)
+        return asRead ? whyUnchanged(record.position())
+                      : Status(ErrorCode::RecordNotFound, {}, m_name);
+    if (m_rowidIsId) {
+        // A record whose id changed now lives at its new id.
         record.setPosition(record.rawNumber(m_layout->autoNumberField()->index()));
+        return raiseTopId(record.position());
+    }
     return {};
 }
 
-Status DataFile::erase(Record& record)
+Status DataFile::erase(Record& record, const Record* asRead)
 {
+    const WriteWait wait(m_active, &m_own);
     if (Status s = requireOpen(); !s)
         return s;
     Status status;
     sqlite3_stmt* stmt =
-        m_active->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table()), status);
+        m_active->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?%2")
+                              .arg(table(), asRead ? sameRowCondition() : QString()),
+                          status);
     if (!stmt)
         return status.setFileName(m_name);
     Statement st(stmt);
     sqlite3_bind_int64(stmt, 1, record.position());
+    int index = 2;
+    if (asRead)
+        bindRecord(stmt, *asRead, index, false, false);
     if (Status s = step(stmt); !s)
         return s;
     if (sqlite3_changes(m_active->handle()) == 0)
-        return Status(ErrorCode::RecordNotFound, {}, m_name);
+        return asRead ? whyUnchanged(record.position())
+                      : Status(ErrorCode::RecordNotFound, {}, m_name);
     return {};
+}
+
+int DataFile::violatedKey(const Status& duplicate) const
+{
+    // SQLite names the columns of the failed constraint: "UNIQUE constraint
+    // failed: records.Name, records.Tag".
+    const QString detail = duplicate.detail();
+    const int colon = detail.indexOf(QLatin1String("failed:"));
+    if (duplicate.code() != ErrorCode::DuplicateKey || colon < 0)
+        return -1;
+    QStringList columns;
+    for (QString part : detail.mid(colon + 7).split(QLatin1Char(','))) {
+        part = part.trimmed();
+        part = part.mid(part.lastIndexOf(QLatin1Char('.')) + 1);
+        if (part.startsWith(FoldPrefix))
+            part = part.mid(FoldPrefix.size());
+        columns << part;
+    }
+    for (int k = 0; k < int(m_layout->keys.size()); ++k) {
+        const KeyDef& key = m_layout->keys[k];
+        if (key.kind == KeyKind::Duplicates)
+            continue;
+        QStringList names;
+        for (FieldRef c : key.components)
+            names << m_layout->field(c).name;
+        if (names == columns || (k == 0 && m_rowidIsId && columns == QStringList{"rowid"}))
+            return k;
+    }
+    return -1;
 }
 
 Status DataFile::fetch(Record& record, KeyRef key)
@@ -656,20 +981,25 @@ Status DataFile::filterSql(const Filter& filter, QString& sql,
         return filter.field() ? refused(*filter.field())
                               : Status(ErrorCode::EntryNotFound, QStringLiteral("field"), m_name);
     const int field = filter.field()->index();
-    const QString col = quoted(m_layout->fields[size_t(field)].name);
+    const bool folded = m_folded[field];
+    const QString col = keyColumn(field);
     static const std::map<Op, const char*> comparisons = {
         {Op::Equal, " = ?"},      {Op::NotEqual, " <> ?"}, {Op::Less, " < ?"},
         {Op::LessEqual, " <= ?"}, {Op::Greater, " > ?"},   {Op::GreaterEqual, " >= ?"},
     };
     if (const auto c = comparisons.find(filter.op()); c != comparisons.end()) {
         sql += col + QLatin1String(c->second);
-        binds.emplace_back(field, filter.value());
+        if (folded)
+            binds.emplace_back(-2, FixedText::fold(filter.value().toString()));
+        else
+            binds.emplace_back(field, filter.value());
         return {};
     }
     if (filter.op() != Op::StartsWith && filter.op() != Op::Contains)
         return Status(ErrorCode::EntryNotFound, QStringLiteral("filter operator"), m_name);
     // LIKE ignores case as the keys do; its wildcards in the value are escaped.
-    QString pattern = FixedText::clip(filter.value().toString());
+    QString pattern = folded ? FixedText::fold(filter.value().toString())
+                             : FixedText::clip(filter.value().toString());
     pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     pattern.replace(QLatin1Char('%'), QLatin1String("\\%"));
     pattern.replace(QLatin1Char('_'), QLatin1String("\\_"));
@@ -705,9 +1035,13 @@ Status DataFile::buildQuery(const ViewQuery& q, const QString& head, QString& sq
         const size_t n = after ? comps.size() : std::min(comps.size(), q.startValues.size());
         QStringList left, right;
         for (size_t i = 0; i < n; ++i) {
-            left << quoted(m_layout->fields[comps[i]].name);
+            left << keyColumn(comps[i]);
             right << QStringLiteral("?");
-            binds.emplace_back(comps[i], i < q.startValues.size() ? q.startValues[i] : QVariant());
+            const QVariant v = i < q.startValues.size() ? q.startValues[i] : QVariant();
+            if (m_folded[comps[i]])
+                binds.emplace_back(-2, FixedText::fold(v.toString()));
+            else
+                binds.emplace_back(comps[i], v);
         }
         if (after || comps.empty()) {
             left << QStringLiteral("rowid");
@@ -737,8 +1071,10 @@ Status DataFile::select(const ViewQuery& q, Record& row, const std::function<boo
         !s)
         return s;
     sql += QStringLiteral(" ORDER BY ") + keyOrder(q.key, q.descending);
-    if (q.limit >= 0)
+    if (q.limit >= 0 || q.offset > 0)
         sql += QStringLiteral(" LIMIT %1").arg(q.limit);
+    if (q.offset > 0)
+        sql += QStringLiteral(" OFFSET %1").arg(q.offset);
     Status status;
     sqlite3_stmt* stmt = m_active->prepare(sql, status);
     if (!stmt)

@@ -45,20 +45,29 @@ public:
     bool isOpen() const { return m_own.isOpen(); }
     OpenMode openMode() const { return m_mode; }
 
-    // "Recover=N": an open denied by another holder waits up to N seconds for
-    // it to let go. "FULLBUILD" answers "ON" or "OFF"; "FULLBUILD=On"/"Off"
-    // chooses whether buildKeys() drops and rebuilds every key or only the
-    // missing ones. Anything else answers "" with EntryNotFound in `status`.
+    // "Recover=N": the file managers wait up to N seconds for a holder that
+    // denies an open to let go (recoverSeconds()); the open itself never waits. "FULLBUILD" answers
+    // "ON" or "OFF"; "FULLBUILD=On"/"Off" chooses whether buildKeys() drops and rebuilds every key
+    // or only the missing ones. Anything else answers "" with EntryNotFound in `status`.
     QString sendDriverString(const QString& command, Status* status = nullptr);
+    int recoverSeconds() const { return m_recoverSeconds; }
     // Rebuilds the keys; DuplicateKey when the records break a unique key.
     Status buildKeys();
 
     Status recordCount(qint64& count);
     // Adds a new row from the buffer; the buffer's position becomes the new row.
     Status add(Record& record);
-    // Writes the buffer over the row it was read from.
-    Status put(Record& record);
-    Status erase(Record& record);
+    // Adds the buffer as a new row under the next id of the auto-numbered
+    // field: one above the highest id the file ever gave, so that an id is
+    // never handed out twice and no old child row finds a new parent.
+    Status addNumbered(Record& record);
+    // Writes the buffer over the row it was read from. With `asRead`, only
+    // while the stored row still holds every field of `asRead`: otherwise
+    // RecordChanged, or RecordNotFound when the row no longer exists.
+    Status put(Record& record, const Record* asRead = nullptr);
+    Status erase(Record& record, const Record* asRead = nullptr);
+    // The key whose unique constraint a DuplicateKey of a write names, or -1.
+    int violatedKey(const Status& duplicate) const;
     // The first record (in key order) whose key components equal the buffer's.
     Status fetch(Record& record, KeyRef key);
     Status fetchPosition(Record& record, qint64 position);
@@ -87,16 +96,29 @@ private:
     QString keyPresence(KeyRef key) const; // the WHERE of an optional key
     QStringList expectedIndexes() const;
     Status createSchema(Connection& connection) const;
-    Status readHeader(const QString& path) const;
+    Status checkHeader() const;
+    Status checkUnderLock();
     Status checkLayout();
     Status requireOpen() const;
+    // Raises the file's record of the highest id ever given to at least `id`.
+    Status raiseTopId(qint64 id);
+    // Appends "AND every field equals the bound value" to a statement's WHERE.
+    QString sameRowCondition() const;
+    // After a conditional write changed nothing: RecordChanged or RecordNotFound.
+    Status whyUnchanged(qint64 position);
     Status step(sqlite3_stmt* stmt);
     // The first record of a pass, or the error `missing` when the pass is empty.
     Status selectFirst(const ViewQuery& query, Record& record, int missing);
     // Runs a one-value query ("SELECT count(*)") over the records of a pass.
     Status aggregate(const ViewQuery& query, const QString& head, qint64& result);
     void readRow(sqlite3_stmt* stmt, Record& record, bool withBlobs) const;
-    void bindRecord(sqlite3_stmt* stmt, const Record& record, int& index, bool blobs) const;
+    // The fields, then (with `folds`) the folded key texts, then the known BLOBs.
+    void bindRecord(sqlite3_stmt* stmt, const Record& record, int& index, bool blobs,
+                    bool folds) const;
+    // The column a key orders and compares a field by: its folded form for text.
+    QString keyColumn(int field) const;
+    QString foldName(int field) const;
+    bool hasColumn(const QString& name);
     Status bindValue(sqlite3_stmt* stmt, int index, int field, const QVariant& value) const;
     // Field -1 binds a row position, -2 a ready-made LIKE pattern.
     Status bindAll(sqlite3_stmt* stmt, const std::vector<std::pair<int, QVariant>>& binds) const;
@@ -114,6 +136,7 @@ private:
     int m_recoverSeconds = 0;
     bool m_fullBuild = true;
     bool m_rowidIsId = false;
+    std::vector<bool> m_folded; // the text fields that some key compares
     // Where statements go: the file's own connection, or a transaction's.
     Connection* m_active = &m_own;
     QString m_schema = QStringLiteral("main");

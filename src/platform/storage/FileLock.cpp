@@ -119,3 +119,21 @@ void FileLock::release()
     pool[{m_device, m_inode}].push_back({m_fd, m_writable});
     m_fd = -1;
 }
+
+QByteArray FileLock::read(qint64 offset, int length) const
+{
+    if (m_fd < 0 || length <= 0)
+        return {};
+    QByteArray bytes(length, '\0');
+    const ssize_t n = ::pread(m_fd, bytes.data(), size_t(length), off_t(offset));
+    bytes.resize(n > 0 ? qsizetype(n) : 0);
+    return bytes;
+}
+
+qint64 FileLock::fileSize() const
+{
+    struct stat st;
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
+        return -1;
+    return qint64(st.st_size);
+}

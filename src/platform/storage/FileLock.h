@@ -3,6 +3,7 @@
 #include "platform/storage/OpenMode.h"
 #include "platform/storage/Status.h"
 
+#include <QByteArray>
 #include <QString>
 
 // The lock that makes an open mode hold: open file description locks on two
@@ -27,6 +28,10 @@ public:
     Status acquire(const QString& path, OpenMode mode);
     void release();
     bool isHeld() const { return m_fd >= 0; }
+    // Reads from the locked file through the lock's own descriptor, which is
+    // never closed, so that SQLite's locks on the file stay as they are.
+    QByteArray read(qint64 offset, int length) const;
+    qint64 fileSize() const;
 
 private:
     int m_fd = -1;

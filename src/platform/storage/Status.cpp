@@ -35,6 +35,8 @@ QString ErrorCode::text(int code)
         return QStringLiteral("Transaction Already Active");
     case FileSystemError:
         return QStringLiteral("File System Error");
+    case RecordChanged:
+        return QStringLiteral("Record Changed By Another Station");
     }
     return QStringLiteral("Error %1").arg(code);
 }

@@ -21,6 +21,8 @@ constexpr int RecordMismatch = 47; // the record declaration does not match the 
 constexpr int AlreadyOpen = 52;
 constexpr int TransactionActive = 56;
 constexpr int FileSystemError = 90; // the text is the file system's own
+// The stored row is no longer the row as read: another station changed it.
+constexpr int RecordChanged = 89;
 
 // The standard text of an error number.
 QString text(int code);

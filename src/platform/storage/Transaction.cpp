@@ -14,7 +14,10 @@ Status Transaction::begin(std::vector<DataFile*> files, int waitMilliseconds)
 {
     if (m_active)
         return Status(ErrorCode::TransactionActive);
-    std::sort(files.begin(), files.end());
+    // Every station locks the files of a transaction in the order of their
+    // paths, so two of them never wait on each other.
+    std::sort(files.begin(), files.end(),
+              [](const DataFile* a, const DataFile* b) { return a->path() < b->path(); });
     files.erase(std::unique(files.begin(), files.end()), files.end());
     if (files.empty())
         return Status(ErrorCode::FileNotOpen);
@@ -37,6 +40,8 @@ Status Transaction::begin(std::vector<DataFile*> files, int waitMilliseconds)
             m_shared.reset();
             return s.setFileName(files.front()->name());
         }
+        // Attaching reads each file's schema: it waits as the locks do.
+        m_shared->setBusyTimeout(waitMilliseconds);
         for (size_t i = 1; i < files.size(); ++i) {
             Status status;
             sqlite3_stmt* attach =
@@ -45,10 +50,14 @@ Status Transaction::begin(std::vector<DataFile*> files, int waitMilliseconds)
                 m_shared.reset();
                 return status.setFileName(files[i]->name());
             }
-            Statement st(attach);
-            const QByteArray path = files[i]->path().toUtf8();
-            sqlite3_bind_text(attach, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
-            const int rc = sqlite3_step(attach);
+            int rc;
+            {
+                // Reset before a failure closes the connection and its statements.
+                Statement st(attach);
+                const QByteArray path = files[i]->path().toUtf8();
+                sqlite3_bind_text(attach, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
+                rc = sqlite3_step(attach);
+            }
             if (rc != SQLITE_DONE) {
                 Status s = m_shared->lastError(rc, files[i]->name());
                 m_shared.reset();
@@ -60,7 +69,7 @@ Status Transaction::begin(std::vector<DataFile*> files, int waitMilliseconds)
 
     m_connection->setBusyTimeout(waitMilliseconds);
     Status s = m_connection->exec(QStringLiteral("BEGIN IMMEDIATE"));
-    m_connection->setBusyTimeout(5000);
+    m_connection->setBusyTimeout(Connection::BusyTimeoutMs);
     if (!s) {
         m_connection = nullptr;
         m_shared.reset();
@@ -80,6 +89,10 @@ Status Transaction::commit()
         return Status(ErrorCode::FileNotOpen);
     Status s = m_connection->exec(QStringLiteral("COMMIT"));
     if (!s) {
+        // A commit that found readers in the way is still open and may be
+        // tried again; any other failure ends the transaction.
+        if (s.code() == ErrorCode::FileIsLocked && !sqlite3_get_autocommit(m_connection->handle()))
+            return s;
         rollback();
         return s;
     }

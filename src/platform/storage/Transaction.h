@@ -24,8 +24,11 @@ public:
     Transaction& operator=(const Transaction&) = delete;
     ~Transaction();
 
-    // Waits up to `waitMilliseconds` for the files' write locks.
+    // Waits up to `waitMilliseconds` for the files' write locks (FileIsLocked
+    // after that); the files are locked in the order of their paths.
     Status begin(std::vector<DataFile*> files, int waitMilliseconds);
+    // FileIsLocked while readers of another connection are in the way: the
+    // transaction is then still active, and commit may be tried again.
     Status commit();
     void rollback();
     bool isActive() const { return m_active; }

@@ -23,5 +23,6 @@ struct ViewQuery
     std::vector<QVariant> startValues; // key components, the leading ones may suffice for AtOrAfter
     qint64 startPosition = 0;
     int limit = -1;
+    qint64 offset = 0; // records of the pass skipped before the first one read
     bool withBlobs = false;
 };

@@ -2,14 +2,26 @@
 
 namespace FixedText {
 
+namespace {
+// Never splits a character that takes two UTF-16 units.
+QString cutAt(const QString& text, qsizetype width)
+{
+    width = std::max<qsizetype>(width, 0);
+    if (width > 0 && width < text.size() && text[width - 1].isHighSurrogate() &&
+        text[width].isLowSurrogate())
+        --width;
+    return text.left(width);
+}
+} // namespace
+
 QString cutToWidth(const QString& text, int width)
 {
-    return text.left(std::max(width, 0));
+    return cutAt(text, width);
 }
 
 QString cutToCString(const QString& text, int width)
 {
-    return text.left(std::max(width - 1, 0));
+    return cutAt(text, width - 1);
 }
 
 QString clip(const QString& text)
@@ -26,9 +38,15 @@ QString padded(const QString& text, int width)
     return cutToWidth(text, width).leftJustified(std::max(width, 0), u' ');
 }
 
+QString fold(const QString& text)
+{
+    return clip(text).toCaseFolded();
+}
+
 int compareNoCase(const QString& a, const QString& b)
 {
-    const int c = QString::compare(clip(a), clip(b), Qt::CaseInsensitive);
+    // UTF-8 bytes order as code points do, and as the stored folded keys.
+    const int c = fold(a).toUtf8().compare(fold(b).toUtf8());
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/windows/BrowseModel.h"
 
 #include <algorithm>
+#include <cmath>
 
 BrowseModel::BrowseModel(FileManager& file, std::vector<BrowseColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), m_file(file), m_columns(std::move(columns))
@@ -86,7 +87,75 @@ void BrowseModel::replaceRows(std::vector<Row> rows, bool atStart, bool atEnd)
     m_rows.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     m_atStart = atStart;
     m_atEnd = atEnd;
+    m_total = -1;
+    m_firstIndex = atStart ? 0 : -1;
     endResetModel();
+}
+
+qint64 BrowseModel::total()
+{
+    if (m_total < 0) {
+        ViewQuery q = query();
+        q.limit = -1;
+        qint64 n = 0;
+        m_status = m_file.count(q, n);
+        if (m_status)
+            m_total = n;
+    }
+    return m_total;
+}
+
+double BrowseModel::fractionBefore(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return 0;
+    const qint64 all = total();
+    if (all <= 1)
+        return 0;
+    if (m_firstIndex < 0) {
+        // Counted once per refill; the rows held follow each other in the
+        // order, so the others are known from their place among them.
+        const Record& first = m_rows.front().record;
+        ViewQuery q = query();
+        q.limit = -1;
+        q.descending = true;
+        q.start = ViewQuery::Start::After;
+        q.startValues = keyValues(first);
+        q.startPosition = first.position();
+        qint64 before = 0;
+        m_status = m_file.count(q, before);
+        if (!m_status)
+            return 0;
+        m_firstIndex = before;
+    }
+    return std::clamp(double(m_firstIndex + row) / double(all - 1), 0.0, 1.0);
+}
+
+int BrowseModel::resetAtFraction(double fraction)
+{
+    const qint64 all = total();
+    const qint64 n = all > 0 ? qint64(std::llround(std::clamp(fraction, 0.0, 1.0) * (all - 1))) : 0;
+    if (n <= 0)
+        return resetToStart();
+    if (n >= all - 1)
+        return resetAtEnd();
+    // The row n places from the start, then the page from it and the one
+    // before it, as a locator would.
+    ViewQuery q = query();
+    q.limit = 1;
+    q.offset = n;
+    Record row(m_file.layout());
+    bool found = false;
+    m_status = m_file.select(q, row, [&] {
+        found = true;
+        return false;
+    });
+    if (!found)
+        return resetAtEnd();
+    const int current = resetOnRecord(row);
+    if (current >= 0)
+        m_firstIndex = n - current;
+    return current;
 }
 
 int BrowseModel::resetToStart()
@@ -190,10 +259,14 @@ int BrowseModel::fetchBefore()
             beginInsertRows({}, 0, n - 1);
             for (Row& r : rows)
                 m_rows.push_front(std::move(r));
+            if (m_firstIndex >= 0)
+                m_firstIndex = std::max<qint64>(0, m_firstIndex - n);
             endInsertRows();
         }
         emit shiftedTop(-n);
     }
+    if (m_atStart)
+        m_firstIndex = 0;
     trimBack();
     return n;
 }
@@ -211,6 +284,8 @@ void BrowseModel::trimFront()
         beginRemoveRows({}, 0, drop - 1);
         m_rows.erase(m_rows.begin(), m_rows.begin() + drop);
         m_atStart = false;
+        if (m_firstIndex >= 0)
+            m_firstIndex += drop;
         endRemoveRows();
     }
     emit shiftedTop(drop);

@@ -61,6 +61,12 @@ public:
     int resetOnRecord(const Record& record);
     int resetAtEnd();
 
+    // Where a row stands in the whole list (every row of the order and
+    // filter, not only those held): the share of rows before it, 0 for the
+    // first and 1 for the last. Refilling on the row at such a share.
+    double fractionBefore(int row);
+    int resetAtFraction(double fraction);
+
     bool canFetchMore(const QModelIndex& parent = {}) const override;
     void fetchMore(const QModelIndex& parent = {}) override;
     bool canFetchBefore() const { return !m_atStart; }
@@ -106,6 +112,8 @@ private:
     void replaceRows(std::vector<Row> rows, bool atStart, bool atEnd);
     void trimFront();
     void trimBack();
+    // The number of rows of the whole list; -1 when it cannot be read.
+    qint64 total();
 
     FileManager& m_file;
     std::vector<BrowseColumn> m_columns;
@@ -122,4 +130,6 @@ private:
     bool m_atEnd = true;
     Status m_status;
     bool m_busy = false;
+    qint64 m_total = -1;      // counted once per refill
+    qint64 m_firstIndex = -1; // rows of the list before the first one held; -1 unknown
 };

@@ -6,6 +6,7 @@
 #include "platform/windows/Resizer.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 BrowseProcedure::BrowseProcedure(ProgramThread& thread, QString name, QString wallpaper,
@@ -31,23 +33,25 @@ int BrowseProcedure::currentRow() const
 int BrowseProcedure::Init()
 {
     WindowProcedure::Init();
-    m_selecting = Request == RecordRequest::Select;
-    if (!m_relations.open())
-        return 1;
+    m_selecting = Request() == RecordRequest::Select;
+    // Every open is counted, also one that fails: Kill closes them all.
+    const Status opened = m_relations.open();
     m_filesOpen = true;
-    FilesOpened = true;
+    if (!opened)
+        return 1;
+    setFilesOpened(true);
     if (!openFiles())
         return 1;
     m_bufferAtOpen = file().buffer();
     buildWindow();
-    SelectControl = m_select;
-    if (Request != RecordRequest::View) {
-        InsertControl = m_insert;
-        ChangeControl = m_change;
-        DeleteControl = m_delete;
+    m_selectControl = m_select;
+    if (Request() != RecordRequest::View) {
+        m_insertControl = m_insert;
+        m_changeControl = m_change;
+        m_deleteControl = m_delete;
     }
     if (m_right && !*m_right)
-        InsertControl = ChangeControl = DeleteControl = nullptr;
+        m_insertControl = m_changeControl = m_deleteControl = nullptr;
     openWindow();
     if (m_orders.empty())
         m_orders.push_back({QString(), file().layout().keyAt(0), std::nullopt, false});
@@ -74,9 +78,7 @@ int BrowseProcedure::Init()
                     {StandardButton::Close, m_close},
                     {StandardButton::Help, m_help}},
                    m_selecting ? m_select : m_change);
-    if (!m_letters->isVisible())
-        m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    FirstField = m_list;
+    setFirstField(m_list);
     updateButtons();
     focusFirstField();
     return 0;
@@ -97,6 +99,8 @@ void BrowseProcedure::buildWindow()
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for the next control; the highlight stays put.
+    m_list->setTabKeyNavigation(false);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     m_list->setAlternatingRowColors(false);
     m_list->setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -113,6 +117,9 @@ void BrowseProcedure::buildWindow()
                 c, std::max(DialogUnits::x(m_list->font(), m_columns[c].width),
                             m_list->fontMetrics().horizontalAdvance(m_columns[c].header) + 12));
     }
+    // The list's own bar covers only the rows held; the one bar shown is
+    // the file's. The hidden bar still drives the paging of the rows.
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_letters = new LetterScrollBar(body);
     listRow->addWidget(m_list);
     listRow->addWidget(m_letters);
@@ -151,9 +158,23 @@ void BrowseProcedure::buildWindow()
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value == 0 && m_model->canFetchBefore())
             m_model->fetchBefore();
+        m_thumbByView = true;
+        scheduleThumb();
     });
     connect(m_letters, &LetterScrollBar::letterChosen, this,
             [this](QChar letter) { locate(QString(letter)); });
+    connect(m_letters, &LetterScrollBar::fractionChosen, this, [this](double fraction) {
+        if (isWaiting() || isEnding())
+            return;
+        const int row = m_model->resetAtFraction(fraction);
+        setCurrent(row, fraction < 1);
+    });
+    connect(m_letters, &LetterScrollBar::stepped, this, [this](int rows, bool page) {
+        const Qt::Key k = page ? (rows > 0 ? Qt::Key_PageDown : Qt::Key_PageUp)
+                               : (rows > 0 ? Qt::Key_Down : Qt::Key_Up);
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_list, &press);
+    });
     connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (!m_headerSort)
             return;
@@ -204,15 +225,15 @@ void BrowseProcedure::updateButtons()
     const bool row = hasRecord();
     m_select->setVisible(m_selecting);
     m_select->setEnabled(m_selecting && row);
-    m_insert->setEnabled(InsertControl != nullptr);
-    m_change->setEnabled(ChangeControl != nullptr && row);
-    m_delete->setEnabled(DeleteControl != nullptr && row);
+    m_insert->setEnabled(m_insertControl != nullptr);
+    m_change->setEnabled(m_changeControl != nullptr && row);
+    m_delete->setEnabled(m_deleteControl != nullptr && row);
 }
 
 void BrowseProcedure::setCurrent(int row, bool top)
 {
     if (row < 0 || row >= m_model->rowCount()) {
-        m_letters->setVisible(false);
+        scheduleThumb();
         updateButtons();
         return;
     }
@@ -226,20 +247,63 @@ void BrowseProcedure::setCurrent(int row, bool top)
 
 void BrowseProcedure::onCurrentChanged()
 {
-    const SortOrder& o = m_orders[m_order];
     const int row = currentRow();
-    m_letters->setVisible(o.letterThumb && o.key.has_value());
     if (row >= 0 && row < m_model->rowCount()) {
-        const Record& r = m_model->recordAt(row);
-        file().buffer() = r;
-        if (o.key) {
-            const auto& comps = file().layout().key(*o.key).components;
-            if (!comps.empty())
-                m_letters->showText(r.text(comps.front()));
-        }
+        file().buffer() = m_model->recordAt(row);
         newSelection();
     }
+    scheduleThumb();
     updateButtons();
+}
+
+std::optional<FieldRef> BrowseProcedure::letterField()
+{
+    const SortOrder& o = m_orders[m_order];
+    if (!o.letterThumb || !o.key)
+        return std::nullopt;
+    const auto& comps = file().layout().key(*o.key).components;
+    if (comps.empty() || !isText(file().layout().field(comps.front()).type))
+        return std::nullopt;
+    return comps.front();
+}
+
+void BrowseProcedure::scheduleThumb()
+{
+    if (letterField()) {
+        placeThumb();
+        return;
+    }
+    // Once per turn of the event loop: placing the thumb by share counts rows.
+    if (m_thumbPending)
+        return;
+    m_thumbPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_thumbPending = false;
+        placeThumb();
+    });
+}
+
+void BrowseProcedure::placeThumb()
+{
+    if (!window() || !m_list || m_letters->isSliderDown()) // no window: it has ended
+        return;
+    const std::optional<FieldRef> letters = letterField();
+    m_letters->setMode(letters ? LetterScrollBar::Mode::Letters : LetterScrollBar::Mode::Fraction);
+    m_letters->setEnabled(!m_model->isEmpty());
+    // The current row; once the list is scrolled away from it, the top one shown.
+    int row = currentRow();
+    if (m_thumbByView && (row < 0 || !m_list->viewport()->rect().intersects(
+                                         m_list->visualRect(m_model->index(row, 0)))))
+        row = m_list->rowAt(0);
+    m_thumbByView = false;
+    if (row < 0 || row >= m_model->rowCount()) {
+        m_letters->showFraction(0);
+        return;
+    }
+    if (letters)
+        m_letters->showText(m_model->recordAt(row).text(*letters));
+    else
+        m_letters->showFraction(m_model->fractionBefore(row));
 }
 
 void BrowseProcedure::setSortOrder(int order)
@@ -296,7 +360,7 @@ bool BrowseProcedure::fetchHighlighted(bool withBlobs)
 
 QCoro::Task<quint8> BrowseProcedure::Run(int number, RecordRequest request)
 {
-    if (Request == RecordRequest::View)
+    if (Request() == RecordRequest::View)
         co_return quint8(RequestResult::Cancelled);
     // Named first: GCC 12 destroys a temporary with captures written inside
     // a co_await expression twice.
@@ -306,7 +370,7 @@ QCoro::Task<quint8> BrowseProcedure::Run(int number, RecordRequest request)
 
 QCoro::Task<> BrowseProcedure::insertRecord()
 {
-    if (!allowed(InsertControl))
+    if (!allowed(m_insertControl))
         co_return;
     const Record before = hasRecord() ? m_model->recordAt(currentRow()) : Record(file().layout());
     if (!file().primeRecord()) {
@@ -314,13 +378,22 @@ QCoro::Task<> BrowseProcedure::insertRecord()
         co_return;
     }
     const quint8 result = co_await Run(1, RecordRequest::Insert);
+    // A form that ended without writing or freeing the reserved row (one
+    // whose opening failed) must not leave it behind.
+    if (RequestResult(result) != RequestResult::Completed && file().isPrimed())
+        if (Status s = file().cancelPrimed(); !s)
+            thread().errors().show(
+                Message{QStringLiteral("Record Delete Error"),
+                        QStringLiteral("The new record reserved in %1 could not be removed: %2")
+                            .arg(file().fileName(), file().argsFor(s).errorText),
+                        MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
     refillOn(RequestResult(result) == RequestResult::Completed ? file().buffer() : before);
     focusFirstField();
 }
 
 QCoro::Task<> BrowseProcedure::changeRecord()
 {
-    if (!allowed(ChangeControl) || !fetchHighlighted(false))
+    if (!allowed(m_changeControl) || !fetchHighlighted(false))
         co_return;
     co_await Run(1, RecordRequest::Change);
     refillOn(file().buffer());
@@ -329,7 +402,7 @@ QCoro::Task<> BrowseProcedure::changeRecord()
 
 QCoro::Task<> BrowseProcedure::deleteRecord()
 {
-    if (!allowed(DeleteControl) || !fetchHighlighted(false))
+    if (!allowed(m_deleteControl) || !fetchHighlighted(false))
         co_return;
     const Record doomed = file().buffer();
     co_await Run(1, RecordRequest::Delete);
@@ -339,7 +412,7 @@ QCoro::Task<> BrowseProcedure::deleteRecord()
 
 void BrowseProcedure::selectRecord()
 {
-    if (!m_selecting || !allowed(SelectControl))
+    if (!m_selecting || !allowed(m_selectControl))
         return;
     if (!fetchHighlighted(true))
         return;
@@ -371,10 +444,10 @@ QMenu* BrowseProcedure::popupMenu()
         connect(a, &QAction::triggered, this, action);
     };
     if (m_selecting)
-        item("&Select", SelectControl, [this] { selectRecord(); });
-    item("&Insert", InsertControl, [this] { insertRecord(); });
-    item("&Change", ChangeControl, [this] { changeRecord(); });
-    item("&Delete", DeleteControl, [this] { deleteRecord(); });
+        item("&Select", m_selectControl, [this] { selectRecord(); });
+    item("&Insert", m_insertControl, [this] { insertRecord(); });
+    item("&Change", m_changeControl, [this] { changeRecord(); });
+    item("&Delete", m_deleteControl, [this] { deleteRecord(); });
     return menu;
 }
 
@@ -396,8 +469,8 @@ bool BrowseProcedure::TakeEvent(QObject* target, QEvent* event)
         closeList();
         return true;
     }
-    if (qobject_cast<QPushButton*>(target) && (enter || key->key() == Qt::Key_Space))
-        return false;
+    if (qobject_cast<QPushButton*>(target) && key->key() == Qt::Key_Space)
+        return false; // the button presses itself
     if (enter && mods == Qt::ControlModifier) {
         changeRecord();
         return true;

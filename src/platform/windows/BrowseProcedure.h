@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/files/RelationManager.h"
+#include "platform/storage/FieldRef.h"
 #include "platform/windows/BrowseModel.h"
 #include "platform/windows/Resizer.h"
 #include "platform/windows/WindowProcedure.h"
@@ -27,7 +28,7 @@ public:
         QString tab;                          // the tab's caption; empty for a list without tabs
         std::optional<KeyRef> key;            // the key whose order the list takes
         std::optional<FieldRef> locatorField; // a step locator on this field, if any
-        bool letterThumb = true;              // the scroll thumb follows the leading character
+        bool letterThumb = true; // under a text key the thumb follows the leading character
     };
 
     BrowseProcedure(ProgramThread& thread, QString name, QString wallpaper, RelationManager& file,
@@ -67,11 +68,12 @@ public:
     void locate(const QString& typed);
     void setSortOrder(int order);
 
-    // The buttons of the actions; null when the action does not exist.
-    QPushButton* SelectControl = nullptr;
-    QPushButton* InsertControl = nullptr;
-    QPushButton* ChangeControl = nullptr;
-    QPushButton* DeleteControl = nullptr;
+    // The buttons of the actions; null when the action does not exist. Set
+    // once by Init from the request and the right.
+    QPushButton* SelectControl() const { return m_selectControl; }
+    QPushButton* InsertControl() const { return m_insertControl; }
+    QPushButton* ChangeControl() const { return m_changeControl; }
+    QPushButton* DeleteControl() const { return m_deleteControl; }
 
 protected:
     // Settings, given by the register before the window opens.
@@ -103,6 +105,11 @@ private:
     void buildWindow();
     void setCurrent(int row, bool top = false);
     void onCurrentChanged();
+    // The field whose leading character the thumb shows; none when the
+    // thumb stands for the share of the file before the row.
+    std::optional<FieldRef> letterField();
+    void scheduleThumb();
+    void placeThumb();
     void updateButtons();
     bool hasRecord() const;
     bool allowed(QPushButton* control) const;
@@ -123,6 +130,10 @@ private:
     bool m_selecting = false;
     int m_order = 0;
     std::optional<Record> m_bufferAtOpen;
+    QPushButton* m_selectControl = nullptr;
+    QPushButton* m_insertControl = nullptr;
+    QPushButton* m_changeControl = nullptr;
+    QPushButton* m_deleteControl = nullptr;
 
     BrowseModel* m_model = nullptr;
     QTableView* m_list = nullptr;
@@ -135,4 +146,6 @@ private:
     QPushButton* m_close = nullptr;
     QPushButton* m_help = nullptr;
     bool m_filesOpen = false;
+    bool m_thumbPending = false;
+    bool m_thumbByView = false; // the list was scrolled, not its highlight moved
 };

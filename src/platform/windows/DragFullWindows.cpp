@@ -1,24 +1,8 @@
 #include "platform/windows/DragFullWindows.h"
 
-#include <QSettings>
-
-namespace {
-QSettings desktopSettings()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"),
-                     QStringLiteral("desktop"));
-}
-const char* const Key = "DragFullWindows";
-} // namespace
-
 bool DesktopDragFullWindows::isOn() const
 {
-    return desktopSettings().value(Key, true).toBool();
+    return false;
 }
 
-void DesktopDragFullWindows::set(bool on)
-{
-    QSettings s = desktopSettings();
-    s.setValue(Key, on);
-    s.sync();
-}
+void DesktopDragFullWindows::set(bool) {}

@@ -10,8 +10,8 @@ public:
     virtual void set(bool on) = 0;
 };
 
-// The setting as this desktop keeps it: in the user's desktop settings file,
-// on when never set.
+// The setting on this desktop, which offers none: it reads as off, so the
+// program never switches anything, and nothing is written anywhere.
 class DesktopDragFullWindows : public DragFullWindows
 {
 public:

@@ -23,15 +23,6 @@ const Message ChangesWillBeLost{
     QStringLiteral("Changes will be lost!"), QStringLiteral("Are you sure you want to cancel?"),
     MessageIcon::Question, MessageButton::Yes | MessageButton::No, MessageButton::No};
 
-Message notUpdated()
-{
-    return Message{QStringLiteral("Record Was Not Updated"),
-                   QStringLiteral("Another station changed this record after you opened it, so "
-                                  "your changes were not saved. Its current values are shown "
-                                  "now; Ctrl+H recalls your entries field by field."),
-                   MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok};
-}
-
 } // namespace
 
 FormProcedure::FormProcedure(ProgramThread& thread, QString name, QString wallpaper,
@@ -206,31 +197,33 @@ int FormProcedure::Init()
 {
     WindowProcedure::Init();
     m_history = &thread().history(name(), file().layout());
-    if (Status s = m_relations.open(); !s)
-        return 1;
+    // Every open is counted, also one that fails: Kill closes them all.
+    const Status opened = m_relations.open();
     m_filesOpen = true;
-    FilesOpened = true;
+    if (!opened)
+        return 1;
+    setFilesOpened(true);
     if (!openFiles())
         return 1;
-    if (Request != RecordRequest::View) {
-        ChangeAction = 2;
-        CancelAction = 2;
+    if (Request() != RecordRequest::View) {
+        m_changeAction = 2;
+        m_cancelAction = 2;
         if (!prepare())
             return 1;
     } else {
-        InsertAction = ChangeAction = DeleteAction = 1;
-        CancelAction = 0;
+        m_insertAction = m_changeAction = m_deleteAction = 1;
+        m_cancelAction = 0;
     }
     buildWindow();
-    OkControl = Request == RecordRequest::View ? nullptr : m_ok;
+    m_okControl = Request() == RecordRequest::View ? nullptr : m_ok;
     displayAll();
     openWindow();
-    if (Request == RecordRequest::View)
+    if (Request() == RecordRequest::View)
         for (const FieldBinding& b : m_bindings)
             b.setReadOnly(true);
     for (const FieldBinding& b : m_bindings)
         if (b.isEditable()) {
-            FirstField = b.control();
+            setFirstField(b.control());
             break;
         }
     if (m_openingSize.isValid())
@@ -242,14 +235,14 @@ int FormProcedure::Init()
                     {StandardButton::Cancel, m_cancel},
                     {StandardButton::Help, m_help}},
                    m_ok);
-    CancelAction = Request == RecordRequest::View ? 0 : 2;
+    m_cancelAction = Request() == RecordRequest::View ? 0 : 2;
     focusFirstField();
     return 0;
 }
 
 bool FormProcedure::prepare()
 {
-    switch (Request) {
+    switch (Request()) {
     case RecordRequest::Insert:
         // A browse primes before calling; a form called on its own primes here.
         if (!file().isPrimed() && !file().primeRecord())
@@ -261,8 +254,8 @@ bool FormProcedure::prepare()
         m_saved = record();
         return true;
     case RecordRequest::Delete:
-        Response = m_relations.deleteRecord(DeleteAction == 2) ? RequestResult::Completed
-                                                               : RequestResult::Cancelled;
+        setResponse(m_relations.deleteRecord(m_deleteAction == 2) ? RequestResult::Completed
+                                                                  : RequestResult::Cancelled);
         return false;
     default:
         m_saved = record();
@@ -291,11 +284,17 @@ void FormProcedure::buildWindow()
 
 void FormProcedure::Kill()
 {
+    // An insert that ends without OK, however it ends (also when its opening
+    // failed), must not leave its reserved row.
+    if (OriginalRequest() == RecordRequest::Insert && Response() != RequestResult::Completed &&
+        file().isPrimed())
+        if (Status s = file().cancelPrimed(); !s)
+            thread().errors().show(
+                Message{QStringLiteral("Record Delete Error"),
+                        QStringLiteral("The new record reserved in %1 could not be removed: %2")
+                            .arg(file().fileName(), file().argsFor(s).errorText),
+                        MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
     if (m_filesOpen) {
-        // An insert that ends without OK must not leave its reserved row.
-        if (OriginalRequest == RecordRequest::Insert && Response != RequestResult::Completed)
-            if (Status s = file().cancelPrimed(); !s)
-                file().reporter().report(ErrorMessage::RecordDeleteError, file().argsFor(s));
         closeFiles();
         m_relations.close();
         m_filesOpen = false;
@@ -303,22 +302,11 @@ void FormProcedure::Kill()
     WindowProcedure::Kill();
 }
 
-bool FormProcedure::recordWasChangedElsewhere()
-{
-    Record stored(file().layout());
-    if (!file().file().fetchPosition(stored, record().position()))
-        return false; // the write reports what happened to the row
-    stored.forgetBlobs();
-    Record asRead = file().asRead();
-    asRead.forgetBlobs();
-    return !(stored == asRead);
-}
-
 void FormProcedure::ok()
 {
     if (isEnding())
         return;
-    if (Request == RecordRequest::View) {
+    if (Request() == RecordRequest::View) {
         post(RequestResult::Cancelled);
         return;
     }
@@ -335,7 +323,7 @@ void FormProcedure::ok()
 
 bool FormProcedure::saveRecord()
 {
-    if (Request == RecordRequest::Insert) {
+    if (Request() == RecordRequest::Insert) {
         if (file().insert())
             return true;
         focusFirstField();
@@ -343,21 +331,17 @@ bool FormProcedure::saveRecord()
     }
     if (record() == m_saved)
         return true;
-    if (recordWasChangedElsewhere()) {
-        thread().errors().show(notUpdated());
-        const qint64 position = record().position();
-        // A row that cannot be read again keeps the old copy, so the next OK checks again.
-        if (Status s = file().fetchPosition(position); !s) {
-            focusFirstField();
-            return false;
-        }
-        m_saved = record();
-        displayAll();
-        focusFirstField();
-        return false;
-    }
-    if (m_relations.update())
+    // The relation manager writes only over the row as read, inside its
+    // transaction, and says "Record Was Not Updated" when another station
+    // changed it; the form then shows the row as it is stored now.
+    const Status s = m_relations.update();
+    if (s)
         return true;
+    if (s.code() == ErrorCode::RecordChanged) {
+        const qint64 position = record().position();
+        (void)file().fetchPosition(position);
+        m_saved = record();
+    }
     displayAll(); // a restricted link was put back
     focusFirstField();
     return false;
@@ -367,21 +351,21 @@ void FormProcedure::cancel()
 {
     if (isEnding())
         return;
-    if (Request != RecordRequest::View) {
+    if (Request() != RecordRequest::View) {
         Record probe = record();
         const bool changed = !takeAll(probe, false) || !(probe == m_saved);
-        if (changed && CancelAction == 2 &&
+        if (changed && m_cancelAction == 2 &&
             thread().errors().show(ChangesWillBeLost) != MessageButton::Yes) {
             focusFirstField();
             return;
         }
-        if (OriginalRequest == RecordRequest::Insert && file().isPrimed() &&
+        if (OriginalRequest() == RecordRequest::Insert && file().isPrimed() &&
             !file().cancelPrimed()) {
             focusFirstField();
             return;
         }
         record() = m_saved;
-        if (OriginalRequest == RecordRequest::Insert)
+        if (OriginalRequest() == RecordRequest::Insert)
             record().clear();
     }
     post(RequestResult::Cancelled);
@@ -411,7 +395,7 @@ bool FormProcedure::TakeEvent(QObject* target, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if (QKeySequence(key->keyCombination()) == HistoryKey) {
+    if (QKeySequence(key->keyCombination()) == m_historyKey) {
         QObject* control = target;
         // A spin box's or drop list's editor is a child of the bound control.
         if (qobject_cast<QLineEdit*>(target) && target->parent() &&

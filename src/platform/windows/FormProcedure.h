@@ -59,13 +59,14 @@ public:
     // focus on the control) when a value cannot be taken.
     bool takeAll(Record& into, bool tell = true);
 
-    // The form's actions (the class library's names and values).
-    int InsertAction = 2;
-    int ChangeAction = 2;
-    int DeleteAction = 2;
-    int CancelAction = 2;
-    QPushButton* OkControl = nullptr;
-    QKeySequence HistoryKey = QKeySequence(Qt::CTRL | Qt::Key_H);
+    // The form's actions (the class library's names and values), set by Init
+    // from the request.
+    int InsertAction() const { return m_insertAction; }
+    int ChangeAction() const { return m_changeAction; }
+    int DeleteAction() const { return m_deleteAction; }
+    int CancelAction() const { return m_cancelAction; }
+    QPushButton* OkControl() const { return m_okControl; }
+    QKeySequence HistoryKey() const { return m_historyKey; }
 
 protected:
     // Declares the window: title, tabs, fields, further buttons.
@@ -85,6 +86,9 @@ protected:
     // the relation manager.
     virtual bool saveRecord();
 
+    // After Init: 0 lets Cancel close without asking (a form that writes
+    // nothing before OK).
+    void setCancelAction(int action) { m_cancelAction = action; }
     void setTitle(const QString& title) { m_title = title; }
     const QString& title() const { return m_title; }
     void setResizeStrategy(ResizeStrategy strategy) { m_strategy = strategy; }
@@ -123,10 +127,15 @@ private:
     QFormLayout* currentForm();
     void buildWindow();
     bool prepare();
-    bool recordWasChangedElsewhere();
     void recallHistory(QObject* control);
 
     RelationManager& m_relations;
+    int m_insertAction = 2;
+    int m_changeAction = 2;
+    int m_deleteAction = 2;
+    int m_cancelAction = 2;
+    QPushButton* m_okControl = nullptr;
+    QKeySequence m_historyKey = QKeySequence(Qt::CTRL | Qt::Key_H);
     Record* m_history = nullptr;
     Record m_saved;
     QString m_title;

@@ -5,9 +5,15 @@
 
 #include <QCloseEvent>
 #include <QCoro/QCoroSignal>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
+const char* const OwnerProperty = "windowProcedure";
+
 std::function<void(QWidget*)>& host()
 {
     static std::function<void(QWidget*)> show = [](QWidget* window) { window->show(); };
@@ -22,11 +28,38 @@ WindowProcedure::WindowProcedure(ProgramThread& thread, QString name, QString wa
 
 WindowProcedure::~WindowProcedure()
 {
-    if (m_window) {
-        m_window->removeEventFilter(this);
-        m_window->hide();
-        m_window->deleteLater();
-    }
+    releaseWindow();
+}
+
+void WindowProcedure::releaseWindow()
+{
+    if (!m_window)
+        return;
+    m_window->removeEventFilter(this);
+    m_window->setProperty(OwnerProperty, QVariant());
+    // A window hosted in a workspace goes together with the frame around it.
+    QWidget* outer = m_window;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(m_window->parentWidget()))
+        outer = sub;
+    outer->hide();
+    outer->deleteLater();
+    m_window = nullptr;
+}
+
+WindowProcedure* WindowProcedure::of(const QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    return qobject_cast<WindowProcedure*>(window->property(OwnerProperty).value<QObject*>());
+}
+
+QWidget* WindowProcedure::hostFrame() const
+{
+    if (!m_window)
+        return nullptr;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(m_window->parentWidget()))
+        return sub;
+    return m_window;
 }
 
 void WindowProcedure::setWindowHost(std::function<void(QWidget*)> show)
@@ -38,8 +71,8 @@ int WindowProcedure::Init()
 {
     m_thread.errors().pushProcedure(m_name);
     m_registered = true;
-    Request = RecordRequest(m_thread.ThreadRequest);
-    OriginalRequest = Request;
+    m_request = RecordRequest(m_thread.ThreadRequest);
+    m_originalRequest = m_request;
     m_thread.ThreadRequest = 0;
     m_thread.ThreadResponse = 0;
     return 0;
@@ -47,12 +80,7 @@ int WindowProcedure::Init()
 
 void WindowProcedure::Kill()
 {
-    if (m_window) {
-        m_window->removeEventFilter(this);
-        m_window->hide();
-        m_window->deleteLater();
-        m_window = nullptr;
-    }
+    releaseWindow();
     if (m_registered) {
         m_thread.errors().popProcedure();
         m_registered = false;
@@ -69,13 +97,13 @@ QCoro::Task<quint8> WindowProcedure::Run()
         m_running = false;
     }
     Kill();
-    m_thread.ThreadResponse = quint8(Response);
-    co_return quint8(Response);
+    m_thread.ThreadResponse = quint8(m_response);
+    co_return quint8(m_response);
 }
 
 void WindowProcedure::post(RequestResult response)
 {
-    Response = response;
+    m_response = response;
     if (m_ending)
         return;
     m_ending = true;
@@ -92,6 +120,9 @@ QCoro::Task<quint8> WindowProcedure::call(quint8 request, ProgramThread::Procedu
     const quint8 result = co_await m_thread.call(request, std::move(procedure));
     if (--m_waiting == 0 && m_window) {
         m_window->setEnabled(true);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(m_window->parentWidget());
+            sub && sub->mdiArea())
+            sub->mdiArea()->setActiveSubWindow(sub);
         m_window->activateWindow();
     }
     co_return result;
@@ -111,6 +142,7 @@ void WindowProcedure::setWindow(QWidget* window)
 {
     m_window = window;
     m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_window->setProperty(OwnerProperty, QVariant::fromValue<QObject*>(this));
 }
 
 void WindowProcedure::openWindow()
@@ -123,8 +155,27 @@ void WindowProcedure::openWindow()
 
 void WindowProcedure::focusFirstField()
 {
-    if (FirstField)
-        FirstField->setFocus(Qt::OtherFocusReason);
+    if (m_firstField)
+        m_firstField->setFocus(Qt::OtherFocusReason);
+}
+
+void WindowProcedure::changeToView()
+{
+    if (m_request == RecordRequest::Change)
+        m_request = RecordRequest::View;
+}
+
+bool WindowProcedure::pressButton(QObject* target, QKeyEvent* key)
+{
+    // Enter on a focused button presses that button, not the window's default
+    // action (a button without autoDefault would pass the key on to it).
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    auto* button = qobject_cast<QPushButton*>(target);
+    if (!enter || !button || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    if (button->isEnabled())
+        button->click();
+    return true;
 }
 
 void WindowProcedure::watch(QWidget* widget)
@@ -146,5 +197,7 @@ bool WindowProcedure::eventFilter(QObject* watched, QEvent* event)
     }
     if (isWaiting() || m_ending)
         return false;
+    if (event->type() == QEvent::KeyPress && pressButton(watched, static_cast<QKeyEvent*>(event)))
+        return true;
     return TakeEvent(watched, event);
 }

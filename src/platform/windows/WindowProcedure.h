@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <functional>
 
+class QKeyEvent;
+
 // The procedure that owns one window: Init opens files and the window, the
 // window's events run until something ends it, Kill closes what Init opened,
 // and the result goes back to the caller through ThreadResponse. Run is a
@@ -44,14 +46,20 @@ public:
     bool isWaiting() const { return m_waiting > 0; }
 
     // Where windows are shown: by default as top-level windows; the frame
-    // may put them into its workspace instead.
+    // puts them into its workspace while it is open (null: top-level again).
     static void setWindowHost(std::function<void(QWidget*)> host);
+    // What the desktop shows of the window: its workspace frame when it is
+    // hosted in one, else the window itself; null while none is open.
+    QWidget* hostFrame() const;
+    // The procedure that owns `window`; null for any other widget.
+    static WindowProcedure* of(const QWidget* window);
 
-    RecordRequest Request = RecordRequest::None;
-    RecordRequest OriginalRequest = RecordRequest::None;
-    RequestResult Response = RequestResult::Cancelled;
-    QPointer<QWidget> FirstField;
-    bool FilesOpened = false;
+    // The window's state, set by its opening sequence and read by callers.
+    RecordRequest Request() const { return m_request; }
+    RecordRequest OriginalRequest() const { return m_originalRequest; }
+    RequestResult Response() const { return m_response; }
+    QWidget* FirstField() const { return m_firstField; }
+    bool FilesOpened() const { return m_filesOpened; }
 
 signals:
     // The window has opened (after Init) and has ended (before Kill).
@@ -74,13 +82,26 @@ protected:
     void openWindow();
     // Puts the focus back where a refused action leaves it.
     void focusFirstField();
+    void setFirstField(QWidget* control) { m_firstField = control; }
+    void setFilesOpened(bool opened) { m_filesOpened = opened; }
+    // The outcome reported when the window ends without post().
+    void setResponse(RequestResult response) { m_response = response; }
+    // A rights check may narrow a change to a view, never widen a request.
+    void changeToView();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void watch(QWidget* widget);
+    void releaseWindow();
+    static bool pressButton(QObject* target, QKeyEvent* key);
 
     ProgramThread& m_thread;
+    RecordRequest m_request = RecordRequest::None;
+    RecordRequest m_originalRequest = RecordRequest::None;
+    RequestResult m_response = RequestResult::Cancelled;
+    QPointer<QWidget> m_firstField;
+    bool m_filesOpened = false;
     QString m_name;
     QString m_wallpaper;
     QPointer<QWidget> m_window;

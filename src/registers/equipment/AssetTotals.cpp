@@ -2,80 +2,109 @@
 
 #include "data/Globals.h"
 #include "data/ThreadDictionary.h"
+#include "platform/storage/FieldRef.h"
+#include "platform/storage/Transaction.h"
+
+#include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
+#include <chrono>
 
 namespace {
 
-// Keeps the first failure of a pass that goes on over the next records.
-void keepFirst(Status& first, Status s)
-{
-    if (first && !s)
-        first = std::move(s);
-}
+constexpr std::chrono::milliseconds RetryEvery{20};
 
 // One addition of the recount: read the Code row the buffer's key names, add
 // the cost, write the row back. A row that is not there takes nothing, so no
 // other row's total can be touched.
-Status addToCodeRow(FileManager& code, KeyRef key, const Decimal& cost)
+void addToCodeRow(FileManager& code, KeyRef key, const Decimal& cost)
 {
-    if (Status s = code.fetch(key); !s)
-        return s.code() == ErrorCode::RecordNotFound ? Status() : s;
+    if (!code.fetch(key))
+        return;
     Record& row = code.buffer();
-    if (Status s = row.setDecimal(dbo_cod::TotalAmount, row.decimal(dbo_cod::TotalAmount) + cost);
-        !s)
-        return s.setFileName(code.fileName());
-    return code.update();
+    if (row.setDecimal(dbo_cod::TotalAmount, row.decimal(dbo_cod::TotalAmount) + cost)) {
+        // A failed write is passed over; the pass goes on with the next record.
+        const Status written = code.update();
+        Q_UNUSED(written);
+    }
+}
+
+// Begins the write transaction on Code, trying again on a timer while another
+// station holds the file's write lock.
+QCoro::Task<Status> beginWhenFree(Transaction& transaction, DataFile& code)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        Status s = transaction.begin({&code}, 0);
+        if (s || s.code() != ErrorCode::FileIsLocked || waited.elapsed() >= RecountWaitMs)
+            co_return s;
+        co_await QCoro::sleepFor(RetryEvery);
+    }
+}
+
+// Every record of a register in record order; a failed read ends its pass.
+void eachRecord(FileManager& file, Record& row, const std::function<void()>& each)
+{
+    const Status read = file.select(ViewQuery(), row, [&] {
+        each();
+        return true;
+    });
+    Q_UNUSED(read);
 }
 
 } // namespace
 
-Status RecalculateCodeTotals(ProgramThread& thread)
+QCoro::Task<Status> RecalculateCodeTotals(ProgramThread& thread)
 {
     ThreadDictionary& dictionary = ThreadDictionary::of(thread);
-    Status first;
-    for (FileId id : {FileId::Code, FileId::Computers, FileId::Devices, FileId::Printers})
-        keepFirst(first, dictionary.relations(id).open());
+    for (FileId id : {FileId::Code, FileId::Computers, FileId::Devices, FileId::Printers}) {
+        const Status opened = dictionary.relations(id).open();
+        Q_UNUSED(opened);
+    }
     FileManager& code = dictionary.file(FileId::Code);
+    if (Status s = code.useFile(); !s)
+        co_return s;
 
-    const ViewQuery inFileOrder;
+    Transaction recount;
+    if (Status s = co_await beginWhenFree(recount, code.file()); !s)
+        co_return s;
+
     Record row(code.layout());
-    keepFirst(first, code.select(inFileOrder, row, [&] {
+    eachRecord(code, row, [&] {
         code.buffer() = row;
-        // Zero always fits the field.
-        code.buffer().setDecimal(dbo_cod::TotalAmount, Decimal(0, 2)).ignore();
-        keepFirst(first, code.update());
-        return true;
-    }));
+        if (code.buffer().setDecimal(dbo_cod::TotalAmount, Decimal(0, 2))) {
+            const Status written = code.update();
+            Q_UNUSED(written);
+        }
+    });
 
     FileManager& computers = dictionary.file(FileId::Computers);
     Record computer(computers.layout());
-    keepFirst(first, computers.select(inFileOrder, computer, [&] {
+    eachRecord(computers, computer, [&] {
         const qint64 type = computer.number(dbo_comps::CodeID);
         if (type == 1 || type == 2) {
             code.buffer().setNumber(dbo_cod::CodeID, type).ignore(); // 1 or 2 fits
-            keepFirst(first,
-                      addToCodeRow(code, dbo_cod::KeyCodeID, computer.decimal(dbo_comps::Cost)));
+            addToCodeRow(code, dbo_cod::KeyCodeID, computer.decimal(dbo_comps::Cost));
         }
-        return true;
-    }));
+    });
 
     FileManager& devices = dictionary.file(FileId::Devices);
     Record device(devices.layout());
-    keepFirst(first, devices.select(inFileOrder, device, [&] {
+    eachRecord(devices, device, [&] {
         // Both are LONG, so the device's id fits the Code row's.
         code.buffer().setNumber(dbo_cod::CodeID, device.number(dbo_dev::CodeID)).ignore();
-        keepFirst(first, addToCodeRow(code, dbo_cod::KeyCodeID, device.decimal(dbo_dev::Cost)));
-        return true;
-    }));
+        addToCodeRow(code, dbo_cod::KeyCodeID, device.decimal(dbo_dev::Cost));
+    });
 
     FileManager& printers = dictionary.file(FileId::Printers);
     Record printer(printers.layout());
-    keepFirst(first, printers.select(inFileOrder, printer, [&] {
+    eachRecord(printers, printer, [&] {
         code.buffer().setText(dbo_cod::Code, QStringLiteral("PRN"));
         code.buffer().setText(dbo_cod::CodeType, QStringLiteral("PRN"));
-        keepFirst(first, addToCodeRow(code, dbo_cod::KeyCode_Type, printer.decimal(dbo_prn::Cost)));
-        return true;
-    }));
-    return first;
+        addToCodeRow(code, dbo_cod::KeyCode_Type, printer.decimal(dbo_prn::Cost));
+    });
+
+    co_return recount.commit();
 }
 
 void SumAssets(ProgramThread& thread, Globals& globals)

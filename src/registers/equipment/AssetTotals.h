@@ -2,6 +2,8 @@
 
 #include "platform/storage/Status.h"
 
+#include <QCoro/QCoroTask>
+
 class ProgramThread;
 struct Globals;
 
@@ -10,9 +12,16 @@ struct Globals;
 // from the devices' costs, the "PRN"/"PRN" row from the printers' costs, and
 // 0 in every other row. Opens Code, Computers, Devices and Printers on the
 // thread and leaves them open. A cost whose Code row is missing is dropped.
-// A failed open, read or write does not stop the passes; the first one is
-// the result.
-Status RecalculateCodeTotals(ProgramThread& thread);
+//
+// The whole recount is one transaction on Code: another station's recount
+// waits (on a timer, the event loop running) until this one has committed,
+// so two stations starting together never add into each other's totals.
+// Failed reads and writes inside the passes are passed over; the result is
+// the failure to begin or commit the transaction, which the caller may ignore.
+QCoro::Task<Status> RecalculateCodeTotals(ProgramThread& thread);
+
+// How long a recount waits for another station's recount to commit.
+inline constexpr int RecountWaitMs = 120000;
 
 // GLO:Assets := the sum of dbo_cod:TotalAmount over every Code row. The
 // thread must have Code open; nothing is cached, so what other threads and

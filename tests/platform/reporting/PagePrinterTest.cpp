@@ -25,7 +25,7 @@ QStringList writePages(const QTemporaryDir& dir, int count, QSize box = {8500, 1
         w.setNoBrush();
         w.rectangle({250, 250, 8000, 10000});
         const QString path = dir.filePath(QStringLiteral("page%1.wmf").arg(i));
-        w.writeTo(path);
+        EXPECT_TRUE(w.writeTo(path));
         pages << path;
     }
     return pages;

@@ -1,5 +1,7 @@
 #include "platform/reporting/ProcessManager.h"
 
+#include "FixedClock.h"
+#include "TestFolder.h"
 #include "platform/reporting/ProgressWindow.h"
 #include "platform/reporting/RecordCountProgress.h"
 #include "platform/reporting/ReportManager.h"
@@ -154,7 +156,8 @@ TEST(ProcessManager, NoRecordsMessageIsShownOrSilent)
 TEST(ReportManager, ACompletedRunHandsItsPagesToThePreview)
 {
     CountingSource source(120);
-    ReportEngine engine(numberedRows(source.current));
+    const FixedClock clock;
+    ReportEngine engine(numberedRows(source.current), clock);
     ProcessManager process(source);
     ReportManager report(engine, process);
     int opened = 0;
@@ -175,7 +178,8 @@ TEST(ReportManager, CancelLeavesNoPages)
 {
     CountingSource source(100000);
     QTemporaryDir dir;
-    ReportEngine engine(numberedRows(source.current), dir.path());
+    const FixedClock clock;
+    ReportEngine engine(numberedRows(source.current), clock, dir.path());
     ProcessManager process(source);
     ReportManager report(engine, process);
     bool previewed = false;
@@ -194,6 +198,109 @@ TEST(ReportManager, CancelLeavesNoPages)
     QTest::qWait(250);
     EXPECT_EQ(process.rowsRead(), read);
     EXPECT_EQ(source.closes, 1);
+}
+
+// Runs a report of `rows` rows to its end, the pages going into `folder`.
+struct ReportRun
+{
+    explicit ReportRun(int rows, const QString& folder = {})
+        : source(rows), engine(numberedRows(source.current), clock, folder), process(source),
+          report(engine, process), ended(&report, &ReportManager::ended)
+    {
+        report.setMessageSink(&sink);
+        report.setPreview([this](const QStringList& pages) { previewed << pages; });
+    }
+    ProcessManager::Outcome run()
+    {
+        process.start();
+        EXPECT_TRUE(!ended.isEmpty() || ended.wait(5000));
+        return ended.isEmpty() ? ProcessManager::Outcome::Cancelled
+                               : ended.first().first().value<ProcessManager::Outcome>();
+    }
+
+    FixedClock clock;
+    CountingSource source;
+    ReportEngine engine;
+    ProcessManager process;
+    ReportManager report;
+    ScriptedSink sink;
+    QList<QStringList> previewed;
+    QSignalSpy ended;
+};
+
+TEST(ReportManager, APageThatCannotBeWrittenFailsTheReport)
+{
+    ReportRun r(200);
+    // A folder where the second page would go: its file cannot be made.
+    ASSERT_TRUE(QDir(r.engine.pageFolder()).mkdir("page00002.wmf"));
+    EXPECT_EQ(r.run(), ProcessManager::Outcome::Failed);
+    EXPECT_TRUE(r.previewed.isEmpty());
+    ASSERT_EQ(r.sink.shown.size(), 1);
+    EXPECT_TRUE(r.sink.shown[0].startsWith("Report Not Completed|Page 2 of the report could not "
+                                           "be written to "))
+        << qPrintable(r.sink.shown[0]);
+    EXPECT_LT(r.process.rowsRead(), 200); // the run stops at the failure
+    EXPECT_TRUE(r.engine.pages().isEmpty());
+    EXPECT_FALSE(QDir(r.engine.pageFolder()).exists());
+}
+
+TEST(ReportManager, NoFolderForThePagesFailsTheReportAndWritesNothingElsewhere)
+{
+    TestFolder here; // the current directory, which must stay empty
+    const QString missing = here.file("no/such/folder");
+    ReportRun r(10, missing);
+    EXPECT_TRUE(r.engine.failed());
+    EXPECT_EQ(r.run(), ProcessManager::Outcome::Failed);
+    EXPECT_TRUE(r.previewed.isEmpty());
+    ASSERT_EQ(r.sink.shown.size(), 1);
+    EXPECT_TRUE(r.sink.shown[0].startsWith(
+        "Report Not Completed|No folder for the report's pages could be made in " +
+        QDir::toNativeSeparators(missing)))
+        << qPrintable(r.sink.shown[0]);
+    EXPECT_TRUE(QDir(here.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+TEST(ReportManager, ARunWithoutAPageIsNotPreviewed)
+{
+    CountingSource source(5);
+    const FixedClock clock;
+    ReportLayout l = ReportLayout::portrait();
+    l.details.append(ReportBand{}); // prints nothing
+    ReportEngine engine(l, clock);
+    ProcessManager process(source);
+    ReportManager report(engine, process);
+    bool previewed = false;
+    report.setPreview([&](const QStringList&) { previewed = true; });
+    QSignalSpy ended(&report, &ReportManager::ended);
+    process.start();
+    ASSERT_TRUE(ended.wait(5000));
+    EXPECT_EQ(ended.first().first().value<ProcessManager::Outcome>(),
+              ProcessManager::Outcome::NoRecords);
+    EXPECT_FALSE(previewed);
+}
+
+TEST(ReportEngine, TwoReportsInOneFolderKeepTheirOwnPages)
+{
+    QTemporaryDir dir;
+    ReportRun first(3, dir.path());
+    ReportRun second(60, dir.path());
+    EXPECT_NE(first.engine.pageFolder(), second.engine.pageFolder());
+    ASSERT_EQ(first.run(), ProcessManager::Outcome::Completed);
+    ASSERT_EQ(second.run(), ProcessManager::Outcome::Completed);
+    ASSERT_EQ(first.previewed.size(), 1);
+    ASSERT_EQ(second.previewed.size(), 1);
+    const QString page1 = first.previewed[0].first();
+    const QString other = second.previewed[0].first();
+    EXPECT_NE(page1, other);
+    EXPECT_LT(QFileInfo(page1).size(), QFileInfo(other).size()); // 3 rows against 51
+    QString folder = first.engine.pageFolder();
+    {
+        const FixedClock clock;
+        ReportEngine gone(ReportLayout::portrait(), clock, dir.path());
+        folder = gone.pageFolder();
+        EXPECT_TRUE(QDir(folder).exists());
+    }
+    EXPECT_FALSE(QDir(folder).exists()); // the run's folder goes with its engine
 }
 
 TEST(ProgressWindow, FollowsTheRunAndCancelsIt)

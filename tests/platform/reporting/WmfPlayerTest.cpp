@@ -100,3 +100,90 @@ TEST(WmfPlayer, DamagedFilesDrawWhatComesBeforeTheDamage)
     EXPECT_FALSE(WmfPlayer(good.left(30)).isValid());
     EXPECT_FALSE(WmfPlayer::fromFile("/nonexistent/page.wmf").isValid());
 }
+
+namespace {
+
+// A metafile of hand-written records on a 100 by 100 unit box, for object
+// tables our writer never leaves (it deletes nothing before the page ends).
+struct HandPage
+{
+    QByteArray records;
+
+    void record(quint16 function, std::initializer_list<quint16> words)
+    {
+        put32(quint32(3 + words.size()));
+        put16(function);
+        for (quint16 w : words)
+            put16(w);
+    }
+    void pen(QRgb color)
+    {
+        record(0x02FA,
+               {0, 10, 0, quint16(qRed(color) | qGreen(color) << 8), quint16(qBlue(color))});
+    }
+    void line(int y)
+    {
+        record(0x0214, {quint16(y), 0});
+        record(0x0213, {quint16(y), 100});
+    }
+    QByteArray bytes()
+    {
+        record(0x0000, {});
+        QByteArray b;
+        auto p16 = [&b](quint32 v) {
+            b.append(char(v & 0xFF));
+            b.append(char((v >> 8) & 0xFF));
+        };
+        for (quint32 v : {0xCDD7u, 0x9AC6u, 0u, 0u, 0u, 100u, 100u, 1000u, 0u, 0u, 0u})
+            p16(v);
+        const quint32 words = quint32(9 + records.size() / 2);
+        for (quint32 v : {1u, 9u, 0x0300u, words & 0xFFFF, words >> 16, 8u, 0u, 0u, 0u})
+            p16(v);
+        return b + records;
+    }
+
+private:
+    void put16(quint16 v)
+    {
+        records.append(char(v & 0xFF));
+        records.append(char(v >> 8));
+    }
+    void put32(quint32 v)
+    {
+        put16(quint16(v & 0xFFFF));
+        put16(quint16(v >> 16));
+    }
+};
+
+} // namespace
+
+TEST(WmfPlayer, NewObjectsTakeTheLowestFreedSlot)
+{
+    HandPage h;
+    h.pen(qRgb(255, 0, 0)); // slot 0
+    h.pen(qRgb(0, 0, 255)); // slot 1
+    h.pen(qRgb(0, 255, 0)); // slot 2
+    h.record(0x01F0, {2});
+    h.record(0x01F0, {0});
+    h.pen(qRgb(255, 255, 0)); // into slot 0
+    h.pen(qRgb(0, 255, 255)); // into slot 2
+    const struct
+    {
+        quint16 slot;
+        int y;
+        QRgb color;
+    } lines[] = {{0, 20, qRgb(255, 255, 0)}, {2, 50, qRgb(0, 255, 255)}, {1, 80, qRgb(0, 0, 255)}};
+    for (const auto& l : lines) {
+        h.record(0x012D, {l.slot});
+        h.line(l.y);
+    }
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const WmfPlayer player(h.bytes());
+    ASSERT_TRUE(player.isValid());
+    player.play(painter, QRectF(0, 0, 100, 100));
+    painter.end();
+    for (const auto& l : lines)
+        EXPECT_EQ(image.pixel(50, l.y), l.color) << "slot " << l.slot;
+}

@@ -105,7 +105,8 @@ TEST(WmfWriter, TextRecordsCarryPointCountOptionsAndCharacters)
     EXPECT_EQ(u16(b, plain + 8), 250);
     EXPECT_EQ(u16(b, plain + 10), 7);
     EXPECT_EQ(u16(b, plain + 12), 0);
-    EXPECT_EQ(b.mid(plain + 14, 7), QByteArray("Caf\xe9 ?1"));
+    EXPECT_EQ(b.mid(plain + 14, 7), QByteArray("Caf\xe9 \x80"
+                                               "1")); // code page 1252
     EXPECT_EQ(texts[0].words, 11u);
 
     const qsizetype clipped = texts[1].offset;

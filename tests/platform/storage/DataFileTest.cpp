@@ -346,23 +346,18 @@ TEST_F(DriverTest, OpenModesHoldAcrossInstancesAndProcesses)
     EXPECT_TRUE(second.open(OpenMode::Shared));
 }
 
-TEST_F(DriverTest, RecoverWaitsForTheHolderToLetGo)
+TEST_F(DriverTest, AnOpenNeverWaitsForAHolderItself)
 {
+    // The wait for a holder to let go belongs to the file managers, on a timer.
     file.close();
-    const pid_t child = fork();
-    if (child == 0) {
-        DataFile mine(items());
-        if (!mine.open(OpenMode::Exclusive))
-            _exit(1);
-        usleep(700 * 1000);
-        _exit(0);
-    }
-    usleep(200 * 1000);
+    DataFile holder(items());
+    ASSERT_TRUE(holder.open(OpenMode::Exclusive));
     DataFile second(items());
-    EXPECT_EQ(second.open().code(), ErrorCode::AccessDenied);
     second.sendDriverString("Recover=10");
+    EXPECT_EQ(second.recoverSeconds(), 10);
+    EXPECT_EQ(second.open().code(), ErrorCode::AccessDenied);
+    holder.close();
     EXPECT_TRUE(second.open());
-    waitpid(child, nullptr, 0);
 }
 
 TEST_F(DriverTest, TwoProcessesSeeEachOthersCommittedRows)

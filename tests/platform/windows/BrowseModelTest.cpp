@@ -144,6 +144,46 @@ TEST_F(BrowseModelTest, RecordPositioningAndFiltersWithQuotesAreValues)
     EXPECT_TRUE(m->isEmpty());
 }
 
+TEST_F(BrowseModelTest, ShareOfTheFileBeforeARowHoldsWhileRowsComeAndGo)
+{
+    addCodes(95);
+    auto m = model(10, 30);
+    const QStringList all = expected();
+    const auto check = [&](const char* step) {
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const int index = int(all.indexOf(ids(*m).at(r)));
+            ASSERT_DOUBLE_EQ(m->fractionBefore(r), index / 94.0) << step << " row " << r;
+        }
+    };
+    m->resetToStart();
+    check("first page");
+    while (m->canFetchMore()) {
+        m->fetchMore();
+        check("paged down");
+    }
+    while (m->canFetchBefore()) {
+        m->fetchBefore();
+        check("paged up");
+    }
+    m->resetAt({QStringLiteral("C")});
+    check("located");
+    m->resetAtEnd();
+    check("at the end");
+
+    for (const double share : {0.0, 0.25, 0.5, 1.0}) {
+        const int row = m->resetAtFraction(share);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(ids(*m).at(row), all.at(qRound(share * 94))) << share;
+        check("at a share");
+    }
+
+    m->setFilter(Filter::equal(dbo_cod::Code, QStringLiteral("B")));
+    const QStringList bs = expected(Filter::equal(dbo_cod::Code, QStringLiteral("B")));
+    const int row = m->resetAtFraction(1);
+    EXPECT_EQ(ids(*m).at(row), bs.last()) << "the share is of the filtered rows";
+    EXPECT_DOUBLE_EQ(m->fractionBefore(row), 1.0);
+}
+
 TEST_F(BrowseModelTest, RowColoursByPositionAmongTheLoadedRows)
 {
     addCodes(4);

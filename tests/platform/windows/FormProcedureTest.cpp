@@ -3,6 +3,7 @@
 #include "data/DataFixture.h"
 #include "platform/values/PrintValues.h"
 #include "platform/windows/DialogUnits.h"
+#include "support/WindowDriver.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -43,6 +44,7 @@ protected:
 
 struct FormTest : ::testing::Test, DataFixture
 {
+    WindowDriver driver{boxes};
     MaintenanceForm* form = nullptr;
     bool done = false;
     quint8 response = 0;
@@ -61,16 +63,12 @@ struct FormTest : ::testing::Test, DataFixture
     ~FormTest() override
     {
         if (form) {
-            boxes.answerNext(MessageButton::Yes);
+            driver.answer(MessageButton::Yes);
             form->cancelButton()->click();
-            (void)QTest::qWaitFor([&] { return done; }, 2000);
+            (void)driver.waitFor([&] { return done; });
         }
     }
-    static void type(QLineEdit* e, const QString& text)
-    {
-        e->selectAll();
-        QTest::keyClicks(e, text);
-    }
+    static void type(QLineEdit* e, const QString& text) { WindowDriver::type(e, text); }
 };
 
 TEST_F(FormTest, EveryKindOfControlTakesItsFieldThroughThePicture)
@@ -83,8 +81,8 @@ TEST_F(FormTest, EveryKindOfControlTakesItsFieldThroughThePicture)
     type(form->who, QString(30, 'x'));
     form->device->setValue(12);
     form->printer->setChecked(true);
-    QTest::mouseClick(form->okButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 2000));
+    driver.click(form->okButton());
+    ASSERT_TRUE(driver.waitFor([&] { return done; }));
     EXPECT_EQ(response, 1);
     EXPECT_TRUE(boxes.shown().isEmpty());
     Record& r = buffer(FileId::MaintenanceFile);
@@ -120,7 +118,7 @@ TEST_F(FormTest, ValuesThatAreNotOfThePictureAreRefusedWithAMessage)
         type(form->date, "01/01/2024");
         type(form->cost, "0");
         type(form->*c.entry, c.typed);
-        QTest::mouseClick(form->okButton(), Qt::LeftButton);
+        driver.click(form->okButton());
         QTest::qWait(20);
         ASSERT_EQ(boxes.titles(), QStringList{"Invalid Entry"});
         EXPECT_TRUE(boxes.shown().first().text.contains(c.typed));
@@ -139,7 +137,7 @@ TEST_F(FormTest, CancelOfAChangeAsksAndPutsTheRecordBack)
     type(form->who, "Bob");
     boxes.answerNext(MessageButton::Yes);
     QTest::keyClick(form->who, Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 2000));
+    ASSERT_TRUE(driver.waitFor([&] { return done; }));
     EXPECT_EQ(boxes.titles(), QStringList{"Changes will be lost!"});
     EXPECT_EQ(response, 2);
     EXPECT_EQ(buffer(FileId::MaintenanceFile).text(Mfile::PerformedBy), "Anne");
@@ -163,7 +161,7 @@ TEST_F(FormTest, ChangeOfARecordChangedElsewhereIsNotWritten)
     ASSERT_TRUE(theirs.update());
 
     type(form->who, "Bob");
-    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    driver.click(form->okButton());
     QTest::qWait(20);
     EXPECT_EQ(boxes.titles(), QStringList{"Record Was Not Updated"});
     EXPECT_FALSE(done);
@@ -171,8 +169,8 @@ TEST_F(FormTest, ChangeOfARecordChangedElsewhereIsNotWritten)
     form->who->setFocus();
     QTest::keyClick(form->who, Qt::Key_H, Qt::ControlModifier);
     EXPECT_EQ(form->who->text(), "Bob") << "the user's entry is in the history";
-    QTest::mouseClick(form->okButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 2000));
+    driver.click(form->okButton());
+    ASSERT_TRUE(driver.waitFor([&] { return done; }));
     EXPECT_EQ(response, 1);
     EXPECT_TRUE(theirs.fetch(Mfile::KeyMaintenanceID));
     EXPECT_EQ(theirs.buffer().text(Mfile::PerformedBy), "Bob");

@@ -4,8 +4,13 @@
 #include "data/Globals.h"
 #include "data/ThreadDictionary.h"
 #include "platform/files/ScriptedMessageBoxes.h"
+#include "platform/storage/Transaction.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +83,18 @@ protected:
         }));
         return out;
     }
+    // Runs the recount on `on` and waits for it, the event loop turning.
+    static Status recount(ProgramThread& on)
+    {
+        std::optional<Status> result;
+        RecalculateCodeTotals(on).then([&](Status s) { result = s; });
+        QElapsedTimer waited;
+        waited.start();
+        while (!result && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return result.value_or(Status(ErrorCode::FileIsLocked));
+    }
+    Status recount() { return recount(thread); }
     QString assets()
     {
         SumAssets(thread, globals);
@@ -99,7 +116,7 @@ TEST_F(AssetTotalsTest, EmptyRegistersZeroEveryStaleTotal)
     addCode("CMP", "SRV", "7.50");
     addCode("PRN", "PRN", "1.00");
     EXPECT_EQ(assets(), "20.50");
-    EXPECT_TRUE(RecalculateCodeTotals(thread));
+    ASSERT_TRUE(recount());
     EXPECT_EQ(totals(), QStringList({"0.00", "0.00", "0.00"}));
     EXPECT_EQ(assets(), "0.00");
     EXPECT_TRUE(boxes.shown().isEmpty());
@@ -124,7 +141,7 @@ TEST_F(AssetTotalsTest, EachCostCountsOnItsOwnRowOnly)
     printer("0.01");
     toner("55.55");
 
-    EXPECT_TRUE(RecalculateCodeTotals(thread));
+    ASSERT_TRUE(recount());
     EXPECT_EQ(totals(), QStringList({"350.50", "999.99", "0.00", "150.00", "300.01", "0.00"}));
     EXPECT_EQ(assets(), "1800.50");
 }
@@ -139,7 +156,7 @@ TEST_F(AssetTotalsTest, AMissingCodeRowTakesNothing)
     device(0, "40.00");
     printer("50.00"); // no "PRN"/"PRN" row
 
-    EXPECT_TRUE(RecalculateCodeTotals(thread));
+    ASSERT_TRUE(recount());
     EXPECT_EQ(totals(), QStringList({"10.00"}));
     EXPECT_EQ(assets(), "10.00");
 }
@@ -162,4 +179,97 @@ TEST_F(AssetTotalsTest, SumAssetsIsExactAndRereadsTheFile)
     ASSERT_TRUE(code.update());
     code.close();
     EXPECT_EQ(assets(), "1.02");
+}
+
+// Another station's recount (here a transaction of another program thread)
+// keeps this one waiting, with the event loop running; once it commits, this
+// recount runs and its totals show only when it has committed as a whole.
+TEST_F(AssetTotalsTest, ARecountWaitsForAnotherAndCommitsAsOne)
+{
+    addCode("CMP", "PC", "5.00");
+    computer(1, "100.00");
+    computer(1, "23.45");
+
+    ProgramThread other(boxes, ThreadDictionary::make);
+    FileManager& held = ThreadDictionary::of(other).file(FileId::Code);
+    ASSERT_TRUE(held.openNow());
+    auto holding = std::make_unique<Transaction>();
+    ASSERT_TRUE(holding->begin({&held.file()}, 0));
+
+    std::optional<Status> result;
+    RecalculateCodeTotals(thread).then([&](Status s) { result = s; });
+    int turns = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 300) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ++turns;
+    }
+    EXPECT_FALSE(result.has_value());
+    EXPECT_GT(turns, 10);
+    EXPECT_EQ(totals(), QStringList{"5.00"});
+
+    ASSERT_TRUE(holding->commit());
+    holding.reset();
+    while (!result && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(*result) << result->errorText().toStdString();
+    EXPECT_EQ(totals(), QStringList{"123.45"});
+    held.close();
+}
+
+// Two stations starting together on one folder each recount it; the totals
+// are those of one recount, not the sum of both.
+TEST_F(AssetTotalsTest, TwoProcessesRecountingAtOnceGiveTheRightTotals)
+{
+    addCode("CMP", "PC");
+    addCode("CMP", "SRV");
+    const qint64 phones = addCode("DVC", "PHN");
+    addCode("PRN", "PRN");
+    {
+        Transaction filling;
+        ASSERT_TRUE(
+            filling.begin({&dict.file(FileId::Computers).file(), &dict.file(FileId::Devices).file(),
+                           &dict.file(FileId::Printers).file()},
+                          1000));
+        for (int i = 0; i < 1500; ++i) {
+            computer(1 + i % 2, "1.25");
+            device(phones, "0.50");
+            printer("2.00");
+        }
+        ASSERT_TRUE(filling.commit());
+    }
+    const QStringList expected{"937.50", "937.50", "750.00", "3000.00"};
+    for (FileId id :
+         {FileId::Code, FileId::Computers, FileId::Devices, FileId::Printers, FileId::Toners})
+        dict.file(id).close();
+
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    pid_t children[2];
+    for (pid_t& child : children) {
+        child = fork();
+        if (child == 0) {
+            close(gate[1]);
+            char go;
+            const ssize_t started = read(gate[0], &go, 1);
+            Q_UNUSED(started);
+            ScriptedMessageBoxes childBoxes;
+            ProgramThread station(childBoxes, ThreadDictionary::make);
+            const Status s = recount(station);
+            _exit(s ? 0 : 1);
+        }
+    }
+    close(gate[0]);
+    close(gate[1]); // both stations start now
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (FileId id :
+         {FileId::Code, FileId::Computers, FileId::Devices, FileId::Printers, FileId::Toners})
+        ASSERT_TRUE(dict.file(id).openNow());
+    EXPECT_EQ(totals(), expected);
 }

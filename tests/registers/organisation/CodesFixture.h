@@ -5,9 +5,9 @@
 #include "platform/values/PrintValues.h"
 #include "platform/windows/BrowseProcedure.h"
 #include "platform/windows/FormProcedure.h"
+#include "support/WindowDriver.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -80,24 +80,15 @@ struct CodesFixture : DataFixture
 
     static bool waitFor(const std::function<bool()>& done, int ms = 3000)
     {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > ms)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QTest::qWait(5);
-        }
-        return true;
+        return WindowDriver::waitFor(done, ms);
     }
 
-    // The visible windows titled `title`: lists have a table, forms none.
+    // The open windows titled `title`: lists have a table, forms none.
     static QList<QWidget*> windows(bool lists, const QString& title = "Code Parameters")
     {
         QList<QWidget*> out;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->windowTitle() == title &&
-                (w->findChild<QTableView*>() != nullptr) == lists)
+        for (QWidget* w : WindowDriver::windows(title))
+            if ((w->findChild<QTableView*>() != nullptr) == lists)
                 out << w;
         return out;
     }

@@ -408,7 +408,7 @@ TEST_F(ControlCodes, ViewRequestHasNoActionsAndRunAnswersTwo)
     EXPECT_EQ(runResult, 2);
     for (const char* name : {"Insert", "Change", "Delete"})
         EXPECT_FALSE(button(w, name)->isEnabled()) << name;
-    EXPECT_EQ(browse->InsertControl, nullptr);
+    EXPECT_EQ(browse->InsertControl(), nullptr);
     key(table(w), Qt::Key_Return);
     key(table(w), Qt::Key_Insert);
     waitFor([] { return false; }, 30);

@@ -1,0 +1,324 @@
+#include "DataFixture.h"
+#include "platform/storage/DataFile.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+bool load(DataFixture& d, FileId file, qint64 id, ProgramThread* t = nullptr)
+{
+    FileManager& fm = d.dict(t).file(file);
+    EXPECT_TRUE(fm.buffer().setNumber(fm.layout().fieldAt(0), id));
+    return bool(fm.fetch(fm.layout().keyAt(0)));
+}
+
+qint64 childrenOf(DataFixture& d, FileId child, FieldRef link, qint64 parent)
+{
+    FileManager& fm = d.file(child);
+    if (fm.openCount() == 0)
+        (void)fm.open();
+    qint64 n = -1;
+    ViewQuery q;
+    q.filter = Filter::equal(link, parent);
+    EXPECT_TRUE(fm.count(q, n));
+    return n;
+}
+
+qint64 addCode(DataFixture& d, const QString& code)
+{
+    return d.add(FileId::Code, [&](Record& r) {
+        r.setText(dbo_cod::Code, code);
+        r.setText(dbo_cod::Description, code + " description");
+    });
+}
+
+} // namespace
+
+TEST(StationSafety, AnIdIsNeverHandedOutTwiceSoNoNewRecordInheritsOldChildren)
+{
+    struct Case
+    {
+        const char* what;
+        FileId parent;
+        FileId child;
+        FieldRef link;
+        FieldRef grant; // a field of the child that the old parent's row sets
+    };
+    const Case cases[] = {
+        {"a user and its rights", FileId::SystemUSer, FileId::SystemLevels, dbo_usr_lvl::UserID,
+         dbo_usr_lvl::AddUsers},
+        {"a computer and its maintenance", FileId::Computers, FileId::MaintenanceFile,
+         Mfile::ComputerID, Mfile::Cost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataFixture d;
+        const auto plain = [](Record&) {};
+        ASSERT_EQ(d.add(c.parent, plain), 1);
+        ASSERT_EQ(d.add(c.parent, plain), 2);
+        ASSERT_GT(d.add(c.child,
+                        [&](Record& r) {
+                            EXPECT_TRUE(r.setNumber(c.link, 2));
+                            EXPECT_TRUE(r.setNumber(c.grant, 1));
+                        }),
+                  0);
+        ASSERT_TRUE(load(d, c.parent, 2));
+        ASSERT_TRUE(d.relations(c.parent).deleteRecord(false));
+        ASSERT_EQ(childrenOf(d, c.child, c.link, 2), 1); // the delete rule leaves it
+
+        // A new record, also in a later thread and after a cancelled one.
+        FileManager& fm = d.file(c.parent);
+        ASSERT_TRUE(fm.primeRecord());
+        const qint64 cancelled = fm.buffer().number(fm.layout().fieldAt(0));
+        ASSERT_TRUE(fm.cancelPrimed());
+        d.thread.reset();
+        d.thread = d.newThread();
+        const qint64 fresh = d.add(c.parent, plain);
+        EXPECT_EQ(cancelled, 3);
+        EXPECT_EQ(fresh, 4);
+        EXPECT_EQ(childrenOf(d, c.child, c.link, fresh), 0);
+    }
+}
+
+TEST(StationSafety, AStaleBufferNeverWritesOrDeletesAnotherRecord)
+{
+    DataFixture d;
+    auto other = d.newThread(); // the other station
+    const qint64 first = addCode(d, "ONE");
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(d.relations(FileId::Code).open());
+    ASSERT_TRUE(d.dict(other.get()).relations(FileId::Code).open());
+    RelationManager& mine = d.relations(FileId::Code);
+    RelationManager& theirs = d.dict(other.get()).relations(FileId::Code);
+
+    // Changed elsewhere: neither my change nor my delete applies.
+    ASSERT_TRUE(load(d, FileId::Code, first));
+    ASSERT_TRUE(load(d, FileId::Code, first, other.get()));
+    theirs.fileManager().buffer().setText(dbo_cod::Description, "theirs");
+    ASSERT_TRUE(theirs.update());
+    mine.fileManager().buffer().setText(dbo_cod::Description, "mine");
+    d.boxes.clear();
+    EXPECT_EQ(mine.update().code(), ErrorCode::RecordChanged);
+    EXPECT_EQ(d.boxes.titles(), QStringList{"Record Was Not Updated"});
+    ASSERT_TRUE(load(d, FileId::Code, first, other.get()));
+    EXPECT_EQ(theirs.fileManager().buffer().text(dbo_cod::Description), "theirs");
+    ASSERT_TRUE(load(d, FileId::Code, first, other.get()));
+    theirs.fileManager().buffer().setText(dbo_cod::Description, "theirs again");
+    ASSERT_TRUE(theirs.update());
+    d.boxes.clear();
+    EXPECT_EQ(mine.deleteRecord(false).code(), ErrorCode::RecordChanged);
+    EXPECT_EQ(d.boxes.titles(), QStringList{"Record Was Not Updated"});
+    EXPECT_TRUE(load(d, FileId::Code, first, other.get()));
+
+    // Deleted elsewhere and a new record added: it gets a new id, my write
+    // fails once without offering a retry, and the new record stays as it is.
+    ASSERT_TRUE(load(d, FileId::Code, first));
+    ASSERT_TRUE(load(d, FileId::Code, first, other.get()));
+    ASSERT_TRUE(theirs.deleteRecord(false));
+    ThreadDictionary& them = d.dict(other.get());
+    FileManager& theirFile = them.file(FileId::Code);
+    ASSERT_TRUE(theirFile.primeRecord());
+    theirFile.buffer().setText(dbo_cod::Code, "NEW");
+    ASSERT_TRUE(theirFile.insert());
+    const qint64 newer = theirFile.buffer().number(theirFile.layout().fieldAt(0));
+    EXPECT_NE(newer, first);
+    mine.fileManager().buffer().setText(dbo_cod::Description, "mine");
+    d.boxes.clear();
+    EXPECT_EQ(mine.update().code(), ErrorCode::RecordNotFound);
+    ASSERT_EQ(d.boxes.shown().size(), 1);
+    EXPECT_EQ(d.boxes.shown().front().title, "Record Update Error");
+    EXPECT_EQ(d.boxes.shown().front().buttons, MessageButton::Ok);
+    d.boxes.clear();
+    EXPECT_EQ(mine.deleteRecord(false).code(), ErrorCode::RecordNotFound);
+    EXPECT_EQ(d.boxes.titles(), QStringList{"Record Delete Error"});
+    EXPECT_EQ(d.boxes.shown().front().buttons, MessageButton::Ok);
+    ASSERT_TRUE(load(d, FileId::Code, newer, other.get()));
+    EXPECT_EQ(theirFile.buffer().text(dbo_cod::Code), "NEW");
+    EXPECT_EQ(theirFile.buffer().text(dbo_cod::Description), "");
+}
+
+TEST(StationSafety, StationsStartingTogetherOnAnEmptyFolderAllGetTheirFile)
+{
+    constexpr int Stations = 4;
+    constexpr int Rounds = 15;
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE(round);
+        TestFolder folder;
+        ASSERT_TRUE(QDir().mkpath("Data"));
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        std::vector<pid_t> children;
+        for (int s = 0; s < Stations; ++s) {
+            const pid_t child = fork();
+            if (child == 0) {
+                ErrorReporter::setFatalHandler([] { _exit(3); });
+                char c;
+                (void)!read(go[0], &c, 1);
+                ScriptedMessageBoxes boxes;
+                {
+                    ProgramThread t(boxes, ThreadDictionary::make);
+                    ThreadDictionary& dict = ThreadDictionary::of(t);
+                    if (!dict.relations(FileId::Code).open())
+                        _exit(4);
+                    FileManager& code = dict.file(FileId::Code);
+                    for (int i = 0; i < 3; ++i) {
+                        if (!code.primeRecord())
+                            _exit(5);
+                        code.buffer().setText(dbo_cod::Code, QString("S%1R%2").arg(s).arg(i));
+                        if (!code.insert())
+                            _exit(6);
+                    }
+                }
+                _exit(boxes.shown().isEmpty() ? 0 : 7);
+            }
+            children.push_back(child);
+        }
+        (void)!write(go[1], "gggg", Stations);
+        for (pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+        }
+        close(go[0]);
+        close(go[1]);
+        EXPECT_EQ(QDir("Data").entryList(QDir::Files), QStringList{"dbo_codes.tps"});
+        DataFile codes(layoutOf(FileId::Code));
+        ASSERT_TRUE(codes.open());
+        qint64 n = -1;
+        ASSERT_TRUE(codes.recordCount(n));
+        EXPECT_EQ(n, Stations * 3);
+    }
+}
+
+TEST(StationSafety, AnAwaitedOpenLetsAHolderOfThisProcessFinish)
+{
+    DataFixture d;
+    ASSERT_GT(addCode(d, "HELD"), 0);
+    d.thread.reset();
+
+    // The holder: a timer-driven job with the file exclusively for one second.
+    auto holder = d.newThread();
+    FileManager& held = d.dict(holder.get()).file(FileId::Code);
+    held.setOpenMode(OpenMode::Exclusive);
+    ASSERT_TRUE(held.openNow());
+    int slices = 0;
+    bool holderDone = false;
+    QTimer job;
+    job.setInterval(100);
+    QObject::connect(&job, &QTimer::timeout, [&] {
+        if (++slices == 10) {
+            held.close();
+            holderDone = true;
+            job.stop();
+        }
+    });
+    job.start();
+
+    // Another window of the process, which must keep painting.
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    int paints = 0;
+    struct Counter : QObject
+    {
+        int& n;
+        explicit Counter(int& count) : n(count) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++n;
+            return false;
+        }
+    } counter(paints);
+    other.installEventFilter(&counter);
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, &other, [&] { other.update(); });
+    repaint.start(50);
+
+    auto waiter = d.newThread();
+    QEventLoop loop;
+    Status got(ErrorCode::FileNotOpen);
+    bool holderWasDone = false;
+    int paintsWhileWaiting = 0;
+    auto task = [&]() -> QCoro::Task<> {
+        got = co_await d.dict(waiter.get()).relations(FileId::Code).openAsync();
+        holderWasDone = holderDone;
+        paintsWhileWaiting = paints;
+        loop.quit();
+    }();
+    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+    if (!task.isReady())
+        loop.exec();
+    EXPECT_TRUE(got) << got.errorText().toStdString();
+    EXPECT_TRUE(holderWasDone);
+    EXPECT_GT(paintsWhileWaiting, 3);
+    EXPECT_TRUE(d.boxes.shown().isEmpty());
+    EXPECT_EQ(d.fatalEnds, 0);
+}
+
+TEST(StationSafety, AFileHeldElsewhereIsWaitedForOnceBeforeItsMessages)
+{
+    DataFixture d;
+    ASSERT_GT(addCode(d, "HELD"), 0);
+    d.thread.reset();
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        DataFile mine(layoutOf(FileId::Code));
+        char c = mine.open(OpenMode::Exclusive) ? 'y' : 'n';
+        (void)!write(ready[1], &c, 1);
+        (void)!read(done[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+
+    // Timer ticks between the messages show whether the read-only attempt
+    // waited again.
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(10);
+    struct Boxes : MessageBoxes
+    {
+        int& ticks;
+        QList<std::pair<QString, int>> seen;
+        explicit Boxes(int& t) : ticks(t) {}
+        int show(const Message& m) override
+        {
+            seen.append({m.title, ticks});
+            return m.defaultButton;
+        }
+    } boxes(ticks);
+    ProgramThread waiter(boxes, ThreadDictionary::make);
+    QEventLoop loop;
+    Status got;
+    auto task = [&]() -> QCoro::Task<> {
+        got = co_await ThreadDictionary::of(waiter).file(FileId::Code).openNowAsync();
+        loop.quit();
+    }();
+    QTimer::singleShot(40000, &loop, &QEventLoop::quit);
+    if (!task.isReady())
+        loop.exec();
+    (void)!write(done[1], "x", 1);
+    waitpid(holder, nullptr, 0);
+
+    EXPECT_EQ(got.code(), ErrorCode::AccessDenied);
+    ASSERT_EQ(boxes.seen.size(), 2);
+    EXPECT_EQ(boxes.seen[0].first, "Access Denied");
+    EXPECT_EQ(boxes.seen[1].first, "File Access Error");
+    EXPECT_GT(boxes.seen[0].second, 0);                    // the one wait kept the loop live
+    EXPECT_EQ(boxes.seen[1].second, boxes.seen[0].second); // and there was no second
+    EXPECT_EQ(d.fatalEnds, 1);
+}

@@ -1,0 +1,137 @@
+#include "WindowDriver.h"
+
+#include "platform/windows/FormProcedure.h"
+#include "platform/windows/WindowProcedure.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+bool WindowDriver::waitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(2);
+    }
+    return true;
+}
+
+void WindowDriver::settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+QList<QWidget*> WindowDriver::windows(const QString& title)
+{
+    QList<QWidget*> shown;
+    const auto take = [&](QWidget* w) {
+        if (w && w->isVisible() && WindowProcedure::of(w) &&
+            (title.isNull() || w->windowTitle() == title) && !shown.contains(w))
+            shown << w;
+    };
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        take(top);
+        QList<QMdiArea*> areas = top->findChildren<QMdiArea*>();
+        if (auto* area = qobject_cast<QMdiArea*>(top))
+            areas.prepend(area);
+        for (QMdiArea* area : areas)
+            for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder))
+                take(sub->widget());
+    }
+    return shown;
+}
+
+QWidget* WindowDriver::window(const QString& title, int index, int ms)
+{
+    waitFor([&] { return windows(title).size() > index; }, ms);
+    const QList<QWidget*> found = windows(title);
+    return index < found.size() ? found[index] : nullptr;
+}
+
+bool WindowDriver::gone(const QString& title, int ms)
+{
+    return waitFor([&] { return windows(title).isEmpty(); }, ms);
+}
+
+WindowProcedure* WindowDriver::procedure(QWidget* window)
+{
+    return WindowProcedure::of(window);
+}
+
+FormProcedure* WindowDriver::form(QWidget* window)
+{
+    return qobject_cast<FormProcedure*>(WindowProcedure::of(window));
+}
+
+QWidget* WindowDriver::boundControl(QWidget* window, FieldRef field)
+{
+    FormProcedure* f = form(window);
+    return f ? f->control(field) : nullptr;
+}
+
+QPushButton* WindowDriver::button(QWidget* window, const QString& name)
+{
+    return window ? window->findChild<QPushButton*>(name) : nullptr;
+}
+
+QTableView* WindowDriver::list(QWidget* window)
+{
+    return window ? window->findChild<QTableView*>() : nullptr;
+}
+
+QString WindowDriver::cell(QWidget* window, int row, int column)
+{
+    return list(window)->model()->index(row, column).data().toString();
+}
+
+int WindowDriver::currentRow(QWidget* window)
+{
+    return list(window)->currentIndex().row();
+}
+
+void WindowDriver::click(QPushButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void WindowDriver::type(QWidget* entry, const QString& text)
+{
+    QWidget* target = entry;
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(entry))
+        target = spin->findChild<QLineEdit*>();
+    else if (auto* box = qobject_cast<QComboBox*>(entry); box && box->isEditable())
+        target = box->lineEdit();
+    if (auto* line = qobject_cast<QLineEdit*>(target))
+        line->selectAll();
+    QTest::keyClicks(target, text);
+}
+
+void WindowDriver::key(QWidget* target, int key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+}
+
+void WindowDriver::focus(QWidget* control)
+{
+    control->setFocus(Qt::TabFocusReason);
+}
+
+bool WindowDriver::waitForMessage(const QString& title, int ms) const
+{
+    return waitFor([&] { return m_boxes.titles().contains(title); }, ms);
+}

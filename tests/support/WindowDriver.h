@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/files/ScriptedMessageBoxes.h"
+#include "platform/storage/FieldRef.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class FormProcedure;
+class QPushButton;
+class QTableView;
+class QWidget;
+class WindowProcedure;
+
+// Works the program's windows in a test as a user would: finds them by
+// title wherever they are shown (top-level or in the frame's workspace),
+// waits for them or for a condition without ever waiting for good, answers
+// message boxes through the scripted boxes, finds a form's control by the
+// field it is bound to, presses buttons and types into entries.
+class WindowDriver
+{
+public:
+    explicit WindowDriver(ScriptedMessageBoxes& boxes) : m_boxes(boxes) {}
+
+    // Runs the event loop until `done` holds or `ms` have passed; false when
+    // time ran out.
+    static bool waitFor(const std::function<bool()>& done, int ms = 3000);
+    // Lets queued steps and deferred deletes run.
+    static void settle();
+
+    // The open windows of window procedures, in the order they were shown.
+    static QList<QWidget*> windows(const QString& title = QString());
+    // The index-th window titled `title`, once it is open; null on time-out.
+    static QWidget* window(const QString& title, int index = 0, int ms = 3000);
+    // Waits until no window titled `title` is open.
+    static bool gone(const QString& title, int ms = 3000);
+    static WindowProcedure* procedure(QWidget* window);
+    static FormProcedure* form(QWidget* window);
+
+    // A button by its name ("OK", "Cancel", "Insert", ...).
+    static QPushButton* button(QWidget* window, const QString& name);
+    // The control of a form bound to `field`, as type T; null when none.
+    template <typename T = QWidget> static T* control(QWidget* window, FieldRef field)
+    {
+        return qobject_cast<T*>(boundControl(window, field));
+    }
+    static QTableView* list(QWidget* window);
+    static QString cell(QWidget* window, int row, int column);
+    static int currentRow(QWidget* window);
+
+    static void click(QPushButton* button);
+    // Replaces the text of an entry (line edit, spin box, drop list) by typing.
+    static void type(QWidget* entry, const QString& text);
+    static void key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Gives `control` the focus as a click or Tab would.
+    static void focus(QWidget* control);
+
+    // The answer for the next message box; the titles of those shown so far.
+    void answer(int button) { m_boxes.answerNext(button); }
+    QStringList messages() const { return m_boxes.titles(); }
+    bool waitForMessage(const QString& title, int ms = 3000) const;
+
+private:
+    static QWidget* boundControl(QWidget* window, FieldRef field);
+
+    ScriptedMessageBoxes& m_boxes;
+};
