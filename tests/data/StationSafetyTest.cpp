@@ -248,12 +248,14 @@ TEST(StationSafety, AnAwaitedOpenLetsAHolderOfThisProcessFinish)
     Status got(ErrorCode::FileNotOpen);
     bool holderWasDone = false;
     int paintsWhileWaiting = 0;
-    auto task = [&]() -> QCoro::Task<> {
+    // Named, so that its captures outlive the suspended coroutine.
+    const auto wait = [&]() -> QCoro::Task<> {
         got = co_await d.dict(waiter.get()).relations(FileId::Code).openAsync();
         holderWasDone = holderDone;
         paintsWhileWaiting = paints;
         loop.quit();
-    }();
+    };
+    auto task = wait();
     QTimer::singleShot(15000, &loop, &QEventLoop::quit);
     if (!task.isReady())
         loop.exec();
@@ -304,10 +306,12 @@ TEST(StationSafety, AFileHeldElsewhereIsWaitedForOnceBeforeItsMessages)
     ProgramThread waiter(boxes, ThreadDictionary::make);
     QEventLoop loop;
     Status got;
-    auto task = [&]() -> QCoro::Task<> {
+    // Named, so that its captures outlive the suspended coroutine.
+    const auto wait = [&]() -> QCoro::Task<> {
         got = co_await ThreadDictionary::of(waiter).file(FileId::Code).openNowAsync();
         loop.quit();
-    }();
+    };
+    auto task = wait();
     QTimer::singleShot(40000, &loop, &QEventLoop::quit);
     if (!task.isReady())
         loop.exec();
