@@ -11,6 +11,8 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sqlite3.h>
 
@@ -30,6 +32,15 @@ inline QString root()
     return QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
 }
 
+// A step whose failure would make the timing meaningless ends the run.
+inline void check(const Status& s)
+{
+    if (s)
+        return;
+    std::fprintf(stderr, "bench: %s (%s)\n", qPrintable(s.errorText()), qPrintable(s.fileName()));
+    std::abort();
+}
+
 struct CodeRow
 {
     QByteArray code, type, description;
@@ -41,7 +52,7 @@ struct CodeRow
 inline void fillCodeFile(int rows, const std::function<CodeRow(int)>& row)
 {
     DataFile file(layoutOf(FileId::Code));
-    file.create();
+    check(file.create());
     sqlite3* db = nullptr;
     sqlite3_open(file.path().toUtf8().constData(), &db);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);

@@ -35,7 +35,7 @@ public:
                                   (everyRowCarries || i % 500 == 0) ? 12345 + i : 0};
         });
         FileManager& code = ThreadDictionary::of(m_thread).file(FileId::Code);
-        code.openNow();
+        bench::check(code.openNow());
         m_path = code.file().path();
     }
     ~CodeFolder()
@@ -91,11 +91,11 @@ void fillRegister(FileId id, const char* codeColumn, int rows,
 {
     const FileLayout& layout = layoutOf(id);
     DataFile file(layout);
-    file.create();
+    bench::check(file.create());
     sqlite3* db = nullptr;
     sqlite3_open(file.path().toUtf8().constData(), &db);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    const QByteArray idColumn = layout.fields[layout.autoNumberField()].name.toUtf8();
+    const QByteArray idColumn = layout.field(*layout.autoNumberField()).name.toUtf8();
     const QByteArray sql = codeColumn
                                ? "INSERT INTO records(\"" + idColumn + "\", \"" + codeColumn +
                                      "\", Cost) VALUES (?, ?, ?)"

@@ -64,7 +64,7 @@ struct BrowseSide
 
     BrowseSide()
     {
-        file.openNow();
+        bench::check(file.openNow());
         model.setKey(dbo_cod::KeyCode_Type);
         model.setPageSize(PageRows);
     }

@@ -49,7 +49,7 @@ void OrderedPassBySecondaryKey(benchmark::State& state)
 {
     CodeFolder& folder = folderOf(int(state.range(0)));
     DataFile file(layoutOf(FileId::Code));
-    file.open();
+    bench::check(file.open());
     sqlite3* db = nullptr;
     sqlite3_open(folder.path().toUtf8().constData(), &db);
     sqlite3_stmt* plain = nullptr;
@@ -66,10 +66,10 @@ void OrderedPassBySecondaryKey(benchmark::State& state)
         ViewQuery q;
         q.key = dbo_cod::KeyCode;
         Record row(layoutOf(FileId::Code));
-        file.select(q, row, [&] {
+        bench::check(file.select(q, row, [&] {
             ++n;
             return true;
-        });
+        }));
         const double ours = secondsSince(t);
         t = Clock::now();
         qint64 m = 0;
@@ -106,14 +106,14 @@ void PrimeAndInsertEachCommitted(benchmark::State& state)
         ScriptedMessageBoxes boxes;
         ProgramThread thread(boxes, ThreadDictionary::make);
         FileManager& fm = ThreadDictionary::of(thread).file(FileId::Code);
-        fm.openNow();
+        bench::check(fm.openNow());
         auto t = Clock::now();
         for (int i = 0; i < rows; ++i) {
-            fm.primeRecord();
+            bench::check(fm.primeRecord());
             fm.buffer().setText(dbo_cod::Code, "DVC");
             fm.buffer().setText(dbo_cod::CodeType, QString::number(i % 997));
             fm.buffer().setText(dbo_cod::Description, "Keyboard");
-            fm.insert();
+            bench::check(fm.insert());
         }
         const double ours = secondsSince(t);
 
@@ -163,7 +163,7 @@ void OpenWithOpenTimeTest(benchmark::State& state)
     ProgramThread thread(boxes, ThreadDictionary::make);
     FileManager& fm = ThreadDictionary::of(thread).file(FileId::Code);
     for (auto _ : state) {
-        fm.openNow();
+        bench::check(fm.openNow());
         fm.close();
     }
 }

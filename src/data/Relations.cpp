@@ -6,11 +6,11 @@ using R = RelationRule;
 
 RelationDef child(FileId parent)
 {
-    return {parent, false};
+    return {parent, false, std::nullopt, std::nullopt, std::nullopt};
 }
 
-RelationDef parent(FileId childFile, int parentField, int childField, int childKey, R onChange,
-                   R onDelete)
+RelationDef parent(FileId childFile, FieldRef parentField, FieldRef childField, KeyRef childKey,
+                   R onChange, R onDelete)
 {
     return {childFile, true, parentField, childField, childKey, onChange, onDelete};
 }

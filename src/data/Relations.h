@@ -3,6 +3,7 @@
 #include "data/Layouts.h"
 #include "platform/files/RelationManager.h"
 
+#include <optional>
 #include <vector>
 
 // One declared relation as a file's relation manager lists it. On the parent
@@ -12,9 +13,10 @@ struct RelationDef
 {
     FileId related;
     bool isParent;
-    int parentField = -1;
-    int childField = -1;
-    int childKey = -1;
+    // On the parent side only.
+    std::optional<FieldRef> parentField;
+    std::optional<FieldRef> childField;
+    std::optional<KeyRef> childKey;
     RelationRule onChange = RelationRule::None;
     RelationRule onDelete = RelationRule::None;
 };

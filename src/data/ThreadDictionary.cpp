@@ -55,8 +55,8 @@ void ThreadDictionary::declareRelations(FileId id)
 {
     for (const RelationDef& r : relationsOf(id)) {
         if (r.isParent)
-            relations(id).addChild(relations(r.related), r.childKey, r.onChange, r.onDelete,
-                                   {{r.parentField, r.childField}});
+            relations(id).addChild(relations(r.related), *r.childKey, r.onChange, r.onDelete,
+                                   {{*r.parentField, *r.childField}});
         else
             relations(id).addParent(relations(r.related));
     }

@@ -154,9 +154,10 @@ FirstInstallation::Outcome FirstInstallation::writeRows()
         bool rightsSet = bool(levels.primeRecord());
         Record& rights = levels.buffer();
         rightsSet = rightsSet && bool(rights.setNumber(dbo_usr_lvl::UserID, userId));
-        for (int flag : {dbo_usr_lvl::Printers, dbo_usr_lvl::Computers, dbo_usr_lvl::Servers,
-                         dbo_usr_lvl::Toners, dbo_usr_lvl::Devices, dbo_usr_lvl::ControlCodes,
-                         dbo_usr_lvl::Staff, dbo_usr_lvl::AddUsers})
+        for (dbo_usr_lvl::Field flag :
+             {dbo_usr_lvl::Printers, dbo_usr_lvl::Computers, dbo_usr_lvl::Servers,
+              dbo_usr_lvl::Toners, dbo_usr_lvl::Devices, dbo_usr_lvl::ControlCodes,
+              dbo_usr_lvl::Staff, dbo_usr_lvl::AddUsers})
             rightsSet = rightsSet && bool(rights.setNumber(flag, 1));
         if (!rightsSet || !levels.insert())
             return fail(Outcome::CannotWrite,

@@ -15,7 +15,7 @@ CompanyInformationForm::CompanyInformationForm(Program& program, ProgramThread& 
 
 bool CompanyInformationForm::openFiles()
 {
-    record().setNumber(Con::SystemConfigID, 1);
+    record().setNumber(Con::SystemConfigID, 1).ignore(); // 1 fits the id
     // Not found leaves the buffer as it was, with the id 1: OK then inserts.
     m_rowFound = file().fetch(Con::KeySystemConfigID).isOk();
     return true;
@@ -25,7 +25,7 @@ void CompanyInformationForm::build()
 {
     window()->setObjectName(name());
     setTitle(QStringLiteral("Company Information"));
-    setResizeStrategy(2);
+    setResizeStrategy(ResizeStrategy::ListsAndEntries);
     addTab(QStringLiteral("&1) General"));
     auto* id = new QLabel;
     id->setObjectName(QStringLiteral("SystemConfigID"));
@@ -34,7 +34,7 @@ void CompanyInformationForm::build()
                true);
     struct EntryDef
     {
-        int field;
+        Con::Field field;
         const char* prompt;
         const char* picture;
     };
@@ -53,7 +53,7 @@ void CompanyInformationForm::build()
     for (const EntryDef& def : entries) {
         const QString picture = QString::fromLatin1(def.picture);
         QLineEdit* e = addEntry(QString::fromLatin1(def.prompt), def.field, picture);
-        e->setObjectName(layout.fields[def.field].name);
+        e->setObjectName(layout.field(def.field).name);
         // Wide enough to show all that the entry takes.
         e->setMinimumWidth(e->fontMetrics().averageCharWidth() * Picture::of(picture).width() + 8);
     }
@@ -76,7 +76,7 @@ int CompanyInformationForm::Init()
 
 QCoro::Task<bool> CompanyInformationForm::saveRecord()
 {
-    record().setNumber(Con::SystemConfigID, 1);
+    record().setNumber(Con::SystemConfigID, 1).ignore(); // 1 fits the id
     // A failed write is the file manager's to report; the form closes all the same.
     // Both writes show the file manager's message when they fail.
     Status written;

@@ -40,12 +40,15 @@ std::optional<qint32> LoginWindow::matchingUser(FileManager& users, const QStrin
     const QString wantedPassword = asField(password);
     std::optional<qint32> found;
     Record user(users.layout());
-    users.select(ViewQuery(), user, [&] {
-        if (asField(user.text(dbo_usr::UserName)).toUpper() == wantedName &&
-            asField(user.text(dbo_usr::Password)) == wantedPassword)
-            found = qint32(user.number(dbo_usr::UserID));
-        return !found;
-    });
+    users
+        .select(ViewQuery(), user,
+                [&] {
+                    if (asField(user.text(dbo_usr::UserName)).toUpper() == wantedName &&
+                        asField(user.text(dbo_usr::Password)) == wantedPassword)
+                        found = qint32(user.number(dbo_usr::UserID));
+                    return !found;
+                })
+        .ignore(); // a user file that cannot be read finds nobody: the login is refused
     return found;
 }
 
@@ -68,7 +71,7 @@ int LoginWindow::Init()
     WindowProcedure::Init();
     buildWindow();
     openWindow();
-    Resizer::apply(window(), 2);
+    Resizer::apply(window(), ResizeStrategy::ListsAndEntries);
     // Never shown as a caption; it names the window in the desktop's task list.
     DecorateWindow(window(), QStringLiteral("IT Quorvin Login"),
                    {{StandardButton::Ok, m_login}, {StandardButton::Cancel, m_cancel}}, m_login);

@@ -36,7 +36,7 @@ QCoro::Task<> Main(Program& program, ProgramThread& thread)
     const Status configOpened = co_await dictionary.relations(FileId::Config).openAsync();
     Q_UNUSED(configOpened);
     Record& config = dictionary.buffer(FileId::Config);
-    config.setNumber(Con::SystemConfigID, 1);
+    config.setNumber(Con::SystemConfigID, 1).ignore(); // 1 fits the id
     if (!dictionary.file(FileId::Config).fetch(Con::KeySystemConfigID)) {
         config.clear();
         co_await CompanyInformation(program, thread);
@@ -54,8 +54,9 @@ QCoro::Task<> Main(Program& program, ProgramThread& thread)
     }
     const Status usersOpened = co_await dictionary.file(FileId::SystemUSer).openNowAsync();
     Q_UNUSED(usersOpened);
-    config.setNumber(Con::SystemConfigID, 1);
-    dictionary.file(FileId::Config).fetch(Con::KeySystemConfigID);
+    config.setNumber(Con::SystemConfigID, 1).ignore();
+    // No company row (the form was cancelled) leaves the name blank in the frame.
+    dictionary.file(FileId::Config).fetch(Con::KeySystemConfigID).ignore();
 
     auto* frame = new MainFrame(program, thread);
     frame->show();

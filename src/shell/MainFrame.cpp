@@ -269,8 +269,9 @@ void MainFrame::redisplay()
 void MainFrame::fetchCompany()
 {
     ThreadDictionary& dictionary = ThreadDictionary::of(m_thread);
-    dictionary.buffer(FileId::Config).setNumber(Con::SystemConfigID, 1);
-    dictionary.file(FileId::Config).fetch(Con::KeySystemConfigID);
+    dictionary.buffer(FileId::Config).setNumber(Con::SystemConfigID, 1).ignore(); // 1 fits
+    // A row that cannot be read now is read again at the next event.
+    dictionary.file(FileId::Config).fetch(Con::KeySystemConfigID).ignore();
 }
 
 void MainFrame::eachEvent()

@@ -4,6 +4,7 @@
 #include "data/ThreadDictionary.h"
 #include "platform/files/ScriptedMessageBoxes.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 
 // A fresh data folder and one program thread on it, with scripted message
@@ -42,23 +43,25 @@ struct DataFixture
     template <typename Fill> qint64 add(FileId id, Fill fill)
     {
         FileManager& fm = file(id);
-        if (fm.openCount() == 0)
-            relations(id).open();
+        if (fm.openCount() == 0) {
+            EXPECT_TRUE(relations(id).open());
+        }
         if (!fm.primeRecord())
             return -1;
         fill(fm.buffer());
         if (!fm.insert())
             return -1;
-        return fm.buffer().number(0);
+        return fm.buffer().number(fm.layout().fieldAt(0));
     }
 
     qint64 count(FileId id)
     {
         FileManager& fm = file(id);
-        if (fm.openCount() == 0)
-            fm.open();
+        if (fm.openCount() == 0) {
+            EXPECT_TRUE(fm.open());
+        }
         qint64 n = -1;
-        fm.count(ViewQuery{}, n);
+        EXPECT_TRUE(fm.count(ViewQuery{}, n));
         return n;
     }
 };

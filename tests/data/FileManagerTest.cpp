@@ -77,8 +77,8 @@ TEST(FileManager, NumbersNewRecordsAndReservesTheRowAtOnce)
     // Another program thread sees the reserved row, blank but for its id.
     auto other = d.newThread();
     FileManager& theirs = d.dict(other.get()).file(FileId::Code);
-    theirs.open();
-    theirs.buffer().setNumber(CodeID, 1);
+    EXPECT_TRUE(theirs.open());
+    EXPECT_TRUE(theirs.buffer().setNumber(CodeID, 1));
     ASSERT_TRUE(theirs.fetch(KeyCodeID));
     EXPECT_EQ(theirs.buffer().text(Description), "");
     ASSERT_TRUE(theirs.primeRecord());
@@ -86,7 +86,7 @@ TEST(FileManager, NumbersNewRecordsAndReservesTheRowAtOnce)
 
     codes.buffer().setText(Description, "first");
     ASSERT_TRUE(codes.insert());
-    theirs.buffer().setNumber(CodeID, 7); // ids are highest plus one, not gap fillers
+    EXPECT_TRUE(theirs.buffer().setNumber(CodeID, 7)); // ids are highest plus one, not gap fillers
     ASSERT_TRUE(theirs.insert());
     ASSERT_TRUE(codes.primeRecord());
     EXPECT_EQ(codes.buffer().number(CodeID), 8);
@@ -120,22 +120,22 @@ TEST(FileManager, BlankKeysAreLeftOutOfTheirOrderAndStringsAreCut)
     });
     d.add(FileId::Computers, [](Record& r) { r.setText(Comp_ID, "B"); });
 
-    auto pass = [&](int key) {
+    auto pass = [&](KeyRef key) {
         QStringList seen;
         ViewQuery q;
         q.key = key;
         Record row(layoutOf(FileId::Computers));
-        d.file(FileId::Computers).select(q, row, [&] {
+        EXPECT_TRUE(d.file(FileId::Computers).select(q, row, [&] {
             seen << row.text(Comp_ID);
             return true;
-        });
+        }));
         return seen;
     };
     EXPECT_EQ(pass(KeyTegNumber), QStringList{"A"});
     EXPECT_EQ(pass(KeyComputerID), QStringList({"A", "B"}));
 
     FileManager& fm = d.file(FileId::Computers);
-    fm.buffer().setNumber(ComputerID, 1);
+    EXPECT_TRUE(fm.buffer().setNumber(ComputerID, 1));
     ASSERT_TRUE(fm.fetch(KeyComputerID));
     EXPECT_EQ(fm.buffer().text(Barcode), QString(34, 'b'));
 }
@@ -168,7 +168,7 @@ TEST(FileManager, OpenFailuresEndTheProgramAndLeaveTheFileUntouched)
         }
         const QByteArray before = bytesOf("Data/dbo_codes.tps");
         FileManager& fm = d.file(FileId::Code);
-        fm.open();
+        EXPECT_TRUE(fm.open());
         EXPECT_FALSE(fm.useFile()) << c.what;
         EXPECT_EQ(d.fatalEnds, 1) << c.what;
         ASSERT_EQ(d.boxes.shown().size(), 1) << c.what;
@@ -187,7 +187,7 @@ TEST(FileManager, AFolderThatCannotBeMadeIsAFatalCreationError)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     FileManager& fm = d.file(FileId::Location);
-    fm.open();
+    EXPECT_TRUE(fm.open());
     EXPECT_FALSE(fm.useFile());
     ASSERT_EQ(d.boxes.shown().size(), 1);
     EXPECT_EQ(d.boxes.shown()[0].title, "File Creation Error");
@@ -207,7 +207,7 @@ TEST(FileManager, InvalidKeysAreRebuiltAfterTheMessage)
     sqlite3_close(db);
 
     FileManager& fm = d.file(FileId::Location);
-    fm.open();
+    EXPECT_TRUE(fm.open());
     ASSERT_TRUE(fm.useFile());
     ASSERT_EQ(d.boxes.shown().size(), 1);
     EXPECT_EQ(d.boxes.shown()[0].title, "Invalid Key");
@@ -227,7 +227,7 @@ TEST(FileManager, WriteAccessDeniedFallsBackToReadOnly)
     ASSERT_TRUE(holder.open(OpenMode::ReadWrite | OpenMode::DenyWrite));
 
     FileManager& fm = d.file(FileId::Buildings);
-    fm.open();
+    EXPECT_TRUE(fm.open());
     ASSERT_TRUE(fm.useFile()); // after the ten-second wait for the holder
     ASSERT_EQ(d.boxes.shown().size(), 1);
     EXPECT_EQ(d.boxes.shown()[0].title, "Access Denied");
@@ -242,7 +242,7 @@ TEST(FileManager, AnInsertWithoutPrimingIsNumberedToo)
 {
     DataFixture d;
     FileManager& fm = d.file(FileId::Location);
-    fm.open();
+    EXPECT_TRUE(fm.open());
     for (const char* name : {"North", "South"}) {
         fm.buffer().clear();
         fm.buffer().setText(dbo_loc::Location, name);

@@ -9,22 +9,22 @@ namespace {
 bool load(DataFixture& d, FileId file, qint64 id)
 {
     FileManager& fm = d.file(file);
-    fm.buffer().setNumber(0, id);
-    return bool(fm.fetch(0));
+    EXPECT_TRUE(fm.buffer().setNumber(fm.layout().fieldAt(0), id));
+    return bool(fm.fetch(fm.layout().keyAt(0)));
 }
 
 // The values of one field over a whole file, in id order.
-std::vector<qint64> column(DataFixture& d, FileId file, int field)
+std::vector<qint64> column(DataFixture& d, FileId file, FieldRef field)
 {
     std::vector<qint64> values;
     ViewQuery q;
-    q.key = 0;
+    q.key = layoutOf(file).keyAt(0);
     Record row(layoutOf(file));
-    d.file(file).open();
-    d.file(file).select(q, row, [&] {
+    EXPECT_TRUE(d.file(file).open());
+    EXPECT_TRUE(d.file(file).select(q, row, [&] {
         values.push_back(row.number(field));
         return true;
-    });
+    }));
     d.file(file).close();
     return values;
 }
@@ -40,48 +40,57 @@ TEST(Relations, DeleteRulesRestrictOrLeaveChildrenAsTheyAre)
         std::function<void(DataFixture&, qint64 parentId)> children;
         bool refused;
         FileId childFile;
-        int childLink;
+        FieldRef childLink;
     };
     const Case cases[] = {
         {"printer with toners", FileId::Printers,
          [](DataFixture& d, qint64 p) {
-             d.add(FileId::Toners, [&](Record& r) { r.setNumber(dbo_ton::PrinterID, p); });
+             d.add(FileId::Toners,
+                   [&](Record& r) { EXPECT_TRUE(r.setNumber(dbo_ton::PrinterID, p)); });
          },
          true, FileId::Toners, dbo_ton::PrinterID},
         {"printer with maintenance only", FileId::Printers,
          [](DataFixture& d, qint64 p) {
-             d.add(FileId::MaintenanceFile, [&](Record& r) { r.setNumber(Mfile::PrinterID, p); });
+             d.add(FileId::MaintenanceFile,
+                   [&](Record& r) { EXPECT_TRUE(r.setNumber(Mfile::PrinterID, p)); });
          },
          false, FileId::MaintenanceFile, Mfile::PrinterID},
         {"computer of a staff member", FileId::Computers,
          [](DataFixture& d, qint64 c) {
-             d.add(FileId::Staff, [&](Record& r) { r.setNumber(dbo_sta::ComputerID, c); });
+             d.add(FileId::Staff,
+                   [&](Record& r) { EXPECT_TRUE(r.setNumber(dbo_sta::ComputerID, c)); });
          },
          true, FileId::Staff, dbo_sta::ComputerID},
         {"computer with devices and maintenance", FileId::Computers,
          [](DataFixture& d, qint64 c) {
-             d.add(FileId::MaintenanceFile, [&](Record& r) { r.setNumber(Mfile::ComputerID, c); });
-             d.add(FileId::Devices, [&](Record& r) { r.setNumber(dbo_dev::ComputerID, c); });
+             d.add(FileId::MaintenanceFile,
+                   [&](Record& r) { EXPECT_TRUE(r.setNumber(Mfile::ComputerID, c)); });
+             d.add(FileId::Devices,
+                   [&](Record& r) { EXPECT_TRUE(r.setNumber(dbo_dev::ComputerID, c)); });
          },
          false, FileId::Devices, dbo_dev::ComputerID},
         {"department with sub-departments", FileId::Department,
          [](DataFixture& d, qint64 p) {
-             d.add(FileId::Sub_Depts, [&](Record& r) { r.setNumber(dbo_sub::DepartmentID, p); });
+             d.add(FileId::Sub_Depts,
+                   [&](Record& r) { EXPECT_TRUE(r.setNumber(dbo_sub::DepartmentID, p)); });
          },
          true, FileId::Sub_Depts, dbo_sub::DepartmentID},
         {"code typing a device", FileId::Code,
          [](DataFixture& d, qint64 c) {
-             d.add(FileId::Devices, [&](Record& r) { r.setNumber(dbo_dev::CodeID, c); });
+             d.add(FileId::Devices,
+                   [&](Record& r) { EXPECT_TRUE(r.setNumber(dbo_dev::CodeID, c)); });
          },
          true, FileId::Devices, dbo_dev::CodeID},
         {"login user with rights", FileId::SystemUSer,
          [](DataFixture& d, qint64 u) {
-             d.add(FileId::SystemLevels, [&](Record& r) { r.setNumber(dbo_usr_lvl::UserID, u); });
+             d.add(FileId::SystemLevels,
+                   [&](Record& r) { EXPECT_TRUE(r.setNumber(dbo_usr_lvl::UserID, u)); });
          },
          false, FileId::SystemLevels, dbo_usr_lvl::UserID},
         {"device with maintenance", FileId::Devices,
          [](DataFixture& d, qint64 v) {
-             d.add(FileId::MaintenanceFile, [&](Record& r) { r.setNumber(Mfile::DeviceID, v); });
+             d.add(FileId::MaintenanceFile,
+                   [&](Record& r) { EXPECT_TRUE(r.setNumber(Mfile::DeviceID, v)); });
          },
          false, FileId::MaintenanceFile, Mfile::DeviceID},
     };
@@ -130,8 +139,10 @@ TEST(Relations, ChangingALinkCascadesToEveryChildOrRollsAllBack)
     const qint64 printer =
         d.add(FileId::Printers, [](Record& r) { r.setText(dbo_prn::Model, "P1"); });
     for (int i = 0; i < 3; ++i)
-        d.add(FileId::MaintenanceFile, [&](Record& r) { r.setNumber(Mfile::PrinterID, printer); });
-    d.add(FileId::Toners, [&](Record& r) { r.setNumber(dbo_ton::PrinterID, printer); });
+        d.add(FileId::MaintenanceFile,
+              [&](Record& r) { EXPECT_TRUE(r.setNumber(Mfile::PrinterID, printer)); });
+    d.add(FileId::Toners,
+          [&](Record& r) { EXPECT_TRUE(r.setNumber(dbo_ton::PrinterID, printer)); });
     d.boxes.clear();
 
     // The toners file refuses every change: the maintenance rows changed
@@ -147,7 +158,7 @@ TEST(Relations, ChangingALinkCascadesToEveryChildOrRollsAllBack)
         sqlite3_close(db);
     }
     ASSERT_TRUE(load(d, FileId::Printers, printer));
-    d.buffer(FileId::Printers).setNumber(dbo_prn::Printer_ID, 50);
+    EXPECT_TRUE(d.buffer(FileId::Printers).setNumber(dbo_prn::Printer_ID, 50));
     d.boxes.answerNext(MessageButton::No);
     EXPECT_FALSE(d.relations(FileId::Printers).update());
     ASSERT_EQ(d.boxes.shown().size(), 1);
@@ -163,7 +174,7 @@ TEST(Relations, ChangingALinkCascadesToEveryChildOrRollsAllBack)
         sqlite3_close(db);
     }
     ASSERT_TRUE(load(d, FileId::Printers, printer));
-    d.buffer(FileId::Printers).setNumber(dbo_prn::Printer_ID, 50);
+    EXPECT_TRUE(d.buffer(FileId::Printers).setNumber(dbo_prn::Printer_ID, 50));
     ASSERT_TRUE(d.relations(FileId::Printers).update());
     EXPECT_EQ(column(d, FileId::MaintenanceFile, Mfile::PrinterID), std::vector<qint64>(3, 50));
     EXPECT_EQ(column(d, FileId::Toners, dbo_ton::PrinterID), std::vector<qint64>{50});
@@ -174,12 +185,12 @@ TEST(Relations, ARestrictedLinkChangeIsPutBack)
 {
     DataFixture d;
     const qint64 code = d.add(FileId::Code, [](Record& r) { r.setText(dbo_cod::Code, "DVC"); });
-    d.add(FileId::Devices, [&](Record& r) { r.setNumber(dbo_dev::CodeID, code); });
+    d.add(FileId::Devices, [&](Record& r) { EXPECT_TRUE(r.setNumber(dbo_dev::CodeID, code)); });
     d.boxes.clear();
 
     ASSERT_TRUE(load(d, FileId::Code, code));
     Record& buf = d.buffer(FileId::Code);
-    buf.setNumber(dbo_cod::CodeID, 99);
+    EXPECT_TRUE(buf.setNumber(dbo_cod::CodeID, 99));
     buf.setText(dbo_cod::Description, "changed");
     EXPECT_FALSE(d.relations(FileId::Code).update());
     EXPECT_EQ(buf.number(dbo_cod::CodeID), code);
@@ -197,12 +208,13 @@ TEST(Relations, FilesOpenedForTheRulesAreClosedAgain)
 {
     DataFixture d;
     const qint64 printer = d.add(FileId::Printers, [](Record&) {});
-    d.add(FileId::Toners, [&](Record& r) { r.setNumber(dbo_ton::PrinterID, printer); });
+    d.add(FileId::Toners,
+          [&](Record& r) { EXPECT_TRUE(r.setNumber(dbo_ton::PrinterID, printer)); });
     d.relations(FileId::Toners).close();
     d.relations(FileId::Printers).close();
 
     FileManager& printers = d.file(FileId::Printers);
-    printers.open();
+    EXPECT_TRUE(printers.open());
     ASSERT_TRUE(load(d, FileId::Printers, printer));
     EXPECT_FALSE(d.relations(FileId::Printers).deleteRecord(false)); // the toner restricts it
     EXPECT_EQ(d.file(FileId::Toners).openCount(), 0);

@@ -15,11 +15,11 @@ namespace {
 bool load(DataFixture& d, FileId file, qint64 id, ProgramThread* t = nullptr)
 {
     FileManager& fm = d.dict(t).file(file);
-    fm.buffer().setNumber(0, id);
-    return bool(fm.fetch(0));
+    EXPECT_TRUE(fm.buffer().setNumber(fm.layout().fieldAt(0), id));
+    return bool(fm.fetch(fm.layout().keyAt(0)));
 }
 
-qint64 childrenOf(DataFixture& d, FileId child, int link, qint64 parent)
+qint64 childrenOf(DataFixture& d, FileId child, FieldRef link, qint64 parent)
 {
     FileManager& fm = d.file(child);
     if (fm.openCount() == 0)
@@ -48,8 +48,8 @@ TEST(StationSafety, AnIdIsNeverHandedOutTwiceSoNoNewRecordInheritsOldChildren)
         const char* what;
         FileId parent;
         FileId child;
-        int link;
-        int grant; // a field of the child that the old parent's row sets
+        FieldRef link;
+        FieldRef grant; // a field of the child that the old parent's row sets
     };
     const Case cases[] = {
         {"a user and its rights", FileId::SystemUSer, FileId::SystemLevels, dbo_usr_lvl::UserID,
@@ -65,8 +65,8 @@ TEST(StationSafety, AnIdIsNeverHandedOutTwiceSoNoNewRecordInheritsOldChildren)
         ASSERT_EQ(d.add(c.parent, plain), 2);
         ASSERT_GT(d.add(c.child,
                         [&](Record& r) {
-                            r.setNumber(c.link, 2);
-                            r.setNumber(c.grant, 1);
+                            EXPECT_TRUE(r.setNumber(c.link, 2));
+                            EXPECT_TRUE(r.setNumber(c.grant, 1));
                         }),
                   0);
         ASSERT_TRUE(load(d, c.parent, 2));
@@ -76,7 +76,7 @@ TEST(StationSafety, AnIdIsNeverHandedOutTwiceSoNoNewRecordInheritsOldChildren)
         // A new record, also in a later thread and after a cancelled one.
         FileManager& fm = d.file(c.parent);
         ASSERT_TRUE(fm.primeRecord());
-        const qint64 cancelled = fm.buffer().number(0);
+        const qint64 cancelled = fm.buffer().number(fm.layout().fieldAt(0));
         ASSERT_TRUE(fm.cancelPrimed());
         d.thread.reset();
         d.thread = d.newThread();
@@ -127,7 +127,7 @@ TEST(StationSafety, AStaleBufferNeverWritesOrDeletesAnotherRecord)
     ASSERT_TRUE(theirFile.primeRecord());
     theirFile.buffer().setText(dbo_cod::Code, "NEW");
     ASSERT_TRUE(theirFile.insert());
-    const qint64 newer = theirFile.buffer().number(0);
+    const qint64 newer = theirFile.buffer().number(theirFile.layout().fieldAt(0));
     EXPECT_NE(newer, first);
     mine.fileManager().buffer().setText(dbo_cod::Description, "mine");
     d.boxes.clear();
@@ -248,12 +248,14 @@ TEST(StationSafety, AnAwaitedOpenLetsAHolderOfThisProcessFinish)
     Status got(ErrorCode::FileNotOpen);
     bool holderWasDone = false;
     int paintsWhileWaiting = 0;
-    auto task = [&]() -> QCoro::Task<> {
+    // Named, so that its captures outlive the suspended coroutine.
+    const auto wait = [&]() -> QCoro::Task<> {
         got = co_await d.dict(waiter.get()).relations(FileId::Code).openAsync();
         holderWasDone = holderDone;
         paintsWhileWaiting = paints;
         loop.quit();
-    }();
+    };
+    auto task = wait();
     QTimer::singleShot(15000, &loop, &QEventLoop::quit);
     if (!task.isReady())
         loop.exec();
@@ -304,10 +306,12 @@ TEST(StationSafety, AFileHeldElsewhereIsWaitedForOnceBeforeItsMessages)
     ProgramThread waiter(boxes, ThreadDictionary::make);
     QEventLoop loop;
     Status got;
-    auto task = [&]() -> QCoro::Task<> {
+    // Named, so that its captures outlive the suspended coroutine.
+    const auto wait = [&]() -> QCoro::Task<> {
         got = co_await ThreadDictionary::of(waiter).file(FileId::Code).openNowAsync();
         loop.quit();
-    }();
+    };
+    auto task = wait();
     QTimer::singleShot(40000, &loop, &QEventLoop::quit);
     if (!task.isReady())
         loop.exec();

@@ -15,21 +15,21 @@ namespace {
 using Outcome = FirstInstallation::Outcome;
 
 // Every row of a file in file order, as "field|field|..." texts.
-QStringList rowsOf(FileId id, std::initializer_list<int> fields)
+QStringList rowsOf(FileId id, std::initializer_list<FieldRef> fields)
 {
     ScriptedMessageBoxes boxes;
     ProgramThread thread(boxes, ThreadDictionary::make);
     FileManager& file = ThreadDictionary::of(thread).file(id);
-    file.openNow();
+    EXPECT_TRUE(file.openNow());
     QStringList rows;
     Record row(file.layout());
-    file.select(ViewQuery(), row, [&] {
+    EXPECT_TRUE(file.select(ViewQuery(), row, [&] {
         QStringList values;
-        for (int f : fields)
+        for (FieldRef f : fields)
             values << row.value(f).toString();
         rows << values.join(QLatin1Char('|'));
         return true;
-    });
+    }));
     file.close();
     return rows;
 }
@@ -85,6 +85,21 @@ TEST(FirstInstallation, AFolderWithUsersOrAnUnreadableUserFileIsLeftAsItIs)
               Outcome::UnreadableUsers);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("not a data file at all, but somebody's users"));
+}
+
+TEST(FirstInstallation, AUserFileThatOpensButCannotBeCountedIsNotTakenForEmpty)
+{
+    TestFolder folder;
+    QDir().mkpath(QStringLiteral("Data"));
+    DataFile users(layoutOf(FileId::SystemUSer));
+    ASSERT_TRUE(users.create());
+    // The layout still matches, but there are no rows to count.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(users.path().toUtf8().constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE records;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(FirstInstallation(QStringLiteral("x"), QStringLiteral("y")).run(),
+              Outcome::UnreadableUsers);
 }
 
 TEST(FirstInstallation, RefusesWhatCannotBeAUserOrAFolder)

@@ -22,9 +22,9 @@ protected:
         return form();
     }
     static QWidget* form() { return window(QStringLiteral("CompanyInformation")); }
-    static QLineEdit* entry(QWidget* form, int field)
+    static QLineEdit* entry(QWidget* form, FieldRef field)
     {
-        return form->findChild<QLineEdit*>(layoutOf(FileId::Config).fields[field].name);
+        return form->findChild<QLineEdit*>(layoutOf(FileId::Config).field(field).name);
     }
     static QPushButton* button(QWidget* form, const char* name)
     {
@@ -41,22 +41,22 @@ protected:
     {
         ProgramThread reader(boxes, ThreadDictionary::make);
         FileManager& config = ThreadDictionary::of(reader).file(FileId::Config);
-        config.openNow();
+        EXPECT_TRUE(config.openNow());
         QStringList out;
         Record r(config.layout());
-        config.select(ViewQuery(), r, [&] {
+        EXPECT_TRUE(config.select(ViewQuery(), r, [&] {
             out << QStringLiteral("%1|%2|%3|%4")
                        .arg(r.number(Con::SystemConfigID))
                        .arg(r.text(Con::CompanyName), r.text(Con::City), r.text(Con::Facsmile));
             return true;
-        });
+        }));
         config.close();
         return out;
     }
     void writeCompany(const QString& name)
     {
         write(FileId::Config, [&](Record& r) {
-            r.setNumber(Con::SystemConfigID, 1);
+            EXPECT_TRUE(r.setNumber(Con::SystemConfigID, 1));
             r.setText(Con::CompanyName, name);
         });
     }
@@ -86,11 +86,11 @@ TEST_F(CompanyInformationTest, FirstStartInsertsRowOneThenLaterOkWritesItBack)
     {
         ProgramThread other(boxes, ThreadDictionary::make);
         FileManager& config = ThreadDictionary::of(other).file(FileId::Config);
-        config.openNow();
-        config.buffer().setNumber(Con::SystemConfigID, 1);
-        config.fetch(Con::KeySystemConfigID);
+        EXPECT_TRUE(config.openNow());
+        EXPECT_TRUE(config.buffer().setNumber(Con::SystemConfigID, 1));
+        EXPECT_TRUE(config.fetch(Con::KeySystemConfigID));
         config.buffer().setText(Con::Facsmile, QStringLiteral("0113 496 0000"));
-        config.update();
+        EXPECT_TRUE(config.update());
         config.close();
     }
     f = run();
@@ -159,7 +159,7 @@ TEST_F(CompanyInformationTest, AFailedUpdateShowsTheFileManagersMessage)
         ProgramThread other(boxes, ThreadDictionary::make);
         FileManager& config = ThreadDictionary::of(other).file(FileId::Config);
         ASSERT_TRUE(config.openNow());
-        config.buffer().setNumber(Con::SystemConfigID, 1);
+        EXPECT_TRUE(config.buffer().setNumber(Con::SystemConfigID, 1));
         ASSERT_TRUE(config.fetch(Con::KeySystemConfigID));
         ASSERT_TRUE(config.deleteRecord());
         config.close();

@@ -18,7 +18,7 @@ protected:
     FrameWorkspaceTest()
     {
         for (FileId id : {FileId::Code, FileId::Config})
-            dictionary().relations(id).open();
+            EXPECT_TRUE(dictionary().relations(id).open());
     }
     ~FrameWorkspaceTest() override
     {

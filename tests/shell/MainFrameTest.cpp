@@ -25,10 +25,10 @@ protected:
         write(FileId::Code, [](Record& r) {
             r.setText(dbo_cod::Code, QStringLiteral("PRN"));
             r.setText(dbo_cod::CodeType, QStringLiteral("PRN"));
-            r.setDecimal(dbo_cod::TotalAmount, Decimal(1234567, 2));
+            EXPECT_TRUE(r.setDecimal(dbo_cod::TotalAmount, Decimal(1234567, 2)));
         });
         for (FileId id : {FileId::Code, FileId::Config})
-            dictionary().relations(id).open();
+            EXPECT_TRUE(dictionary().relations(id).open());
         SumAssets(thread, program.globals);
     }
     ~MainFrameTest() override
@@ -49,11 +49,12 @@ protected:
     {
         ProgramThread other(boxes, ThreadDictionary::make);
         FileManager& code = ThreadDictionary::of(other).file(FileId::Code);
-        code.openNow();
-        code.buffer().setNumber(dbo_cod::CodeID, 1);
-        code.fetch(dbo_cod::KeyCodeID);
-        code.buffer().setDecimal(dbo_cod::TotalAmount, *Decimal::parse(QLatin1String(total), 2));
-        code.update();
+        EXPECT_TRUE(code.openNow());
+        EXPECT_TRUE(code.buffer().setNumber(dbo_cod::CodeID, 1));
+        EXPECT_TRUE(code.fetch(dbo_cod::KeyCodeID));
+        EXPECT_TRUE(code.buffer().setDecimal(dbo_cod::TotalAmount,
+                                             *Decimal::parse(QLatin1String(total), 2)));
+        EXPECT_TRUE(code.update());
         code.close();
     }
     void clickFrame()
@@ -149,7 +150,7 @@ TEST_F(MainFrameTest, EveryEventRecountsTheTotalAndRefetchesTheCompany)
 
     otherThreadWritesTotal("-5.10");
     write(FileId::Config, [](Record& r) {
-        r.setNumber(Con::SystemConfigID, 1);
+        EXPECT_TRUE(r.setNumber(Con::SystemConfigID, 1));
         r.setText(Con::CompanyName, QStringLiteral("Harbour Freight Ltd"));
     });
     clickFrame();

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
+#include <gtest/gtest.h>
 
 class FixedDrag : public DragFullWindows
 {
@@ -46,10 +47,10 @@ struct ShellFixture
     {
         ProgramThread other(boxes, ThreadDictionary::make);
         FileManager& file = ThreadDictionary::of(other).file(id);
-        file.openNow();
-        file.primeRecord();
+        EXPECT_TRUE(file.openNow());
+        EXPECT_TRUE(file.primeRecord());
         fill(file.buffer());
-        file.insert();
+        EXPECT_TRUE(file.insert());
         file.close();
     }
     void addUser(const QString& name, const QString& password)

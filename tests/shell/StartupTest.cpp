@@ -21,11 +21,11 @@ public:
         addUser(QStringLiteral("admin"), QStringLiteral("pw"));
         write(FileId::Code, [](Record& r) { // class 1, with a total left from earlier
             r.setText(dbo_cod::Code, QStringLiteral("CMP"));
-            r.setDecimal(dbo_cod::TotalAmount, Decimal(99900, 2));
+            EXPECT_TRUE(r.setDecimal(dbo_cod::TotalAmount, Decimal(99900, 2)));
         });
         write(FileId::Computers, [](Record& r) {
-            r.setNumber(dbo_comps::CodeID, 1);
-            r.setDecimal(dbo_comps::Cost, Decimal(25050, 2));
+            EXPECT_TRUE(r.setNumber(dbo_comps::CodeID, 1));
+            EXPECT_TRUE(r.setDecimal(dbo_comps::Cost, Decimal(25050, 2)));
         });
     }
 

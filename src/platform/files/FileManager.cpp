@@ -110,9 +110,9 @@ bool FileManager::openSteps(OpenState& st, int waitMs, Status& result)
             ++st.attempt;
             continue;
         case ErrorCode::AccessDenied:
-            if (OpenMode::writes(st.mode)) {
+            if (writes(st.mode)) {
                 m_reporter.report(ErrorMessage::AccessDeniedReadOnly, argsFor(s));
-                st.mode = OpenMode::ReadOnly | OpenMode::sharingPart(st.mode);
+                st.mode = OpenMode::ReadOnly | sharingPart(st.mode);
                 ++st.attempt;
                 continue;
             }
@@ -173,7 +173,7 @@ void FileManager::close()
     }
 }
 
-Status FileManager::fetch(int key)
+Status FileManager::fetch(KeyRef key)
 {
     if (Status s = useFile(); !s)
         return s;
@@ -203,8 +203,7 @@ Status FileManager::primeRecord()
         return s;
     m_buffer.clear();
     m_primed = false;
-    const int idField = layout().autoNumberField();
-    if (idField < 0) {
+    if (!layout().autoNumberField()) {
         m_asRead = m_buffer;
         return {};
     }
@@ -222,7 +221,7 @@ Status FileManager::primeRecord()
                 break; // the highest id is the largest LONG: no retry can help
         }
         MessageArgs a = argsFor(s);
-        a.key = layout().keyDescription(0);
+        a.key = layout().keyDescription(layout().keyAt(0));
         if (m_reporter.report(ErrorMessage::AutoIncrementError, a) != MessageButton::Yes) {
             m_buffer.clear();
             return s;
@@ -253,7 +252,7 @@ QCoro::Task<Status> FileManager::primeRecordAsync()
         co_return s;
     m_buffer.clear();
     m_primed = false;
-    if (layout().autoNumberField() < 0) {
+    if (!layout().autoNumberField()) {
         m_asRead = m_buffer;
         co_return Status();
     }
@@ -271,7 +270,7 @@ QCoro::Task<Status> FileManager::primeRecordAsync()
                 break; // no retry can help: the id is at its largest, or the wait is over
         }
         MessageArgs a = argsFor(s);
-        a.key = layout().keyDescription(0);
+        a.key = layout().keyDescription(layout().keyAt(0));
         if (m_reporter.report(ErrorMessage::AutoIncrementError, a) != MessageButton::Yes) {
             m_buffer.clear();
             co_return s;
@@ -279,36 +278,41 @@ QCoro::Task<Status> FileManager::primeRecordAsync()
     }
 }
 
-int FileManager::duplicateKey(const Record& record)
+std::optional<KeyRef> FileManager::duplicateKey(const Record& record)
 {
-    for (int k = 0; k < int(layout().keys.size()); ++k) {
-        if (layout().keys[k].kind == KeyKind::Duplicates || record.keyIsBlank(k))
+    for (int i = 0; i < layout().keyCount(); ++i) {
+        const KeyRef k = layout().keyAt(i);
+        if (layout().key(k).kind == KeyKind::Duplicates || record.keyIsBlank(k))
             continue;
         ViewQuery q;
         std::vector<Filter> parts;
-        for (int c : layout().keys[k].components)
+        for (FieldRef c : layout().key(k).components)
             parts.push_back(Filter::equal(c, record.value(c)));
         q.key = k;
         q.filter = Filter::all(std::move(parts));
         Record other(layout());
         bool clash = false;
-        m_file.select(q, other, [&] {
-            clash = other.position() != record.position();
-            return !clash;
-        });
+        // A probe that cannot read leaves the clash to the driver's own unique key.
+        m_file
+            .select(q, other,
+                    [&] {
+                        clash = other.position() != record.position();
+                        return !clash;
+                    })
+            .ignore();
         if (clash)
             return k;
     }
-    return -1;
+    return std::nullopt;
 }
 
 bool FileManager::duplicateRefused(Status& refused)
 {
-    const int key = duplicateKey(m_buffer);
-    if (key < 0)
+    const std::optional<KeyRef> key = duplicateKey(m_buffer);
+    if (!key)
         return false;
     MessageArgs a = argsFor(Status(ErrorCode::DuplicateKey));
-    a.message = layout().keyDescription(key);
+    a.message = layout().keyDescription(*key);
     m_reporter.report(ErrorMessage::DuplicateKey, a);
     refused = Status(ErrorCode::DuplicateKey, a.message, m_file.name());
     return true;
@@ -318,10 +322,10 @@ bool FileManager::duplicateRefused(Status& refused)
 // is written over its reserved row only while that row is still blank.
 Status FileManager::insertWrite()
 {
-    const int idField = layout().autoNumberField();
+    const std::optional<FieldRef> idField = layout().autoNumberField();
     if (m_primed)
         return m_file.put(m_buffer, &m_asRead);
-    if (idField >= 0 && m_buffer.number(idField) == 0)
+    if (idField && m_buffer.number(*idField) == 0)
         return m_file.addNumbered(m_buffer);
     return m_file.add(m_buffer);
 }
@@ -331,7 +335,8 @@ Status FileManager::insertDone(Status written)
     if (!written) {
         if (written.code() == ErrorCode::DuplicateKey) {
             MessageArgs a = argsFor(written);
-            a.message = layout().keyDescription(std::max(m_file.violatedKey(written), 0));
+            a.message =
+                layout().keyDescription(layout().keyAt(std::max(m_file.violatedKey(written), 0)));
             m_reporter.report(ErrorMessage::DuplicateKey, a);
         } else {
             m_reporter.report(ErrorMessage::RecordInsertError, argsFor(written));
@@ -405,7 +410,7 @@ Status FileManager::count(const ViewQuery& query, qint64& count)
     return m_file.count(query, count);
 }
 
-Status FileManager::sum(const ViewQuery& query, int field, Decimal& total)
+Status FileManager::sum(const ViewQuery& query, FieldRef field, Decimal& total)
 {
     if (Status s = useFile(); !s)
         return s;

@@ -36,8 +36,8 @@ public:
     // The program's step before the library's open, run by every open call.
     void setBeforeOpen(std::function<void(FileManager&)> step) { m_beforeOpen = std::move(step); }
     void setLazyOpen(bool lazy) { m_lazy = lazy; }
-    void setOpenMode(int mode) { m_openMode = mode; }
-    int openMode() const { return m_openMode; }
+    void setOpenMode(OpenMode mode) { m_openMode = mode; }
+    OpenMode openMode() const { return m_openMode; }
 
     // Counts an open (and performs it at once when the open is not lazy).
     Status open();
@@ -60,7 +60,7 @@ public:
     bool isOpen() const { return m_file.isOpen(); }
 
     // Reads into the buffer: by a key's components taken from the buffer, or by position.
-    Status fetch(int key);
+    Status fetch(KeyRef key);
     Status fetchPosition(qint64 position);
 
     // Clears the buffer, numbers it (highest id plus one) and adds it at once
@@ -85,12 +85,12 @@ public:
     Status deleteRecord();
 
     // The unique key (other than this record's own row) that `record` would
-    // duplicate, or -1.
-    int duplicateKey(const Record& record);
+    // duplicate, if any.
+    std::optional<KeyRef> duplicateKey(const Record& record);
 
     Status select(const ViewQuery& query, Record& row, const std::function<bool()>& each);
     Status count(const ViewQuery& query, qint64& count);
-    Status sum(const ViewQuery& query, int field, Decimal& total);
+    Status sum(const ViewQuery& query, FieldRef field, Decimal& total);
 
     MessageArgs argsFor(const Status& status) const;
 
@@ -98,8 +98,8 @@ private:
     // Where the library's open stands between its attempts.
     struct OpenState
     {
-        explicit OpenState(int openMode) : mode(openMode) {}
-        int mode;
+        explicit OpenState(OpenMode openMode) : mode(openMode) {}
+        OpenMode mode;
         int attempt = 0;
         bool recovering = false;
         QDeadlineTimer deadline;
@@ -126,5 +126,5 @@ private:
     int m_openCount = 0;
     bool m_lazy = true;
     bool m_primed = false;
-    int m_openMode = OpenMode::Shared;
+    OpenMode m_openMode = OpenMode::Shared;
 };

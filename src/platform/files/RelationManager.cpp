@@ -21,15 +21,17 @@ void RelationManager::kill()
     m_file.kill();
 }
 
-void RelationManager::addChild(RelationManager& child, int childKey, RelationRule onChange,
-                               RelationRule onDelete, std::vector<std::pair<int, int>> links)
+void RelationManager::addChild(RelationManager& child, KeyRef childKey, RelationRule onChange,
+                               RelationRule onDelete,
+                               std::vector<std::pair<FieldRef, FieldRef>> links)
 {
     m_relations.push_back({&child, true, childKey, onChange, onDelete, std::move(links)});
 }
 
 void RelationManager::addParent(RelationManager& parent)
 {
-    m_relations.push_back({&parent, false, -1, RelationRule::None, RelationRule::None, {}});
+    m_relations.push_back(
+        {&parent, false, std::nullopt, RelationRule::None, RelationRule::None, {}});
 }
 
 std::vector<RelationManager*> RelationManager::relatedClosure()
@@ -55,8 +57,9 @@ Status RelationManager::open()
 {
     const auto closure = relatedClosure();
     Status s = m_file.openNow();
+    // The related files open lazily; a fault shows when a rule first uses one.
     for (size_t i = 1; i < closure.size(); ++i)
-        closure[i]->m_file.open();
+        closure[i]->m_file.open().ignore();
     return s;
 }
 
@@ -154,9 +157,9 @@ Status RelationManager::childrenOf(const Relation& r, const Record&,
 
 Status RelationManager::duplicateCheck()
 {
-    if (const int key = m_file.duplicateKey(m_file.buffer()); key >= 0) {
+    if (const std::optional<KeyRef> key = m_file.duplicateKey(m_file.buffer())) {
         MessageArgs a = m_file.argsFor(Status(ErrorCode::DuplicateKey));
-        a.message = m_file.layout().keyDescription(key);
+        a.message = m_file.layout().keyDescription(*key);
         m_file.reporter().report(ErrorMessage::DuplicateKey, a);
         return Status(ErrorCode::DuplicateKey, a.message, m_file.fileName());
     }
@@ -185,7 +188,8 @@ Status RelationManager::applyUpdate(QString& restricted)
         }
         for (Record& child : children) {
             for (const auto& [parentField, childField] : r.links)
-                child.setNumber(childField, now.number(parentField));
+                if (failure = child.setNumber(childField, now.number(parentField)); !failure)
+                    return failure;
             if (failure = r.other->m_file.file().put(child); !failure)
                 return failure;
         }

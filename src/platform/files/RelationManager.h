@@ -29,8 +29,8 @@ public:
 
     // This file is the parent: children of `child` are found through its key
     // `childKey`, linked by pairs (parent field, child field).
-    void addChild(RelationManager& child, int childKey, RelationRule onChange,
-                  RelationRule onDelete, std::vector<std::pair<int, int>> links);
+    void addChild(RelationManager& child, KeyRef childKey, RelationRule onChange,
+                  RelationRule onDelete, std::vector<std::pair<FieldRef, FieldRef>> links);
     // This file is a child of `parent`: the two only open and close together.
     void addParent(RelationManager& parent);
 
@@ -62,10 +62,10 @@ private:
     {
         RelationManager* other;
         bool otherIsChild;
-        int childKey = -1;
+        std::optional<KeyRef> childKey; // none on the child's side
         RelationRule onChange = RelationRule::None;
         RelationRule onDelete = RelationRule::None;
-        std::vector<std::pair<int, int>> links;
+        std::vector<std::pair<FieldRef, FieldRef>> links;
     };
 
     // Files that a change or delete had to open for its rules; they are

@@ -1,6 +1,6 @@
 #include "platform/reporting/ViewRowSource.h"
 
-ViewRowSource::ViewRowSource(FileManager& primary, int key, Filter filter)
+ViewRowSource::ViewRowSource(FileManager& primary, std::optional<KeyRef> key, Filter filter)
     : m_primary(primary), m_key(key), m_filter(std::move(filter)), m_last(primary.layout())
 {
 }
@@ -8,14 +8,17 @@ ViewRowSource::ViewRowSource(FileManager& primary, int key, Filter filter)
 bool ViewRowSource::open()
 {
     close();
-    m_primary.open();
-    if (m_join.file)
-        m_join.file->open();
+    m_error = m_primary.open();
+    if (m_error && m_join.file)
+        if (m_error = m_join.file->open(); !m_error)
+            m_primary.close();
+    if (!m_error)
+        return false;
     m_open = true;
     ViewQuery q;
     q.key = m_key;
     q.filter = m_filter;
-    if (!m_primary.count(q, m_count))
+    if (m_error = m_primary.count(q, m_count); !m_error)
         return false;
     return true;
 }
@@ -55,8 +58,8 @@ bool ViewRowSource::fillPage()
     if (m_started) {
         q.start = ViewQuery::Start::After;
         q.startPosition = m_last.position();
-        if (m_key >= 0)
-            for (int c : m_primary.layout().keys[m_key].components)
+        if (m_key)
+            for (FieldRef c : m_primary.layout().key(*m_key).components)
                 q.startValues.push_back(m_last.value(c));
     }
     Record row(m_primary.layout());
@@ -67,6 +70,8 @@ bool ViewRowSource::fillPage()
         return true;
     });
     m_started = true;
+    if (!s)
+        m_error = s;
     if (!s || got < PageRows)
         m_exhausted = true;
     if (got > 0)
@@ -83,10 +88,16 @@ bool ViewRowSource::loadRelated()
         parts.push_back(Filter::equal(relatedField, m_primary.buffer().value(primaryField)));
     q.filter = Filter::all(std::move(parts));
     Record row(m_join.file->layout());
-    m_join.file->select(q, row, [&] {
-        m_related.push_back(row);
-        return true;
-    });
+    if (Status s = m_join.file->select(q, row,
+                                       [&] {
+                                           m_related.push_back(row);
+                                           return true;
+                                       });
+        !s) {
+        m_related.clear();
+        m_error = s;
+        m_exhausted = true;
+    }
     return !m_related.empty();
 }
 
@@ -108,6 +119,8 @@ bool ViewRowSource::next()
             return true;
         if (loadRelated())
             continue;
+        if (!m_error)
+            return false;
         if (m_join.outer) {
             m_join.file->buffer().clear();
             return true;

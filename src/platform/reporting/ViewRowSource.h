@@ -18,18 +18,21 @@ public:
     struct Join
     {
         FileManager* file = nullptr;
-        int key = -1;                           // the related file's key used to find its records
-        std::vector<std::pair<int, int>> links; // primary field = related key component field
+        std::optional<KeyRef> key; // the related file's key used to find its records
+        std::vector<std::pair<FieldRef, FieldRef>> links; // primary field = related key component
         bool outer = true;
     };
 
-    ViewRowSource(FileManager& primary, int key, Filter filter = {});
+    ViewRowSource(FileManager& primary, std::optional<KeyRef> key, Filter filter = {});
     void setJoin(const Join& join) { m_join = join; }
 
     bool open() override;
     bool next() override;
     void close() override;
     std::optional<qint64> recordCount() const override;
+    // Why the last open() or next() gave no row: success at the real end of
+    // the rows, else the driver's error, so a failed read is not a short report.
+    const Status& error() const { return m_error; }
 
 private:
     bool fillPage();
@@ -38,7 +41,7 @@ private:
     static constexpr int PageRows = 200;
 
     FileManager& m_primary;
-    int m_key;
+    std::optional<KeyRef> m_key;
     Filter m_filter;
     Join m_join;
     std::deque<Record> m_page;
@@ -48,4 +51,5 @@ private:
     bool m_exhausted = false;
     bool m_open = false;
     qint64 m_count = -1;
+    Status m_error;
 };

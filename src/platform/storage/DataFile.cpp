@@ -52,14 +52,13 @@ private:
 DataFile::DataFile(const FileLayout& layout) : m_layout(&layout)
 {
     setName(layout.diskName);
-    const int id = layout.autoNumberField();
-    m_rowidIsId = id >= 0;
+    m_rowidIsId = layout.autoNumberField().has_value();
     m_folded.assign(layout.fields.size(), false);
     for (int k = 0; k < int(layout.keys.size()); ++k)
         if (!(m_rowidIsId && k == 0))
-            for (int c : layout.keys[k].components)
-                if (isText(layout.fields[c].type))
-                    m_folded[c] = true;
+            for (FieldRef c : layout.keys[k].components)
+                if (isText(layout.field(c).type))
+                    m_folded[size_t(c.index())] = true;
 }
 
 QString DataFile::foldName(int field) const
@@ -75,6 +74,37 @@ QString DataFile::keyColumn(int field) const
 DataFile::~DataFile()
 {
     close();
+}
+
+bool DataFile::owns(FieldRef field) const
+{
+    return field.file() == m_layout->file && field.index() >= 0 &&
+           field.index() < m_layout->fieldCount();
+}
+
+bool DataFile::owns(KeyRef key) const
+{
+    return key.file() == m_layout->file && key.index() >= 0 && key.index() < m_layout->keyCount();
+}
+
+Status DataFile::refused(FieldRef field) const
+{
+    return Status(ErrorCode::EntryNotFound,
+                  QStringLiteral("field %1 of file %2 is not one of %3's")
+                      .arg(field.index())
+                      .arg(field.file())
+                      .arg(m_layout->label),
+                  m_name);
+}
+
+Status DataFile::refused(KeyRef key) const
+{
+    return Status(ErrorCode::EntryNotFound,
+                  QStringLiteral("key %1 of file %2 is not one of %3's")
+                      .arg(key.index())
+                      .arg(key.file())
+                      .arg(m_layout->label),
+                  m_name);
 }
 
 void DataFile::setName(const QString& name)
@@ -107,22 +137,22 @@ QString DataFile::columnList(bool withBlobs) const
     return cols.join(QLatin1String(", "));
 }
 
-QString DataFile::keyOrder(int key, bool descending) const
+QString DataFile::keyOrder(std::optional<KeyRef> key, bool descending) const
 {
     const QString dir = descending ? QStringLiteral(" DESC") : QString();
     QStringList parts;
-    if (key >= 0 && !(m_rowidIsId && key == 0))
-        for (int c : m_layout->keys[key].components)
-            parts << keyColumn(c) + dir;
+    if (key && !(m_rowidIsId && key->index() == 0))
+        for (FieldRef c : m_layout->key(*key).components)
+            parts << keyColumn(c.index()) + dir;
     parts << QStringLiteral("rowid") + dir;
     return parts.join(QLatin1String(", "));
 }
 
-QString DataFile::keyPresence(int key) const
+QString DataFile::keyPresence(KeyRef key) const
 {
     QStringList parts;
-    for (int c : m_layout->keys[key].components) {
-        const FieldDef& f = m_layout->fields[c];
+    for (FieldRef c : m_layout->key(key).components) {
+        const FieldDef& f = m_layout->field(c);
         parts << quoted(f.name) +
                      (isText(f.type) ? QStringLiteral(" <> ''") : QStringLiteral(" <> 0"));
     }
@@ -141,10 +171,10 @@ QStringList DataFile::expectedIndexes() const
 Status DataFile::createSchema(Connection& c) const
 {
     QStringList cols;
-    const int id = m_layout->autoNumberField();
+    const std::optional<FieldRef> id = m_layout->autoNumberField();
     for (int i = 0; i < int(m_layout->fields.size()); ++i) {
         const FieldDef& f = m_layout->fields[i];
-        if (i == id && m_rowidIsId)
+        if (id && i == id->index() && m_rowidIsId)
             cols << quoted(f.name) + QStringLiteral(" INTEGER PRIMARY KEY");
         else if (isText(f.type))
             cols << quoted(f.name) + QStringLiteral(" TEXT NOT NULL DEFAULT '' COLLATE NOCASE");
@@ -181,13 +211,13 @@ Status DataFile::createSchema(Connection& c) const
             continue;
         const KeyDef& key = m_layout->keys[k];
         QStringList parts;
-        for (int comp : key.components)
-            parts << keyColumn(comp);
+        for (FieldRef comp : key.components)
+            parts << keyColumn(comp.index());
         const bool unique = key.kind != KeyKind::Duplicates;
         if (Status s =
                 c.exec(QStringLiteral("CREATE %1INDEX %2 ON records(%3) WHERE %4;")
                            .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(key.name),
-                                parts.join(QLatin1String(", ")), keyPresence(k)));
+                                parts.join(QLatin1String(", ")), keyPresence(m_layout->keyAt(k))));
             !s)
             return s;
     }
@@ -254,7 +284,7 @@ Status DataFile::checkHeader() const
     return {};
 }
 
-Status DataFile::open(int mode)
+Status DataFile::open(OpenMode mode)
 {
     if (isOpen())
         return Status(ErrorCode::AlreadyOpen, {}, m_name);
@@ -264,7 +294,7 @@ Status DataFile::open(int mode)
 
     if (Status locked = m_lock.acquire(file, mode); !locked)
         return locked.setFileName(m_name);
-    if (Status s = m_own.open(file, OpenMode::writes(mode), false); !s) {
+    if (Status s = m_own.open(file, writes(mode), false); !s) {
         m_lock.release();
         return s.setFileName(m_name);
     }
@@ -401,7 +431,7 @@ Status DataFile::buildKeys()
 {
     if (Status s = requireOpen(); !s)
         return s;
-    if (!OpenMode::writes(m_mode))
+    if (!writes(m_mode))
         return Status(ErrorCode::AccessDenied, {}, m_name);
     if (Status s = m_own.exec(QStringLiteral("BEGIN IMMEDIATE")); !s)
         return s.setFileName(m_name);
@@ -459,13 +489,14 @@ Status DataFile::buildKeys()
             continue;
         const KeyDef& key = m_layout->keys[k];
         QStringList parts;
-        for (int comp : key.components)
-            parts << keyColumn(comp);
+        for (FieldRef comp : key.components)
+            parts << keyColumn(comp.index());
         if (m_fullBuild || added)
             sql += QStringLiteral("DROP INDEX IF EXISTS %1;").arg(quoted(key.name));
         sql += QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON records(%3) WHERE %4;")
                    .arg(key.kind != KeyKind::Duplicates ? QStringLiteral("UNIQUE ") : QString(),
-                        quoted(key.name), parts.join(QLatin1String(", ")), keyPresence(k));
+                        quoted(key.name), parts.join(QLatin1String(", ")),
+                        keyPresence(m_layout->keyAt(k)));
     }
     if (!m_fullBuild && !added)
         sql += QStringLiteral("REINDEX records;");
@@ -562,7 +593,8 @@ Status DataFile::bindValue(sqlite3_stmt* stmt, int index, int field, const QVari
     const auto number = Decimal::parse(typed.isEmpty() ? QStringLiteral("0") : typed,
                                        f.type == FieldType::Decimal ? f.places : 0);
     if (!number)
-        return Status(ErrorCode::ValueDoesNotFit, m_layout->fieldName(field), m_name);
+        return Status(ErrorCode::ValueDoesNotFit, m_layout->fieldName(m_layout->fieldAt(field)),
+                      m_name);
     sqlite3_bind_int64(stmt, index, number->scaled());
     return {};
 }
@@ -666,9 +698,10 @@ Status DataFile::addNumbered(Record& record)
 {
     if (Status s = requireOpen(); !s)
         return s;
-    const int idField = m_layout->autoNumberField();
-    if (idField < 0)
+    const std::optional<FieldRef> id = m_layout->autoNumberField();
+    if (!id)
         return add(record);
+    const FieldRef idField = *id;
     // Outside a transaction the file is locked for writing before the
     // highest id is read, so two stations never number alike. A transaction
     // over this file alone runs on its own connection and holds that lock.
@@ -793,7 +826,7 @@ Status DataFile::put(Record& record, const Record* asRead)
                       : Status(ErrorCode::RecordNotFound, {}, m_name);
     if (m_rowidIsId) {
         // A record whose id changed now lives at its new id.
-        record.setPosition(record.rawNumber(m_layout->autoNumberField()));
+        record.setPosition(record.rawNumber(m_layout->autoNumberField()->index()));
         return raiseTopId(record.position());
     }
     return {};
@@ -845,24 +878,24 @@ int DataFile::violatedKey(const Status& duplicate) const
         if (key.kind == KeyKind::Duplicates)
             continue;
         QStringList names;
-        for (int c : key.components)
-            names << m_layout->fields[c].name;
+        for (FieldRef c : key.components)
+            names << m_layout->field(c).name;
         if (names == columns || (k == 0 && m_rowidIsId && columns == QStringList{"rowid"}))
             return k;
     }
     return -1;
 }
 
-Status DataFile::fetch(Record& record, int key)
+Status DataFile::fetch(Record& record, KeyRef key)
 {
-    if (key < 0 || key >= int(m_layout->keys.size()))
-        return Status(ErrorCode::EntryNotFound, QStringLiteral("key %1").arg(key), m_name);
+    if (!owns(key))
+        return refused(key);
     ViewQuery q;
     q.key = key;
     q.limit = 1;
     q.withBlobs = true;
     std::vector<Filter> parts;
-    for (int c : m_layout->keys[key].components)
+    for (FieldRef c : m_layout->key(key).components)
         parts.push_back(Filter::equal(c, record.value(c)));
     q.filter = Filter::all(std::move(parts));
     return selectFirst(q, record, ErrorCode::RecordNotFound);
@@ -889,7 +922,7 @@ Status DataFile::fetchPosition(Record& record, qint64 position)
     return m_active->lastError(rc, m_name);
 }
 
-Status DataFile::last(Record& record, int key)
+Status DataFile::last(Record& record, std::optional<KeyRef> key)
 {
     ViewQuery q;
     q.key = key;
@@ -945,9 +978,10 @@ Status DataFile::filterSql(const Filter& filter, QString& sql,
     default:
         break;
     }
-    const int field = filter.field();
-    if (field < 0 || field >= int(m_layout->fields.size()))
-        return Status(ErrorCode::EntryNotFound, QStringLiteral("field %1").arg(field), m_name);
+    if (!filter.field() || !owns(*filter.field()))
+        return filter.field() ? refused(*filter.field())
+                              : Status(ErrorCode::EntryNotFound, QStringLiteral("field"), m_name);
+    const int field = filter.field()->index();
     const bool folded = m_folded[field];
     const QString col = keyColumn(field);
     static const std::map<Op, const char*> comparisons = {
@@ -980,13 +1014,13 @@ Status DataFile::filterSql(const Filter& filter, QString& sql,
 Status DataFile::buildQuery(const ViewQuery& q, const QString& head, QString& sql,
                             std::vector<std::pair<int, QVariant>>& binds) const
 {
-    if (q.key >= int(m_layout->keys.size()))
-        return Status(ErrorCode::EntryNotFound, QStringLiteral("key %1").arg(q.key), m_name);
+    if (q.key && !owns(*q.key))
+        return refused(*q.key);
     sql = head + QStringLiteral(" FROM ") + table();
     QStringList where;
-    const bool keyed = q.key >= 0 && !(m_rowidIsId && q.key == 0);
+    const bool keyed = q.key && !(m_rowidIsId && q.key->index() == 0);
     if (keyed)
-        where << keyPresence(q.key);
+        where << keyPresence(*q.key);
     if (!q.filter.isNone()) {
         QString f;
         if (Status s = filterSql(q.filter, f, binds); !s)
@@ -996,7 +1030,8 @@ Status DataFile::buildQuery(const ViewQuery& q, const QString& head, QString& sq
     if (q.start != ViewQuery::Start::Beginning) {
         std::vector<int> comps;
         if (keyed)
-            comps = m_layout->keys[q.key].components;
+            for (FieldRef c : m_layout->key(*q.key).components)
+                comps.push_back(c.index());
         const bool after = q.start == ViewQuery::Start::After;
         const size_t n = after ? comps.size() : std::min(comps.size(), q.startValues.size());
         QStringList left, right;
@@ -1063,11 +1098,13 @@ Status DataFile::count(const ViewQuery& q, qint64& count)
     return aggregate(q, QStringLiteral("SELECT count(*)"), count);
 }
 
-Status DataFile::sum(const ViewQuery& q, int field, Decimal& total)
+Status DataFile::sum(const ViewQuery& q, FieldRef field, Decimal& total)
 {
-    if (field < 0 || field >= int(m_layout->fields.size()) || isText(m_layout->fields[field].type))
-        return Status(ErrorCode::EntryNotFound, QStringLiteral("field %1").arg(field), m_name);
-    const FieldDef& f = m_layout->fields[field];
+    if (!owns(field))
+        return refused(field);
+    const FieldDef& f = m_layout->field(field);
+    if (isText(f.type))
+        return Status(ErrorCode::EntryNotFound, m_layout->fieldName(field), m_name);
     qint64 scaled = 0;
     // SQLite sums integers exactly and fails on overflow rather than wrapping.
     Status s =

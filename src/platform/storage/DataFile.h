@@ -40,10 +40,10 @@ public:
     // permission), InvalidDataFile (damaged, truncated or foreign),
     // RecordMismatch (another layout), AlreadyOpen. InvalidKey leaves the file
     // open so that buildKeys() can repair it.
-    Status open(int mode = OpenMode::Shared);
+    Status open(OpenMode mode = OpenMode::Shared);
     void close();
     bool isOpen() const { return m_own.isOpen(); }
-    int openMode() const { return m_mode; }
+    OpenMode openMode() const { return m_mode; }
 
     // "Recover=N": the file managers wait up to N seconds for a holder that
     // denies an open to let go (recoverSeconds()); the open itself never waits. "FULLBUILD" answers
@@ -69,25 +69,31 @@ public:
     // The key whose unique constraint a DuplicateKey of a write names, or -1.
     int violatedKey(const Status& duplicate) const;
     // The first record (in key order) whose key components equal the buffer's.
-    Status fetch(Record& record, int key);
+    Status fetch(Record& record, KeyRef key);
     Status fetchPosition(Record& record, qint64 position);
     // The last record in the order of a key (for numbering), RecordNotAvailable when none.
-    Status last(Record& record, int key);
+    Status last(Record& record, std::optional<KeyRef> key);
 
     // Reads the records of a pass into `row` one at a time; `each` returns
     // false to stop. The statement is finished before select returns.
     Status select(const ViewQuery& query, Record& row, const std::function<bool()>& each);
     Status count(const ViewQuery& query, qint64& count);
     // The exact sum of a numeric field over the records of a pass.
-    Status sum(const ViewQuery& query, int field, Decimal& total);
+    Status sum(const ViewQuery& query, FieldRef field, Decimal& total);
 
 private:
     friend class Transaction;
 
     QString table() const;
     QString columnList(bool withBlobs) const;
-    QString keyOrder(int key, bool descending) const;
-    QString keyPresence(int key) const; // the WHERE of an optional key
+    // Whether a field or key is one of this file's; the driver refuses any other
+    // with EntryNotFound rather than read a wrong column.
+    bool owns(FieldRef field) const;
+    bool owns(KeyRef key) const;
+    Status refused(FieldRef field) const;
+    Status refused(KeyRef key) const;
+    QString keyOrder(std::optional<KeyRef> key, bool descending) const;
+    QString keyPresence(KeyRef key) const; // the WHERE of an optional key
     QStringList expectedIndexes() const;
     Status createSchema(Connection& connection) const;
     Status checkHeader() const;
@@ -126,7 +132,7 @@ private:
     QString m_name;
     Connection m_own;
     FileLock m_lock;
-    int m_mode = OpenMode::Shared;
+    OpenMode m_mode = OpenMode::Shared;
     int m_recoverSeconds = 0;
     bool m_fullBuild = true;
     bool m_rowidIsId = false;

@@ -45,38 +45,62 @@ QString withoutPrefix(const QString& name, const QString& prefix)
 
 } // namespace
 
-QString FileLayout::fieldName(int field) const
+namespace {
+
+[[noreturn]] void refuse(const char* what, int index, int ofFile, const FileLayout& layout)
 {
-    return prefix + QLatin1Char(':') + fields.at(field).name;
+    qFatal("%s %d of file %d used with the layout of %s (file %d, %d fields, %d keys)", what, index,
+           ofFile, qPrintable(layout.label), layout.file, layout.fieldCount(), layout.keyCount());
 }
 
-QString FileLayout::keyName(int key) const
+} // namespace
+
+int FileLayout::indexOf(FieldRef field) const
 {
-    return prefix + QLatin1Char(':') + keys.at(key).name;
+    if (field.file() != file || field.index() < 0 || field.index() >= fieldCount())
+        refuse("field", field.index(), field.file(), *this);
+    return field.index();
 }
 
-QString FileLayout::keyDescription(int key) const
+int FileLayout::indexOf(KeyRef key) const
 {
-    const QString& d = keys.at(key).description;
-    return d.isEmpty() ? keyName(key) : d;
+    if (key.file() != file || key.index() < 0 || key.index() >= keyCount())
+        refuse("key", key.index(), key.file(), *this);
+    return key.index();
 }
 
-int FileLayout::fieldIndex(const QString& name) const
+QString FileLayout::fieldName(FieldRef f) const
+{
+    return prefix + QLatin1Char(':') + field(f).name;
+}
+
+QString FileLayout::keyName(KeyRef k) const
+{
+    return prefix + QLatin1Char(':') + key(k).name;
+}
+
+QString FileLayout::keyDescription(KeyRef k) const
+{
+    const QString& d = key(k).description;
+    return d.isEmpty() ? keyName(k) : d;
+}
+
+std::optional<FieldRef> FileLayout::fieldNamed(const QString& name) const
 {
     const QString bare = withoutPrefix(name.trimmed(), prefix);
-    for (int i = 0; i < int(fields.size()); ++i)
+    for (int i = 0; i < fieldCount(); ++i)
         if (!bare.isEmpty() && fields[i].name.compare(bare, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+            return fieldAt(i);
+    return std::nullopt;
 }
 
-int FileLayout::keyIndex(const QString& name) const
+std::optional<KeyRef> FileLayout::keyNamed(const QString& name) const
 {
     const QString bare = withoutPrefix(name.trimmed(), prefix);
-    for (int i = 0; i < int(keys.size()); ++i)
+    for (int i = 0; i < keyCount(); ++i)
         if (!bare.isEmpty() && keys[i].name.compare(bare, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+            return keyAt(i);
+    return std::nullopt;
 }
 
 int FileLayout::blobIndex(const QString& name) const
@@ -88,43 +112,48 @@ int FileLayout::blobIndex(const QString& name) const
     return -1;
 }
 
-int FileLayout::offset(int field) const
+int FileLayout::offset(FieldRef field) const
 {
     int at = 0;
-    for (int i = 0; i < field; ++i)
+    for (int i = 0; i < indexOf(field); ++i)
         at += fields[i].width;
     return at;
 }
 
 int FileLayout::recordSize() const
 {
-    return offset(int(fields.size()));
+    int size = 0;
+    for (const FieldDef& f : fields)
+        size += f.width;
+    return size;
 }
 
-int FileLayout::autoNumberField() const
+std::optional<FieldRef> FileLayout::autoNumberField() const
 {
     if (keys.empty() || keys[0].kind != KeyKind::Primary || keys[0].components.size() != 1)
-        return -1;
-    const int field = keys[0].components[0];
-    return fields[field].type == FieldType::Long ? field : -1;
+        return std::nullopt;
+    const FieldRef id = keys[0].components[0];
+    if (field(id).type != FieldType::Long)
+        return std::nullopt;
+    return id;
 }
 
 QStringList FileLayout::signature() const
 {
     QStringList lines;
-    for (int i = 0; i < int(fields.size()); ++i) {
+    for (int i = 0; i < fieldCount(); ++i) {
         const FieldDef& f = fields[i];
         lines << QStringLiteral("FIELD|%1|%2|%3|%4")
-                     .arg(fieldName(i).toUpper(), typeName(f.type))
+                     .arg(fieldName(fieldAt(i)).toUpper(), typeName(f.type))
                      .arg(f.width)
                      .arg(f.places);
     }
-    for (int k = 0; k < int(keys.size()); ++k) {
+    for (int k = 0; k < keyCount(); ++k) {
         QStringList parts;
-        for (int c : keys[k].components)
+        for (FieldRef c : keys[k].components)
             parts << fieldName(c).toUpper();
         lines << QStringLiteral("KEY|%1|%2|NOCASE,OPT|%3")
-                     .arg(keyName(k).toUpper(), kindName(keys[k].kind),
+                     .arg(keyName(keyAt(k)).toUpper(), kindName(keys[k].kind),
                           parts.join(QLatin1Char('+')));
     }
     for (const QString& b : blobs)

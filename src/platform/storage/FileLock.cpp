@@ -48,7 +48,7 @@ FileLock::~FileLock()
     release();
 }
 
-Status FileLock::acquire(const QString& path, int mode)
+Status FileLock::acquire(const QString& path, OpenMode mode)
 {
     release();
     const QByteArray native = path.toLocal8Bit();
@@ -57,8 +57,8 @@ Status FileLock::acquire(const QString& path, int mode)
         return Status(errno == ENOENT ? ErrorCode::FileNotFound : ErrorCode::FileSystemError,
                       QString::fromLocal8Bit(std::strerror(errno)), path);
 
-    const int sharing = OpenMode::sharingPart(mode);
-    const bool writer = OpenMode::writes(mode);
+    const OpenMode sharing = sharingPart(mode);
+    const bool writer = writes(mode);
     // An exclusive lock needs a descriptor open for writing.
     const bool needWritable =
         writer || sharing == OpenMode::DenyAll || sharing == OpenMode::DenyWrite;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/storage/OpenMode.h"
 #include "platform/storage/Status.h"
 
 #include <QByteArray>
@@ -24,7 +25,7 @@ public:
     ~FileLock();
 
     // AccessDenied when another holder's mode excludes `mode`.
-    Status acquire(const QString& path, int mode);
+    Status acquire(const QString& path, OpenMode mode);
     void release();
     bool isHeld() const { return m_fd >= 0; }
     // Reads from the locked file through the lock's own descriptor, which is

@@ -1,6 +1,6 @@
 #include "platform/storage/Filter.h"
 
-Filter Filter::compare(int field, Op op, const QVariant& value)
+Filter Filter::compare(FieldRef field, Op op, const QVariant& value)
 {
     Filter f;
     f.m_op = op;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/storage/FieldRef.h"
+
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 // A structured filter over the fields of one file: comparisons joined by AND,
@@ -25,8 +28,8 @@ public:
     };
 
     Filter() = default;
-    static Filter compare(int field, Op op, const QVariant& value);
-    static Filter equal(int field, const QVariant& value)
+    static Filter compare(FieldRef field, Op op, const QVariant& value);
+    static Filter equal(FieldRef field, const QVariant& value)
     {
         return compare(field, Op::Equal, value);
     }
@@ -35,7 +38,8 @@ public:
     static Filter negate(Filter part);
 
     Op op() const { return m_op; }
-    int field() const { return m_field; }
+    // The compared field; none for None, All, Any and Not.
+    std::optional<FieldRef> field() const { return m_field; }
     const QVariant& value() const { return m_value; }
     const std::vector<Filter>& parts() const { return m_parts; }
     bool isNone() const { return m_op == Op::None; }
@@ -45,7 +49,7 @@ public:
 
 private:
     Op m_op = Op::None;
-    int m_field = -1;
+    std::optional<FieldRef> m_field;
     QVariant m_value;
     std::vector<Filter> m_parts;
 };

@@ -2,28 +2,32 @@
 
 // Open modes of the driver: an access part and a sharing part, combined with |.
 // They hold across processes and across program threads of one process.
-namespace OpenMode {
-constexpr int ReadOnly = 0x00;
-constexpr int WriteOnly = 0x01;
-constexpr int ReadWrite = 0x02;
-constexpr int DenyAll = 0x10;
-constexpr int DenyWrite = 0x20;
-constexpr int DenyRead = 0x30;
-constexpr int DenyNone = 0x40;
+enum class OpenMode : int {
+    ReadOnly = 0x00,
+    WriteOnly = 0x01,
+    ReadWrite = 0x02,
+    DenyAll = 0x10,
+    DenyWrite = 0x20,
+    DenyRead = 0x30,
+    DenyNone = 0x40,
 
-constexpr int Shared = ReadWrite | DenyNone;   // 42h, what the file managers use
-constexpr int Exclusive = ReadWrite | DenyAll; // 12h, what the conversion uses
+    Shared = ReadWrite | DenyNone,   // 42h, what the file managers use
+    Exclusive = ReadWrite | DenyAll, // 12h, what the conversion uses
+};
 
-constexpr int accessPart(int mode)
+constexpr OpenMode operator|(OpenMode access, OpenMode sharing)
 {
-    return mode & 0x0F;
+    return OpenMode(int(access) | int(sharing));
 }
-constexpr int sharingPart(int mode)
+constexpr OpenMode accessPart(OpenMode mode)
 {
-    return mode & 0xF0;
+    return OpenMode(int(mode) & 0x0F);
 }
-constexpr bool writes(int mode)
+constexpr OpenMode sharingPart(OpenMode mode)
 {
-    return accessPart(mode) != ReadOnly;
+    return OpenMode(int(mode) & 0xF0);
 }
-} // namespace OpenMode
+constexpr bool writes(OpenMode mode)
+{
+    return accessPart(mode) != OpenMode::ReadOnly;
+}

@@ -21,25 +21,25 @@ void Record::clear()
     m_position = 0;
 }
 
-qint64 Record::number(int field) const
+qint64 Record::number(FieldRef field) const
 {
-    return m_numbers.at(field);
+    return m_numbers[at(field)];
 }
 
-QString Record::text(int field) const
+QString Record::text(FieldRef field) const
 {
-    const FieldDef& f = m_layout->fields.at(field);
+    const FieldDef& f = m_layout->field(field);
     if (isText(f.type))
-        return FixedText::clip(m_texts[field]);
+        return FixedText::clip(m_texts[at(field)]);
     if (f.type == FieldType::Decimal)
         return decimal(field).toString();
-    return QString::number(m_numbers[field]);
+    return QString::number(m_numbers[at(field)]);
 }
 
-Decimal Record::decimal(int field) const
+Decimal Record::decimal(FieldRef field) const
 {
-    const FieldDef& f = m_layout->fields.at(field);
-    return Decimal(m_numbers[field], f.type == FieldType::Decimal ? f.places : 0);
+    const FieldDef& f = m_layout->field(field);
+    return Decimal(m_numbers[at(field)], f.type == FieldType::Decimal ? f.places : 0);
 }
 
 QByteArray Record::blob(int blob) const
@@ -47,20 +47,21 @@ QByteArray Record::blob(int blob) const
     return m_blobs.at(blob);
 }
 
-void Record::setText(int field, const QString& value)
+void Record::setText(FieldRef field, const QString& value)
 {
-    const FieldDef& f = m_layout->fields.at(field);
+    const FieldDef& f = m_layout->field(field);
     if (f.type == FieldType::CString)
-        m_texts[field] = FixedText::clip(FixedText::cutToCString(value, f.width));
+        m_texts[at(field)] = FixedText::clip(FixedText::cutToCString(value, f.width));
     else if (f.type == FieldType::String)
-        m_texts[field] = FixedText::clip(FixedText::cutToWidth(value, f.width));
+        m_texts[at(field)] = FixedText::clip(FixedText::cutToWidth(value, f.width));
     else
-        setValue(field, value);
+        setValue(field, value)
+            .ignore(); // like setNumber, a value that does not fit leaves the field
 }
 
-Status Record::setNumber(int field, qint64 value)
+Status Record::setNumber(FieldRef field, qint64 value)
 {
-    const FieldDef& f = m_layout->fields.at(field);
+    const FieldDef& f = m_layout->field(field);
     switch (f.type) {
     case FieldType::Long:
         if (value < std::numeric_limits<qint32>::min() ||
@@ -78,13 +79,13 @@ Status Record::setNumber(int field, qint64 value)
         setText(field, QString::number(value));
         return {};
     }
-    m_numbers[field] = value;
+    m_numbers[at(field)] = value;
     return {};
 }
 
-Status Record::setDecimal(int field, const Decimal& value)
+Status Record::setDecimal(FieldRef field, const Decimal& value)
 {
-    const FieldDef& f = m_layout->fields.at(field);
+    const FieldDef& f = m_layout->field(field);
     if (f.type != FieldType::Decimal) {
         if (isText(f.type)) {
             setText(field, value.toString());
@@ -95,7 +96,7 @@ Status Record::setDecimal(int field, const Decimal& value)
     const Decimal stored = value.withPlaces(f.places);
     if (!stored.fitsBytes(f.width) || stored != value)
         return Status(ErrorCode::ValueDoesNotFit, m_layout->fieldName(field));
-    m_numbers[field] = stored.scaled();
+    m_numbers[at(field)] = stored.scaled();
     return {};
 }
 
@@ -112,21 +113,19 @@ void Record::forgetBlobs()
     std::fill(m_blobKnown.begin(), m_blobKnown.end(), false);
 }
 
-QVariant Record::value(int field) const
+QVariant Record::value(FieldRef field) const
 {
-    const FieldDef& f = m_layout->fields.at(field);
+    const FieldDef& f = m_layout->field(field);
     if (isText(f.type))
         return text(field);
     if (f.type == FieldType::Decimal)
         return decimal(field).toString();
-    return m_numbers[field];
+    return m_numbers[at(field)];
 }
 
-Status Record::setValue(int field, const QVariant& value)
+Status Record::setValue(FieldRef field, const QVariant& value)
 {
-    if (field < 0 || field >= int(m_layout->fields.size()))
-        return Status(ErrorCode::EntryNotFound, QStringLiteral("field %1").arg(field));
-    const FieldDef& f = m_layout->fields[field];
+    const FieldDef& f = m_layout->field(field);
     if (isText(f.type)) {
         setText(field, value.toString());
         return {};
@@ -143,16 +142,16 @@ Status Record::setValue(int field, const QVariant& value)
 
 Status Record::setValue(const QString& fieldName, const QVariant& value)
 {
-    const int field = m_layout->fieldIndex(fieldName);
-    if (field < 0)
+    const std::optional<FieldRef> field = m_layout->fieldNamed(fieldName);
+    if (!field)
         return Status(ErrorCode::EntryNotFound, fieldName, m_layout->label);
-    return setValue(field, value);
+    return setValue(*field, value);
 }
 
-bool Record::keyIsBlank(int key) const
+bool Record::keyIsBlank(KeyRef key) const
 {
-    for (int c : m_layout->keys.at(key).components) {
-        if (isText(m_layout->fields[c].type) ? !m_texts[c].isEmpty() : m_numbers[c] != 0)
+    for (FieldRef c : m_layout->key(key).components) {
+        if (isText(m_layout->field(c).type) ? !m_texts[at(c)].isEmpty() : m_numbers[at(c)] != 0)
             return false;
     }
     return true;

@@ -22,17 +22,17 @@ public:
     // Blanks every text, zeroes every number, empties the BLOBs and forgets the position.
     void clear();
 
-    qint64 number(int field) const;   // LONG or BYTE (a DECIMAL gives its scaled integer)
-    QString text(int field) const;    // without trailing blanks
-    Decimal decimal(int field) const; // any numeric field, with the field's places
+    qint64 number(FieldRef field) const;   // LONG or BYTE (a DECIMAL gives its scaled integer)
+    QString text(FieldRef field) const;    // without trailing blanks
+    Decimal decimal(FieldRef field) const; // any numeric field, with the field's places
     QByteArray blob(int blob) const;
 
     // A STRING longer than its field is cut to the width, a CSTRING to width-1.
-    void setText(int field, const QString& value);
+    void setText(FieldRef field, const QString& value);
     // Refused (ValueDoesNotFit, record unchanged) beyond LONG or BYTE range.
-    Status setNumber(int field, qint64 value);
+    Status setNumber(FieldRef field, qint64 value);
     // Refused beyond the field's digits or places: a value is never silently rounded.
-    Status setDecimal(int field, const Decimal& value);
+    Status setDecimal(FieldRef field, const Decimal& value);
     void setBlob(int blob, const QByteArray& bytes);
     // A BLOB not read with the record (a list row) is unknown, and a write
     // of the record leaves the stored BLOB as it is.
@@ -41,13 +41,13 @@ public:
 
     // Generic access for views, conversions and tests: text fields as QString,
     // LONG and BYTE as qint64, DECIMAL as its plain text ("12.50").
-    QVariant value(int field) const;
-    Status setValue(int field, const QVariant& value);
+    QVariant value(FieldRef field) const;
+    Status setValue(FieldRef field, const QVariant& value);
     // By name ("dbo_comps:Comp_ID" or "Comp_ID"); EntryNotFound for an unknown name.
     Status setValue(const QString& fieldName, const QVariant& value);
 
     // Whether every component of a key is blank or zero (such a record is not in the key).
-    bool keyIsBlank(int key) const;
+    bool keyIsBlank(KeyRef key) const;
 
     // The row this buffer was read from or written to; 0 for none.
     qint64 position() const { return m_position; }
@@ -55,13 +55,16 @@ public:
 
     bool operator==(const Record& other) const;
 
-    // Raw storage for the driver: scaled integers and texts side by side.
-    qint64 rawNumber(int field) const { return m_numbers[field]; }
-    void setRawNumber(int field, qint64 value) { m_numbers[field] = value; }
-    const QString& rawText(int field) const { return m_texts[field]; }
-    void setRawText(int field, const QString& value) { m_texts[field] = value; }
+    // Raw storage for the driver, by position: scaled integers and texts side by side.
+    qint64 rawNumber(int index) const { return m_numbers[size_t(index)]; }
+    void setRawNumber(int index, qint64 value) { m_numbers[size_t(index)] = value; }
+    const QString& rawText(int index) const { return m_texts[size_t(index)]; }
+    void setRawText(int index, const QString& value) { m_texts[size_t(index)] = value; }
 
 private:
+    // The position of one of this record's fields; another file's is refused.
+    size_t at(FieldRef field) const { return size_t(m_layout->indexOf(field)); }
+
     const FileLayout* m_layout;
     std::vector<qint64> m_numbers;
     std::vector<QString> m_texts;

@@ -29,8 +29,9 @@ QString text(int code);
 } // namespace ErrorCode
 
 // The outcome of a driver or manager operation: an error number with its
-// text and the file it concerns. A default Status is success.
-class Status
+// text and the file it concerns. A default Status is success. A status must
+// be looked at: propagated, reported, or dropped on purpose with ignore().
+class [[nodiscard]] Status
 {
 public:
     Status() = default;
@@ -46,6 +47,8 @@ public:
     QString detail() const { return m_detail; }
     QString fileName() const { return m_fileName; }
     Status& setFileName(const QString& name);
+    // Drops the outcome on purpose; the caller says why in a comment.
+    void ignore() const {}
 
 private:
     int m_code = ErrorCode::NoError;

@@ -104,7 +104,8 @@ void Transaction::rollback()
 {
     if (!m_active)
         return;
-    m_connection->exec(QStringLiteral("ROLLBACK"));
+    // A ROLLBACK that fails finds no transaction left: SQLite ended it already.
+    m_connection->exec(QStringLiteral("ROLLBACK")).ignore();
     release();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/storage/Filter.h"
 
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 // What a pass over one file reads: the order (a key, or file order), the
@@ -15,7 +16,7 @@ struct ViewQuery
         After,     // strictly after the record (startValues + startPosition) in key order
     };
 
-    int key = -1; // -1: file order (the order in which records were added)
+    std::optional<KeyRef> key; // none: file order (the order in which records were added)
     bool descending = false;
     Filter filter;
     Start start = Start::Beginning;

@@ -2,6 +2,7 @@
 
 #include "platform/files/ErrorReporter.h"
 #include "platform/storage/Record.h"
+#include "platform/threads/RecordRequest.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -56,6 +57,10 @@ public:
     // The direct call that waits: hands `request` to the procedure through
     // ThreadRequest, runs it on this thread and answers its ThreadResponse.
     QCoro::Task<quint8> call(quint8 request, Procedure procedure);
+    QCoro::Task<quint8> call(RecordRequest request, Procedure procedure)
+    {
+        return call(quint8(request), std::move(procedure));
+    }
 
     // A form's history record: one per form name and thread, blank the first
     // time the form asks for it on this thread.

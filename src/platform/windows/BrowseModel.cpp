@@ -24,8 +24,8 @@ ViewQuery BrowseModel::query() const
     ViewQuery q;
     q.key = m_key;
     q.filter = m_filter;
-    if (m_key >= 0) {
-        const auto& comps = m_file.layout().keys[m_key].components;
+    if (m_key) {
+        const auto& comps = m_file.layout().key(*m_key).components;
         for (size_t i = 0; i < m_range.size() && i < comps.size(); ++i)
             q.filter = q.filter && Filter::equal(comps[i], m_range[i]);
     }
@@ -36,8 +36,8 @@ ViewQuery BrowseModel::query() const
 std::vector<QVariant> BrowseModel::keyValues(const Record& record) const
 {
     std::vector<QVariant> values;
-    if (m_key >= 0)
-        for (int c : m_file.layout().keys[m_key].components)
+    if (m_key)
+        for (FieldRef c : m_file.layout().key(*m_key).components)
             values.push_back(record.value(c));
     return values;
 }
@@ -54,16 +54,16 @@ BrowseModel::Row BrowseModel::makeRow(const Record& record) const
         const Picture& p = m_pictures[i];
         switch (p.kind()) {
         case Picture::Kind::Text:
-            row.cells << record.text(c.field);
+            row.cells << record.text(*c.field);
             break;
         case Picture::Kind::Date:
-            row.cells << p.formatDate(qint32(record.number(c.field))).trimmed();
+            row.cells << p.formatDate(qint32(record.number(*c.field))).trimmed();
             break;
         case Picture::Kind::Time:
-            row.cells << p.formatTime(qint32(record.number(c.field))).trimmed();
+            row.cells << p.formatTime(qint32(record.number(*c.field))).trimmed();
             break;
         case Picture::Kind::Number:
-            row.cells << p.formatNumber(record.decimal(c.field)).trimmed();
+            row.cells << p.formatNumber(record.decimal(*c.field)).trimmed();
             break;
         }
     }

@@ -15,7 +15,7 @@
 struct BrowseColumn
 {
     QString header;
-    int field = -1;
+    std::optional<FieldRef> field; // none for a computed column
     QString picture = QStringLiteral("@s20");
     int width = 40; // dialog units; 0 hides the column
     Qt::Alignment alignment = Qt::AlignLeft;
@@ -39,8 +39,8 @@ public:
     const std::vector<BrowseColumn>& columns() const { return m_columns; }
 
     // The order; -1 is file order. Takes effect at the next reset.
-    void setKey(int key) { m_key = key; }
-    int key() const { return m_key; }
+    void setKey(std::optional<KeyRef> key) { m_key = key; }
+    std::optional<KeyRef> key() const { return m_key; }
     // A structured filter; values are bound, never written into SQL.
     void setFilter(const Filter& filter) { m_filter = filter; }
     const Filter& filter() const { return m_filter; }
@@ -118,7 +118,7 @@ private:
     FileManager& m_file;
     std::vector<BrowseColumn> m_columns;
     std::vector<Picture> m_pictures;
-    int m_key = -1;
+    std::optional<KeyRef> m_key;
     Filter m_filter;
     std::vector<QVariant> m_range;
     RowColours m_colours = RowColours::None;

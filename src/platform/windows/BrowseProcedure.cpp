@@ -62,7 +62,7 @@ int BrowseProcedure::Init()
         m_insertControl = m_changeControl = m_deleteControl = nullptr;
     openWindow();
     if (m_orders.empty())
-        m_orders.push_back({QString(), 0, -1, false});
+        m_orders.push_back({QString(), file().layout().keyAt(0), std::nullopt, false});
     for (const SortOrder& o : m_orders)
         m_tabs->addTab(o.tab);
     m_tabs->setVisible(m_orders.size() > 1);
@@ -186,10 +186,12 @@ void BrowseProcedure::buildWindow()
     connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (!m_headerSort)
             return;
-        const int field = m_columns[column].field;
+        const std::optional<FieldRef> field = m_columns[column].field;
         for (int o = 0; o < int(m_orders.size()); ++o) {
-            const auto& comps = file().layout().keys[m_orders[o].key].components;
-            if (!comps.empty() && comps.front() == field) {
+            if (!field || !m_orders[o].key)
+                continue;
+            const auto& comps = file().layout().key(*m_orders[o].key).components;
+            if (!comps.empty() && comps.front() == *field) {
                 m_tabs->setCurrentIndex(o);
                 setSortOrder(o);
                 return;
@@ -265,10 +267,10 @@ void BrowseProcedure::onCurrentChanged()
 std::optional<FieldRef> BrowseProcedure::letterField()
 {
     const SortOrder& o = m_orders[m_order];
-    if (!o.letterThumb || o.key < 0)
+    if (!o.letterThumb || !o.key)
         return std::nullopt;
-    const auto& comps = file().layout().keys[o.key].components;
-    if (comps.empty() || !isText(file().layout().fields[comps.front()].type))
+    const auto& comps = file().layout().key(*o.key).components;
+    if (comps.empty() || !isText(file().layout().field(comps.front()).type))
         return std::nullopt;
     return comps.front();
 }
@@ -327,11 +329,13 @@ void BrowseProcedure::setSortOrder(int order)
 void BrowseProcedure::locate(const QString& typed)
 {
     const SortOrder& o = m_orders[m_order];
-    if (o.key < 0 || typed.isEmpty())
+    if (!o.key || typed.isEmpty())
         return;
-    const auto& comps = file().layout().keys[o.key].components;
-    const int field = o.locatorField >= 0 ? o.locatorField : comps.front();
-    if (comps.empty() || comps.front() != field)
+    const auto& comps = file().layout().key(*o.key).components;
+    if (comps.empty())
+        return;
+    const FieldRef field = o.locatorField ? *o.locatorField : comps.front();
+    if (comps.front() != field)
         return;
     if (hasRecord() &&
         m_model->recordAt(currentRow()).text(field).startsWith(typed, Qt::CaseInsensitive))
@@ -362,10 +366,10 @@ bool BrowseProcedure::fetchHighlighted(bool withBlobs)
     return true;
 }
 
-QCoro::Task<quint8> BrowseProcedure::Run(int number, int request)
+QCoro::Task<quint8> BrowseProcedure::Run(int number, RecordRequest request)
 {
     if (Request() == RecordRequest::View)
-        co_return RequestResult::Cancelled;
+        co_return quint8(RequestResult::Cancelled);
     // Named first: GCC 12 destroys a temporary with captures written inside
     // a co_await expression twice.
     ProgramThread::Procedure form = formProcedure(number);
@@ -386,14 +390,14 @@ QCoro::Task<> BrowseProcedure::insertRecord()
     const quint8 result = co_await Run(1, RecordRequest::Insert);
     // A form that ended without writing or freeing the reserved row (one
     // whose opening failed) must not leave it behind.
-    if (result != RequestResult::Completed && file().isPrimed())
+    if (RequestResult(result) != RequestResult::Completed && file().isPrimed())
         if (Status s = file().cancelPrimed(); !s)
             thread().errors().show(
                 Message{QStringLiteral("Record Delete Error"),
                         QStringLiteral("The new record reserved in %1 could not be removed: %2")
                             .arg(file().fileName(), file().argsFor(s).errorText),
                         MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
-    refillOn(result == RequestResult::Completed ? file().buffer() : before);
+    refillOn(RequestResult(result) == RequestResult::Completed ? file().buffer() : before);
     focusFirstField();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/files/RelationManager.h"
 #include "platform/storage/FieldRef.h"
 #include "platform/windows/BrowseModel.h"
+#include "platform/windows/Resizer.h"
 #include "platform/windows/WindowProcedure.h"
 
 #include <optional>
@@ -24,9 +25,9 @@ class BrowseProcedure : public WindowProcedure
 public:
     struct SortOrder
     {
-        QString tab;             // the tab's caption; empty for a list without tabs
-        int key;                 // the key whose order the list takes
-        int locatorField;        // a step locator on this field, -1 for none
+        QString tab;                          // the tab's caption; empty for a list without tabs
+        std::optional<KeyRef> key;            // the key whose order the list takes
+        std::optional<FieldRef> locatorField; // a step locator on this field, if any
         bool letterThumb = true; // under a text key the thumb follows the leading character
     };
 
@@ -53,7 +54,7 @@ public:
     QMenu* popupMenu();
     using WindowProcedure::Run;
     // Runs form `number` with `request`; 2 without calling it in view mode.
-    virtual QCoro::Task<quint8> Run(int number, int request);
+    virtual QCoro::Task<quint8> Run(int number, RecordRequest request);
 
     // The actions the buttons, keys, popup and double click lead to; each
     // does nothing while its action is absent or its button is disabled.
@@ -80,7 +81,7 @@ protected:
     void addSortOrder(const SortOrder& order) { m_orders.push_back(order); }
     void setRowColours(BrowseModel::RowColours colours) { m_colours = colours; }
     void setHeaderSort(bool on) { m_headerSort = on; }
-    void setResizeStrategy(int strategy) { m_strategy = strategy; }
+    void setResizeStrategy(ResizeStrategy strategy) { m_strategy = strategy; }
     void setOpeningSize(int width, int height) { m_openingSize = QSize(width, height); }
     // The register's right, once fetched; nullopt for a list that checks none.
     void setRight(std::optional<bool> granted) { m_right = granted; }
@@ -127,7 +128,7 @@ private:
     QString m_title;
     BrowseModel::RowColours m_colours = BrowseModel::RowColours::None;
     bool m_headerSort = false;
-    int m_strategy = 1;
+    ResizeStrategy m_strategy = ResizeStrategy::Lists;
     QSize m_openingSize;
     std::optional<bool> m_right;
     bool m_selecting = false;

@@ -12,13 +12,13 @@
 
 namespace {
 
-bool isNumeric(const Record& record, int field)
+bool isNumeric(const Record& record, FieldRef field)
 {
-    return !isText(record.layout().fields[field].type);
+    return !isText(record.layout().field(field).type);
 }
 
 // The field's value as the picture formats it.
-QString formatted(const Record& record, int field, const Picture& picture)
+QString formatted(const Record& record, FieldRef field, const Picture& picture)
 {
     switch (picture.kind()) {
     case Picture::Kind::Text:
@@ -35,12 +35,12 @@ QString formatted(const Record& record, int field, const Picture& picture)
 
 } // namespace
 
-FieldBinding::FieldBinding(Kind kind, QWidget* control, int field, const Picture& picture)
+FieldBinding::FieldBinding(Kind kind, QWidget* control, FieldRef field, const Picture& picture)
     : m_kind(kind), m_control(control), m_field(field), m_picture(picture)
 {
 }
 
-FieldBinding FieldBinding::entry(QLineEdit* control, int field, const Picture& picture)
+FieldBinding FieldBinding::entry(QLineEdit* control, FieldRef field, const Picture& picture)
 {
     if (picture.kind() == Picture::Kind::Text) {
         control->setMaxLength(picture.width());
@@ -53,12 +53,12 @@ FieldBinding FieldBinding::entry(QLineEdit* control, int field, const Picture& p
     return FieldBinding(Kind::Entry, control, field, picture);
 }
 
-FieldBinding FieldBinding::dropList(QComboBox* control, int field)
+FieldBinding FieldBinding::dropList(QComboBox* control, FieldRef field)
 {
     return FieldBinding(Kind::DropList, control, field, Picture::of(QStringLiteral("@s255")));
 }
 
-FieldBinding FieldBinding::checkBox(QCheckBox* control, int field, qint64 on, qint64 off)
+FieldBinding FieldBinding::checkBox(QCheckBox* control, FieldRef field, qint64 on, qint64 off)
 {
     FieldBinding b(Kind::CheckBox, control, field, Picture::of(QStringLiteral("@n3")));
     b.m_on = on;
@@ -66,17 +66,17 @@ FieldBinding FieldBinding::checkBox(QCheckBox* control, int field, qint64 on, qi
     return b;
 }
 
-FieldBinding FieldBinding::spinBox(QSpinBox* control, int field)
+FieldBinding FieldBinding::spinBox(QSpinBox* control, FieldRef field)
 {
     return FieldBinding(Kind::SpinBox, control, field, Picture::of(QStringLiteral("@n-14")));
 }
 
-FieldBinding FieldBinding::display(QLabel* control, int field, const Picture& picture)
+FieldBinding FieldBinding::display(QLabel* control, FieldRef field, const Picture& picture)
 {
     return FieldBinding(Kind::Display, control, field, picture);
 }
 
-FieldBinding FieldBinding::textBox(QPlainTextEdit* control, int field)
+FieldBinding FieldBinding::textBox(QPlainTextEdit* control, FieldRef field)
 {
     return FieldBinding(Kind::TextBox, control, field, Picture::of(QStringLiteral("@s255")));
 }
@@ -152,7 +152,7 @@ bool FieldBinding::take(Record& record, QString& problem) const
             const std::optional<Decimal> d = m_picture.parseNumber(typed);
             Status s(ErrorCode::ValueDoesNotFit);
             if (d)
-                s = record.layout().fields[m_field].type == FieldType::Decimal
+                s = record.layout().field(m_field).type == FieldType::Decimal
                         ? record.setDecimal(m_field, *d)
                         : (d->withPlaces(0) == *d ? record.setNumber(m_field, d->scaled())
                                                   : Status(ErrorCode::ValueDoesNotFit));

@@ -24,18 +24,18 @@ public:
 
     // An entry: its length follows a text picture, a number picture lets
     // only digits, signs, points and grouping be typed.
-    static FieldBinding entry(QLineEdit* control, int field, const Picture& picture);
+    static FieldBinding entry(QLineEdit* control, FieldRef field, const Picture& picture);
     // A drop list of fixed choices: the field holds the chosen text.
-    static FieldBinding dropList(QComboBox* control, int field);
+    static FieldBinding dropList(QComboBox* control, FieldRef field);
     // A check box: the field holds `on` when ticked, `off` otherwise.
-    static FieldBinding checkBox(QCheckBox* control, int field, qint64 on = 1, qint64 off = 0);
-    static FieldBinding spinBox(QSpinBox* control, int field);
+    static FieldBinding checkBox(QCheckBox* control, FieldRef field, qint64 on = 1, qint64 off = 0);
+    static FieldBinding spinBox(QSpinBox* control, FieldRef field);
     // A read-only display through a picture.
-    static FieldBinding display(QLabel* control, int field, const Picture& picture);
-    static FieldBinding textBox(QPlainTextEdit* control, int field);
+    static FieldBinding display(QLabel* control, FieldRef field, const Picture& picture);
+    static FieldBinding textBox(QPlainTextEdit* control, FieldRef field);
 
     Kind kind() const { return m_kind; }
-    int field() const { return m_field; }
+    FieldRef field() const { return m_field; }
     QWidget* control() const { return m_control; }
     const Picture& picture() const { return m_picture; }
 
@@ -48,11 +48,11 @@ public:
     void setReadOnly(bool readOnly) const;
 
 private:
-    FieldBinding(Kind kind, QWidget* control, int field, const Picture& picture);
+    FieldBinding(Kind kind, QWidget* control, FieldRef field, const Picture& picture);
 
     Kind m_kind;
     QPointer<QWidget> m_control;
-    int m_field;
+    FieldRef m_field;
     Picture m_picture;
     qint64 m_on = 1;
     qint64 m_off = 0;

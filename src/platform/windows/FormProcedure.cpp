@@ -32,7 +32,7 @@ FormProcedure::FormProcedure(ProgramThread& thread, QString name, QString wallpa
 {
 }
 
-QWidget* FormProcedure::control(int field) const
+QWidget* FormProcedure::control(FieldRef field) const
 {
     for (const FieldBinding& b : m_bindings)
         if (b.field() == field)
@@ -40,7 +40,7 @@ QWidget* FormProcedure::control(int field) const
     return nullptr;
 }
 
-QLabel* FormProcedure::prompt(int field) const
+QLabel* FormProcedure::prompt(FieldRef field) const
 {
     QWidget* c = control(field);
     if (!c)
@@ -101,7 +101,7 @@ void FormProcedure::addBinding(const FieldBinding& binding, bool history)
         m_historyFields.push_back(int(m_bindings.size()) - 1);
 }
 
-QLineEdit* FormProcedure::addEntry(const QString& prompt, int field, const QString& picture,
+QLineEdit* FormProcedure::addEntry(const QString& prompt, FieldRef field, const QString& picture,
                                    bool history)
 {
     auto* e = new QLineEdit;
@@ -110,15 +110,16 @@ QLineEdit* FormProcedure::addEntry(const QString& prompt, int field, const QStri
     return e;
 }
 
-QLineEdit* FormProcedure::addPasswordEntry(const QString& prompt, int field, const QString& picture)
+QLineEdit* FormProcedure::addPasswordEntry(const QString& prompt, FieldRef field,
+                                           const QString& picture)
 {
     QLineEdit* e = addEntry(prompt, field, picture, false);
     e->setEchoMode(QLineEdit::Password);
     return e;
 }
 
-QComboBox* FormProcedure::addDropList(const QString& prompt, int field, const QStringList& choices,
-                                      bool history)
+QComboBox* FormProcedure::addDropList(const QString& prompt, FieldRef field,
+                                      const QStringList& choices, bool history)
 {
     auto* box = new QComboBox;
     box->addItems(choices);
@@ -127,7 +128,7 @@ QComboBox* FormProcedure::addDropList(const QString& prompt, int field, const QS
     return box;
 }
 
-QCheckBox* FormProcedure::addCheckBox(const QString& text, int field, qint64 on, qint64 off)
+QCheckBox* FormProcedure::addCheckBox(const QString& text, FieldRef field, qint64 on, qint64 off)
 {
     auto* box = new QCheckBox(text);
     addRow(QString(), box);
@@ -135,7 +136,7 @@ QCheckBox* FormProcedure::addCheckBox(const QString& text, int field, qint64 on,
     return box;
 }
 
-QSpinBox* FormProcedure::addSpinBox(const QString& prompt, int field, int minimum, int maximum,
+QSpinBox* FormProcedure::addSpinBox(const QString& prompt, FieldRef field, int minimum, int maximum,
                                     bool history)
 {
     auto* box = new QSpinBox;
@@ -145,7 +146,7 @@ QSpinBox* FormProcedure::addSpinBox(const QString& prompt, int field, int minimu
     return box;
 }
 
-QLabel* FormProcedure::addDisplay(const QString& prompt, int field, const QString& picture)
+QLabel* FormProcedure::addDisplay(const QString& prompt, FieldRef field, const QString& picture)
 {
     auto* label = new QLabel;
     addRow(prompt, label);
@@ -153,7 +154,7 @@ QLabel* FormProcedure::addDisplay(const QString& prompt, int field, const QStrin
     return label;
 }
 
-QPlainTextEdit* FormProcedure::addTextBox(const QString& prompt, int field, bool history)
+QPlainTextEdit* FormProcedure::addTextBox(const QString& prompt, FieldRef field, bool history)
 {
     auto* box = new QPlainTextEdit;
     addRow(prompt, box);
@@ -402,7 +403,8 @@ void FormProcedure::recallHistory(QObject* control)
         if (b.control() != control || !b.isEditable())
             continue;
         takeAll(record(), false);
-        record().setValue(b.field(), m_history->value(b.field()));
+        // The history holds a value the same field took before, so it fits.
+        record().setValue(b.field(), m_history->value(b.field())).ignore();
         b.display(record());
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/files/RelationManager.h"
 #include "platform/windows/FieldBinding.h"
+#include "platform/windows/Resizer.h"
 #include "platform/windows/WindowProcedure.h"
 
 #include <QStringList>
@@ -49,7 +50,7 @@ public:
     QPushButton* helpButton() const { return m_help; }
     QTabWidget* tabs() const { return m_tabs; }
     // The control bound to `field`, null when none.
-    QWidget* control(int field) const;
+    QWidget* control(FieldRef field) const;
     const std::vector<FieldBinding>& bindings() const { return m_bindings; }
 
     // Shows every bound field from the record buffer.
@@ -93,28 +94,28 @@ protected:
     void setCancelAction(int action) { m_cancelAction = action; }
     void setTitle(const QString& title) { m_title = title; }
     const QString& title() const { return m_title; }
-    void setResizeStrategy(int strategy) { m_strategy = strategy; }
+    void setResizeStrategy(ResizeStrategy strategy) { m_strategy = strategy; }
     // The opening (and minimum) size in dialog units.
     void setOpeningSize(int width, int height);
     // Further fields go onto a new tab with this caption.
     QWidget* addTab(const QString& caption);
-    QLineEdit* addEntry(const QString& prompt, int field, const QString& picture,
+    QLineEdit* addEntry(const QString& prompt, FieldRef field, const QString& picture,
                         bool history = true);
-    QLineEdit* addPasswordEntry(const QString& prompt, int field, const QString& picture);
-    QComboBox* addDropList(const QString& prompt, int field, const QStringList& choices,
+    QLineEdit* addPasswordEntry(const QString& prompt, FieldRef field, const QString& picture);
+    QComboBox* addDropList(const QString& prompt, FieldRef field, const QStringList& choices,
                            bool history = true);
-    QCheckBox* addCheckBox(const QString& text, int field, qint64 on = 1, qint64 off = 0);
-    QSpinBox* addSpinBox(const QString& prompt, int field, int minimum, int maximum,
+    QCheckBox* addCheckBox(const QString& text, FieldRef field, qint64 on = 1, qint64 off = 0);
+    QSpinBox* addSpinBox(const QString& prompt, FieldRef field, int minimum, int maximum,
                          bool history = true);
-    QLabel* addDisplay(const QString& prompt, int field, const QString& picture);
-    QPlainTextEdit* addTextBox(const QString& prompt, int field, bool history = true);
+    QLabel* addDisplay(const QString& prompt, FieldRef field, const QString& picture);
+    QPlainTextEdit* addTextBox(const QString& prompt, FieldRef field, bool history = true);
     // A control of the form's own on the current tab; `binding` when bound.
     void addRow(const QString& prompt, QWidget* control);
     void addBinding(const FieldBinding& binding, bool history);
     // A further button in the button row, before OK.
     QPushButton* addButton(const QString& text);
     // The prompt label of the row of `field`, null when none.
-    QLabel* prompt(int field) const;
+    QLabel* prompt(FieldRef field) const;
 
     QCoro::Task<bool> InitFiles() override;
     int Init() override;
@@ -142,7 +143,7 @@ private:
     Record* m_history = nullptr;
     Record m_saved;
     QString m_title;
-    int m_strategy = 2;
+    ResizeStrategy m_strategy = ResizeStrategy::ListsAndEntries;
     QSize m_openingSize;
     std::vector<FieldBinding> m_bindings;
     std::vector<int> m_historyFields; // indexes into m_bindings

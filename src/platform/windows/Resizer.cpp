@@ -9,7 +9,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
-void Resizer::apply(QWidget* window, int strategy)
+void Resizer::apply(QWidget* window, ResizeStrategy strategy)
 {
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (qobject_cast<QPushButton*>(w)) {
@@ -19,7 +19,8 @@ void Resizer::apply(QWidget* window, int strategy)
             w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         } else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
                    qobject_cast<QAbstractSpinBox*>(w)) {
-            w->setSizePolicy(strategy == 2 ? QSizePolicy::Expanding : QSizePolicy::Preferred,
+            w->setSizePolicy(strategy == ResizeStrategy::ListsAndEntries ? QSizePolicy::Expanding
+                                                                         : QSizePolicy::Preferred,
                              QSizePolicy::Fixed);
         }
     }

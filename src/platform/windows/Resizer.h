@@ -2,12 +2,14 @@
 
 class QWidget;
 
+// The resizer's strategies by their numbers: 1 lets only lists and
+// multi-line boxes grow; 2 also widens the single-line entries and drop lists.
+enum class ResizeStrategy : int { Lists = 1, ListsAndEntries = 2 };
+
 // The window's resizer: a window can grow in any direction but never below
-// the size it opened with. Strategy 1 lets only lists and multi-line boxes
-// grow; strategy 2 also widens the single-line entries and drop lists.
-// Buttons keep their size under both.
+// the size it opened with. Buttons keep their size under both strategies.
 class Resizer
 {
 public:
-    static void apply(QWidget* window, int strategy);
+    static void apply(QWidget* window, ResizeStrategy strategy);
 };

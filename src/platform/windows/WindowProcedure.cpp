@@ -71,7 +71,7 @@ void WindowProcedure::enter()
 {
     m_thread.errors().pushProcedure(m_name);
     m_registered = true;
-    m_request = m_thread.ThreadRequest;
+    m_request = RecordRequest(m_thread.ThreadRequest);
     m_originalRequest = m_request;
     m_thread.ThreadRequest = 0;
     m_thread.ThreadResponse = 0;
@@ -109,11 +109,11 @@ QCoro::Task<quint8> WindowProcedure::Run()
         m_running = false;
     }
     Kill();
-    m_thread.ThreadResponse = m_response;
-    co_return m_response;
+    m_thread.ThreadResponse = quint8(m_response);
+    co_return quint8(m_response);
 }
 
-void WindowProcedure::post(quint8 response)
+void WindowProcedure::post(RequestResult response)
 {
     m_response = response;
     if (m_ending)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/threads/ProgramThread.h"
+#include "platform/threads/RecordRequest.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -9,23 +10,6 @@
 #include <functional>
 
 class QKeyEvent;
-
-// A RecordRequest: what a window is asked to do.
-namespace RecordRequest {
-constexpr quint8 None = 0;
-constexpr quint8 Insert = 1;
-constexpr quint8 Change = 2;
-constexpr quint8 Delete = 3;
-constexpr quint8 Select = 4;
-constexpr quint8 View = 6;
-} // namespace RecordRequest
-
-// A RequestResult: the outcome a called window reports.
-namespace RequestResult {
-constexpr quint8 None = 0;
-constexpr quint8 Completed = 1;
-constexpr quint8 Cancelled = 2;
-} // namespace RequestResult
 
 // The procedure that owns one window: Init opens files and the window, the
 // window's events run until something ends it, Kill closes what Init opened,
@@ -48,13 +32,17 @@ public:
     QCoro::Task<quint8> Run();
     // Ends the event loop from inside an event: the window closes after the
     // handler that asked for it has returned.
-    void post(quint8 response);
+    void post(RequestResult response);
     bool isEnding() const { return m_ending; }
     bool isRunning() const { return m_running; }
 
     // Calls `procedure` on this thread with `request` and waits for it;
     // meanwhile this window takes no input.
     QCoro::Task<quint8> call(quint8 request, ProgramThread::Procedure procedure);
+    QCoro::Task<quint8> call(RecordRequest request, ProgramThread::Procedure procedure)
+    {
+        return call(quint8(request), std::move(procedure));
+    }
     bool isWaiting() const { return m_waiting > 0; }
 
     // Where windows are shown: by default as top-level windows; the frame
@@ -67,9 +55,9 @@ public:
     static WindowProcedure* of(const QWidget* window);
 
     // The window's state, set by its opening sequence and read by callers.
-    quint8 Request() const { return m_request; }
-    quint8 OriginalRequest() const { return m_originalRequest; }
-    quint8 Response() const { return m_response; }
+    RecordRequest Request() const { return m_request; }
+    RecordRequest OriginalRequest() const { return m_originalRequest; }
+    RequestResult Response() const { return m_response; }
     QWidget* FirstField() const { return m_firstField; }
     bool FilesOpened() const { return m_filesOpened; }
 
@@ -102,7 +90,7 @@ protected:
     void setFirstField(QWidget* control) { m_firstField = control; }
     void setFilesOpened(bool opened) { m_filesOpened = opened; }
     // The outcome reported when the window ends without post().
-    void setResponse(quint8 response) { m_response = response; }
+    void setResponse(RequestResult response) { m_response = response; }
     // A rights check may narrow a change to a view, never widen a request.
     void changeToView();
     // Awaits `step`, which may wait for a lock; while it waits, this window
@@ -128,9 +116,9 @@ private:
     static bool pressButton(QObject* target, QKeyEvent* key);
 
     ProgramThread& m_thread;
-    quint8 m_request = RecordRequest::None;
-    quint8 m_originalRequest = RecordRequest::None;
-    quint8 m_response = RequestResult::Cancelled;
+    RecordRequest m_request = RecordRequest::None;
+    RecordRequest m_originalRequest = RecordRequest::None;
+    RequestResult m_response = RequestResult::Cancelled;
     QPointer<QWidget> m_firstField;
     bool m_filesOpened = false;
     QString m_name;

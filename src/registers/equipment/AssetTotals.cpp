@@ -83,7 +83,7 @@ QCoro::Task<Status> RecalculateCodeTotals(ProgramThread& thread)
     eachRecord(computers, computer, [&] {
         const qint64 type = computer.number(dbo_comps::CodeID);
         if (type == 1 || type == 2) {
-            code.buffer().setNumber(dbo_cod::CodeID, type);
+            code.buffer().setNumber(dbo_cod::CodeID, type).ignore(); // 1 or 2 fits
             addToCodeRow(code, dbo_cod::KeyCodeID, computer.decimal(dbo_comps::Cost));
         }
     });
@@ -91,7 +91,8 @@ QCoro::Task<Status> RecalculateCodeTotals(ProgramThread& thread)
     FileManager& devices = dictionary.file(FileId::Devices);
     Record device(devices.layout());
     eachRecord(devices, device, [&] {
-        code.buffer().setNumber(dbo_cod::CodeID, device.number(dbo_dev::CodeID));
+        // Both are LONG, so the device's id fits the Code row's.
+        code.buffer().setNumber(dbo_cod::CodeID, device.number(dbo_dev::CodeID)).ignore();
         addToCodeRow(code, dbo_cod::KeyCodeID, device.decimal(dbo_dev::Cost));
     });
 

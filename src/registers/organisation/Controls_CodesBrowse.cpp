@@ -48,7 +48,7 @@ Controls_CodesBrowse::Controls_CodesBrowse(ProgramThread& thread, const Globals&
     // The first tab is named after the id key but lists by category and code.
     addSortOrder({QStringLiteral("&1) KeyCodeID"), dbo_cod::KeyCode_Type, dbo_cod::Code});
     addSortOrder({QStringLiteral("&2) KeyCodeType"), dbo_cod::KeyCodeType, dbo_cod::CodeType});
-    setResizeStrategy(2);
+    setResizeStrategy(ResizeStrategy::ListsAndEntries);
 }
 
 QCoro::Task<bool> Controls_CodesBrowse::openFilesAsync()

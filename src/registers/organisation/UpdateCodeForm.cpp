@@ -15,7 +15,7 @@ UpdateCodeForm::UpdateCodeForm(ProgramThread& thread, const Globals& globals,
 void UpdateCodeForm::build()
 {
     setTitle(QStringLiteral("Code Parameters"));
-    setResizeStrategy(2);
+    setResizeStrategy(ResizeStrategy::ListsAndEntries);
     addTab(QStringLiteral("Code Parameters"));
     addEntry(QStringLiteral("Code:"), dbo_cod::Code, QStringLiteral("@s3"));
     addEntry(QStringLiteral("Code Type:"), dbo_cod::CodeType, QStringLiteral("@s3"));

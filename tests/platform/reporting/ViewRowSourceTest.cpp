@@ -7,7 +7,31 @@
 
 namespace {
 
-FileLayout makeLayout(const QString& label, const QString& disk)
+// Two files of the same shape, their fields and keys named as the program's are.
+enum class Owner { ID, Name, OwnerID };
+enum class OwnerKey { KeyID, KeyName, KeyOwner };
+enum class Item { ID, Name, OwnerID };
+enum class ItemKey { KeyID, KeyName, KeyOwner };
+constexpr int OwnerFile = 1;
+constexpr int ItemFile = 2;
+constexpr int fileOfField(Owner)
+{
+    return OwnerFile;
+}
+constexpr int fileOfKey(OwnerKey)
+{
+    return OwnerFile;
+}
+constexpr int fileOfField(Item)
+{
+    return ItemFile;
+}
+constexpr int fileOfKey(ItemKey)
+{
+    return ItemFile;
+}
+
+FileLayout makeLayout(int file, const QString& label, const QString& disk)
 {
     FileLayout l;
     l.label = label;
@@ -16,9 +40,10 @@ FileLayout makeLayout(const QString& label, const QString& disk)
     l.fields = {{"ID", FieldType::Long, 4, 0},
                 {"Name", FieldType::String, 10, 0},
                 {"OwnerID", FieldType::Long, 4, 0}};
-    l.keys = {{"KeyID", {0}, KeyKind::Primary, {}},
-              {"KeyName", {1}, KeyKind::Duplicates, {}},
-              {"KeyOwner", {2}, KeyKind::Duplicates, {}}};
+    l.file = file;
+    l.keys = {{"KeyID", {FieldRef::at(file, 0)}, KeyKind::Primary, {}},
+              {"KeyName", {FieldRef::at(file, 1)}, KeyKind::Duplicates, {}},
+              {"KeyOwner", {FieldRef::at(file, 2)}, KeyKind::Duplicates, {}}};
     return l;
 }
 
@@ -27,18 +52,18 @@ struct ViewFixture : ::testing::Test
     TestFolder folder;
     ScriptedMessageBoxes boxes;
     ErrorReporter reporter{boxes};
-    FileLayout ownerLayout = makeLayout("Owner", "Data/owners.tps");
-    FileLayout itemLayout = makeLayout("Item", "Data/items.tps");
+    FileLayout ownerLayout = makeLayout(OwnerFile, "Owner", "Data/owners.tps");
+    FileLayout itemLayout = makeLayout(ItemFile, "Item", "Data/items.tps");
     FileManager owners{ownerLayout, reporter};
     FileManager items{itemLayout, reporter};
 
     void add(FileManager& fm, const QString& name, qint64 owner = 0)
     {
-        fm.openNow();
-        fm.primeRecord();
-        fm.buffer().setText(1, name);
-        fm.buffer().setNumber(2, owner);
-        fm.insert();
+        EXPECT_TRUE(fm.openNow());
+        EXPECT_TRUE(fm.primeRecord());
+        fm.buffer().setText(fm.layout().fieldAt(1), name);
+        EXPECT_TRUE(fm.buffer().setNumber(fm.layout().fieldAt(2), owner));
+        EXPECT_TRUE(fm.insert());
         fm.close();
     }
 
@@ -47,7 +72,8 @@ struct ViewFixture : ::testing::Test
         QStringList seen;
         EXPECT_TRUE(source.open());
         while (source.next())
-            seen << owners.buffer().text(1) + (joined ? "/" + items.buffer().text(1) : QString());
+            seen << owners.buffer().text(Owner::Name) +
+                        (joined ? "/" + items.buffer().text(Item::Name) : QString());
         source.close();
         return seen;
     }
@@ -59,13 +85,13 @@ TEST_F(ViewFixture, ReadsInKeyOrderAcrossPagesWithAFilter)
 {
     for (int i = 450; i >= 1; --i)
         add(owners, QString("o%1").arg(i, 3, 10, QChar('0')), i % 3);
-    ViewRowSource all(owners, 1);
+    ViewRowSource all(owners, OwnerKey::KeyName);
     const QStringList seen = rows(all, false);
     ASSERT_EQ(seen.size(), 450);
     EXPECT_EQ(seen.first(), "o001");
     EXPECT_EQ(seen.last(), "o450");
 
-    ViewRowSource some(owners, 1, Filter::equal(2, 0));
+    ViewRowSource some(owners, OwnerKey::KeyName, Filter::equal(Owner::OwnerID, 0));
     ASSERT_TRUE(some.open());
     EXPECT_EQ(some.recordCount(), 150);
     some.close();
@@ -80,11 +106,11 @@ TEST_F(ViewFixture, JoinsGiveARowPerRelatedRecord)
     add(items, "pen", 1);
     add(items, "cup", 1);
 
-    ViewRowSource outer(owners, 1);
-    outer.setJoin({&items, 2, {{0, 2}}, true});
+    ViewRowSource outer(owners, OwnerKey::KeyName);
+    outer.setJoin({&items, ItemKey::KeyOwner, {{Owner::ID, Item::OwnerID}}, true});
     EXPECT_EQ(rows(outer, true), QStringList({"ann/pen", "ann/cup", "bob/"}));
 
-    ViewRowSource inner(owners, 1);
-    inner.setJoin({&items, 2, {{0, 2}}, false});
+    ViewRowSource inner(owners, OwnerKey::KeyName);
+    inner.setJoin({&items, ItemKey::KeyOwner, {{Owner::ID, Item::OwnerID}}, false});
     EXPECT_EQ(rows(inner, true), QStringList({"ann/pen", "ann/cup"}));
 }

@@ -12,15 +12,28 @@
 
 namespace {
 
+// A small layout of its own, its fields and keys by position.
+constexpr int PartFile = 101;
+
+FieldRef fld(int index)
+{
+    return FieldRef::at(PartFile, index);
+}
+KeyRef key(int index)
+{
+    return KeyRef::at(PartFile, index);
+}
+
 FileLayout partLayout()
 {
     FileLayout l;
+    l.file = PartFile;
     l.label = "Part";
     l.prefix = "prt";
     l.diskName = "Data/parts.tps";
     l.fields = {{"PartID", FieldType::Long, 4, 0}, {"Name", FieldType::String, 20, 0}};
-    l.keys = {{"KeyPartID", {0}, KeyKind::Primary, {}},
-              {"KeyName", {1}, KeyKind::Unique, "Part Name"}};
+    l.keys = {{"KeyPartID", {fld(0)}, KeyKind::Primary, {}},
+              {"KeyName", {fld(1)}, KeyKind::Unique, "Part Name"}};
     l.blobs = QStringList{"Drawing"};
     return l;
 }
@@ -140,8 +153,8 @@ struct CommitSafety : ::testing::Test
         ASSERT_TRUE(f.create());
         ASSERT_TRUE(f.open());
         Record r(parts());
-        r.setNumber(0, 1);
-        r.setText(1, "old");
+        EXPECT_TRUE(r.setNumber(fld(0), 1));
+        r.setText(fld(1), "old");
         ASSERT_TRUE(f.add(r));
         ASSERT_EQ(pipe(toParent), 0);
         ASSERT_EQ(pipe(toChild), 0);
@@ -162,8 +175,8 @@ struct CommitSafety : ::testing::Test
             Record r(parts());
             for (int i = 2; i <= 40; ++i) {
                 r.clear();
-                r.setNumber(0, i);
-                r.setText(1, QString("new%1").arg(i));
+                EXPECT_TRUE(r.setNumber(fld(0), i));
+                r.setText(fld(1), QString("new%1").arg(i));
                 r.setBlob(0, QByteArray(64 * 1024, char('a' + i % 26)));
                 if (!f.add(r))
                     _exit(3);
@@ -234,15 +247,25 @@ TEST_F(CommitSafety, StationsLockTheFilesOfATransactionInOneOrder)
         const FileLayout* theirs = &other;
         DataFile first(reversed ? *theirs : *mine);
         DataFile second(reversed ? *mine : *theirs);
-        if (!first.open() || !second.open())
+        // The other station's commits hold a file for moments; an open
+        // caught in one fails fast and is tried again.
+        const auto opened = [](DataFile& f) {
+            for (int tries = 0; tries < 500; ++tries) {
+                if (f.open())
+                    return true;
+                usleep(10000);
+            }
+            return false;
+        };
+        if (!opened(first) || !opened(second))
             _exit(1);
         for (int i = 0; i < 150; ++i) {
             Transaction tx;
             if (!tx.begin({&first, &second}, 10000))
                 _exit(2);
             Record a(first.layout()), b(second.layout());
-            a.setNumber(0, 1000 * (reversed ? 2 : 1) + i);
-            b.setNumber(0, 1000 * (reversed ? 2 : 1) + i);
+            EXPECT_TRUE(a.setNumber(fld(0), 1000 * (reversed ? 2 : 1) + i));
+            EXPECT_TRUE(b.setNumber(fld(0), 1000 * (reversed ? 2 : 1) + i));
             if (!first.add(a) || !second.add(b))
                 _exit(3);
             Status s;
@@ -270,13 +293,13 @@ TEST_F(CommitSafety, AConstraintThatSQLiteCatchesNamesItsKey)
     DataFile f(parts());
     ASSERT_TRUE(f.open());
     Record r(parts());
-    r.setNumber(0, 2);
-    r.setText(1, "OLD");
+    EXPECT_TRUE(r.setNumber(fld(0), 2));
+    r.setText(fld(1), "OLD");
     const Status byName = f.add(r);
     ASSERT_EQ(byName.code(), ErrorCode::DuplicateKey);
     EXPECT_EQ(f.violatedKey(byName), 1);
-    r.setNumber(0, 1);
-    r.setText(1, "other");
+    EXPECT_TRUE(r.setNumber(fld(0), 1));
+    r.setText(fld(1), "other");
     const Status byId = f.add(r);
     ASSERT_EQ(byId.code(), ErrorCode::DuplicateKey);
     EXPECT_EQ(f.violatedKey(byId), 0);
@@ -295,15 +318,15 @@ struct FoldedKeys : ::testing::Test
     Status add(int id, const QString& name)
     {
         Record r(parts());
-        r.setNumber(0, id);
-        r.setText(1, name);
+        EXPECT_TRUE(r.setNumber(fld(0), id));
+        r.setText(fld(1), name);
         return file.add(r);
     }
     qint64 found(const QString& name)
     {
         Record probe(parts());
-        probe.setText(1, name);
-        return file.fetch(probe, 1) ? probe.number(0) : 0;
+        probe.setText(fld(1), name);
+        return file.fetch(probe, key(1)) ? probe.number(fld(0)) : 0;
     }
 };
 } // namespace
@@ -320,11 +343,11 @@ TEST_F(FoldedKeys, AccentedLettersCompareWithoutCaseInTheFileAsInMemory)
     EXPECT_EQ(add(5, "CAFÉ").code(), ErrorCode::DuplicateKey);
 
     ViewQuery byName;
-    byName.key = 1;
+    byName.key = key(1);
     QStringList stored;
     Record r(parts());
     ASSERT_TRUE(file.select(byName, r, [&] {
-        stored << r.text(1);
+        stored << r.text(fld(1));
         return true;
     }));
     QStringList inMemory = stored;
@@ -339,7 +362,7 @@ TEST_F(FoldedKeys, AccentedLettersCompareWithoutCaseInTheFileAsInMemory)
     from.startValues = {QString("CAFÉ")};
     from.limit = 1;
     ASSERT_TRUE(file.select(from, r, [] { return false; }));
-    EXPECT_EQ(r.number(0), 1);
+    EXPECT_EQ(r.number(fld(0)), 1);
 }
 
 TEST_F(FoldedKeys, TheFileStaysReadableByThePlainSqliteTool)
@@ -384,8 +407,8 @@ TEST(FieldWidths, TextIsCutOnACharacterBoundary)
 {
     Record r(parts());
     const QString name = QString(19, 'a') + QString::fromUtf8("😀");
-    r.setText(1, name); // the emoji takes the 20th and a 21st unit
-    EXPECT_EQ(r.text(1), QString(19, 'a'));
-    r.setText(1, QString(18, 'a') + QString::fromUtf8("😀"));
-    EXPECT_EQ(r.text(1), QString(18, 'a') + QString::fromUtf8("😀"));
+    r.setText(fld(1), name); // the emoji takes the 20th and a 21st unit
+    EXPECT_EQ(r.text(fld(1)), QString(19, 'a'));
+    r.setText(fld(1), QString(18, 'a') + QString::fromUtf8("😀"));
+    EXPECT_EQ(r.text(fld(1)), QString(18, 'a') + QString::fromUtf8("😀"));
 }

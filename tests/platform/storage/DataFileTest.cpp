@@ -12,9 +12,22 @@
 namespace {
 
 // A small layout of its own, so the driver is tested apart from the program's files.
+constexpr int ItemFile = 100;
+
+// The item file's fields and keys by position.
+FieldRef fld(int index)
+{
+    return FieldRef::at(ItemFile, index);
+}
+KeyRef key(int index)
+{
+    return KeyRef::at(ItemFile, index);
+}
+
 FileLayout itemLayout()
 {
     FileLayout l;
+    l.file = ItemFile;
     l.label = "Item";
     l.prefix = "itm";
     l.diskName = "Data/items.tps";
@@ -23,9 +36,9 @@ FileLayout itemLayout()
                 {"Tag", FieldType::CString, 5, 0},
                 {"Price", FieldType::Decimal, 4, 2},
                 {"Flag", FieldType::Byte, 1, 0}};
-    l.keys = {{"KeyItemID", {0}, KeyKind::Primary, {}},
-              {"KeyName", {1}, KeyKind::Unique, "Name"},
-              {"KeyTag", {2, 4}, KeyKind::Duplicates, {}}};
+    l.keys = {{"KeyItemID", {fld(0)}, KeyKind::Primary, {}},
+              {"KeyName", {fld(1)}, KeyKind::Unique, "Name"},
+              {"KeyTag", {fld(2), fld(4)}, KeyKind::Duplicates, {}}};
     l.blobs = QStringList{"Picture"};
     return l;
 }
@@ -39,10 +52,10 @@ const FileLayout& items()
 Status addItem(DataFile& f, int id, const QString& name, const QString& tag = {}, int flag = 0)
 {
     Record r(items());
-    r.setNumber(0, id);
-    r.setText(1, name);
-    r.setText(2, tag);
-    r.setNumber(4, flag);
+    EXPECT_TRUE(r.setNumber(fld(0), id));
+    r.setText(fld(1), name);
+    r.setText(fld(2), tag);
+    EXPECT_TRUE(r.setNumber(fld(4), flag));
     return f.add(r);
 }
 
@@ -51,7 +64,7 @@ QStringList namesInOrder(DataFile& f, ViewQuery q)
     QStringList names;
     Record r(items());
     EXPECT_TRUE(f.select(q, r, [&] {
-        names << r.text(1);
+        names << r.text(fld(1));
         return true;
     }));
     return names;
@@ -115,32 +128,55 @@ TEST_F(DriverTest, OpenErrorsTellWhatIsWrongWithTheFile)
     EXPECT_EQ(file.open().code(), ErrorCode::AlreadyOpen);
 }
 
+// The driver refuses a field or key of another file rather than read the
+// column that happens to have the same position.
+TEST_F(DriverTest, AFieldOrKeyOfAnotherFileIsEntryNotFound)
+{
+    ASSERT_TRUE(addItem(file, 1, "one"));
+    const FieldRef foreignField = FieldRef::at(ItemFile + 1, 1);
+    const KeyRef foreignKey = KeyRef::at(ItemFile + 1, 1);
+    Record r(items());
+    ViewQuery q;
+    q.filter = Filter::equal(foreignField, "one");
+    EXPECT_EQ(file.select(q, r, [] { return true; }).code(), ErrorCode::EntryNotFound);
+    q = ViewQuery();
+    q.key = foreignKey;
+    qint64 n = 0;
+    EXPECT_EQ(file.count(q, n).code(), ErrorCode::EntryNotFound);
+    EXPECT_EQ(file.fetch(r, foreignKey).code(), ErrorCode::EntryNotFound);
+    Decimal total;
+    EXPECT_EQ(file.sum(ViewQuery(), foreignField, total).code(), ErrorCode::EntryNotFound);
+    EXPECT_EQ(file.fetch(r, KeyRef::at(ItemFile, 3)).code(), ErrorCode::EntryNotFound)
+        << "past the last key";
+}
+
 TEST_F(DriverTest, ValuesAreCutToTheirFieldAndNeverWrapped)
 {
     Record r(items());
-    r.setText(1, "abcdefghijklmno");
-    r.setText(2, "123456789");
-    EXPECT_EQ(r.text(1), "abcdefghij");
-    EXPECT_EQ(r.text(2), "1234");
-    EXPECT_EQ(r.setNumber(4, 256).code(), ErrorCode::ValueDoesNotFit);
-    EXPECT_EQ(r.setNumber(4, -1).code(), ErrorCode::ValueDoesNotFit);
-    EXPECT_EQ(r.setNumber(0, 1LL << 31).code(), ErrorCode::ValueDoesNotFit);
-    EXPECT_EQ(r.setDecimal(3, *Decimal::parse("100000.00", 2)).code(), ErrorCode::ValueDoesNotFit);
-    EXPECT_TRUE(r.setDecimal(3, *Decimal::parse("99999.99", 2)));
-    EXPECT_EQ(r.setDecimal(3, *Decimal::parse("1.005", 3)).code(), ErrorCode::ValueDoesNotFit);
-    EXPECT_TRUE(r.setDecimal(3, *Decimal::parse("1.500", 3)));
+    r.setText(fld(1), "abcdefghijklmno");
+    r.setText(fld(2), "123456789");
+    EXPECT_EQ(r.text(fld(1)), "abcdefghij");
+    EXPECT_EQ(r.text(fld(2)), "1234");
+    EXPECT_EQ(r.setNumber(fld(4), 256).code(), ErrorCode::ValueDoesNotFit);
+    EXPECT_EQ(r.setNumber(fld(4), -1).code(), ErrorCode::ValueDoesNotFit);
+    EXPECT_EQ(r.setNumber(fld(0), 1LL << 31).code(), ErrorCode::ValueDoesNotFit);
+    EXPECT_EQ(r.setDecimal(fld(3), *Decimal::parse("100000.00", 2)).code(),
+              ErrorCode::ValueDoesNotFit);
+    EXPECT_TRUE(r.setDecimal(fld(3), *Decimal::parse("99999.99", 2)));
+    EXPECT_EQ(r.setDecimal(fld(3), *Decimal::parse("1.005", 3)).code(), ErrorCode::ValueDoesNotFit);
+    EXPECT_TRUE(r.setDecimal(fld(3), *Decimal::parse("1.500", 3)));
     EXPECT_EQ(r.setValue("itm:Nope", 1).code(), ErrorCode::EntryNotFound);
     EXPECT_EQ(r.setValue("ITM:price", "12.5").code(), ErrorCode::NoError);
-    EXPECT_EQ(r.decimal(3).toString(), "12.50");
+    EXPECT_EQ(r.decimal(fld(3)).toString(), "12.50");
     EXPECT_EQ(r.setValue("Price", "abc").code(), ErrorCode::ValueDoesNotFit);
-    EXPECT_EQ(r.decimal(3).toString(), "12.50");
+    EXPECT_EQ(r.decimal(fld(3)).toString(), "12.50");
 
-    r.setNumber(0, 1);
+    EXPECT_TRUE(r.setNumber(fld(0), 1));
     ASSERT_TRUE(file.add(r));
     Record back(items());
     ASSERT_TRUE(file.fetchPosition(back, r.position()));
-    EXPECT_EQ(back.text(1), "abcdefghij");
-    EXPECT_EQ(back.decimal(3).toString(), "12.50");
+    EXPECT_EQ(back.text(fld(1)), "abcdefghij");
+    EXPECT_EQ(back.decimal(fld(3)).toString(), "12.50");
 }
 
 TEST_F(DriverTest, KeysIgnoreCaseAndLeaveOutBlankRecords)
@@ -153,18 +189,18 @@ TEST_F(DriverTest, KeysIgnoreCaseAndLeaveOutBlankRecords)
     ASSERT_TRUE(addItem(file, 6, "", "a"));
 
     ViewQuery byName;
-    byName.key = 1;
+    byName.key = key(1);
     EXPECT_EQ(namesInOrder(file, byName), QStringList({"Alpha", "beta", "gamma"}));
     ViewQuery byTag;
-    byTag.key = 2;
+    byTag.key = key(2);
     EXPECT_EQ(namesInOrder(file, byTag), QStringList({"", "", "gamma", "beta"}));
     ViewQuery fileOrder;
     EXPECT_EQ(namesInOrder(file, fileOrder).size(), 5);
 
     Record probe(items());
-    probe.setText(1, "ALPHA");
-    ASSERT_TRUE(file.fetch(probe, 1));
-    EXPECT_EQ(probe.number(0), 2);
+    probe.setText(fld(1), "ALPHA");
+    ASSERT_TRUE(file.fetch(probe, key(1)));
+    EXPECT_EQ(probe.number(fld(0)), 2);
 }
 
 TEST_F(DriverTest, PassesContinueByKeyPositionAndFilterByBoundValues)
@@ -175,21 +211,21 @@ TEST_F(DriverTest, PassesContinueByKeyPositionAndFilterByBoundValues)
     ASSERT_TRUE(addItem(file, 51, "it's 100%", "q'%_"));
 
     ViewQuery page;
-    page.key = 1;
+    page.key = key(1);
     page.limit = 20;
     QStringList all;
     Record r(items());
     for (;;) {
         int got = 0;
         ASSERT_TRUE(file.select(page, r, [&] {
-            all << r.text(1);
+            all << r.text(fld(1));
             ++got;
             return true;
         }));
         if (got < page.limit)
             break;
         page.start = ViewQuery::Start::After;
-        page.startValues = {r.value(1)};
+        page.startValues = {r.value(fld(1))};
         page.startPosition = r.position();
     }
     EXPECT_EQ(all.size(), 51);
@@ -197,7 +233,7 @@ TEST_F(DriverTest, PassesContinueByKeyPositionAndFilterByBoundValues)
     EXPECT_EQ(all.last(), "n050");
 
     ViewQuery jump;
-    jump.key = 1;
+    jump.key = key(1);
     jump.start = ViewQuery::Start::AtOrAfter;
     jump.startValues = {"N04"};
     jump.limit = 1;
@@ -208,14 +244,14 @@ TEST_F(DriverTest, PassesContinueByKeyPositionAndFilterByBoundValues)
         Filter filter;
         int expected;
     } cases[] = {
-        {Filter::equal(2, "ODD"), 25},
-        {Filter::compare(1, Filter::Op::StartsWith, "n00"), 9},
-        {Filter::compare(1, Filter::Op::StartsWith, "it's 1"), 1},
-        {Filter::compare(2, Filter::Op::Contains, "%"), 1},
-        {Filter::compare(2, Filter::Op::Contains, "_"), 1},
-        {Filter::equal(2, "q'%_"), 1},
-        {Filter::any({Filter::equal(0, 1), Filter::equal(0, 2)}), 2},
-        {Filter::negate(Filter::equal(2, "odd")), 26},
+        {Filter::equal(fld(2), "ODD"), 25},
+        {Filter::compare(fld(1), Filter::Op::StartsWith, "n00"), 9},
+        {Filter::compare(fld(1), Filter::Op::StartsWith, "it's 1"), 1},
+        {Filter::compare(fld(2), Filter::Op::Contains, "%"), 1},
+        {Filter::compare(fld(2), Filter::Op::Contains, "_"), 1},
+        {Filter::equal(fld(2), "q'%_"), 1},
+        {Filter::any({Filter::equal(fld(0), 1), Filter::equal(fld(0), 2)}), 2},
+        {Filter::negate(Filter::equal(fld(2), "odd")), 26},
     };
     for (const Case& c : cases) {
         ViewQuery q;
@@ -229,8 +265,8 @@ TEST_F(DriverTest, PassesContinueByKeyPositionAndFilterByBoundValues)
 TEST_F(DriverTest, BlobsAreKeptWhenAListRowIsWrittenBack)
 {
     Record r(items());
-    r.setNumber(0, 1);
-    r.setText(1, "pic");
+    EXPECT_TRUE(r.setNumber(fld(0), 1));
+    r.setText(fld(1), "pic");
     r.setBlob(0, QByteArray("\x00\x01picture", 9));
     ASSERT_TRUE(file.add(r));
 
@@ -238,12 +274,12 @@ TEST_F(DriverTest, BlobsAreKeptWhenAListRowIsWrittenBack)
     Record row(items());
     ASSERT_TRUE(file.select(list, row, [] { return false; }));
     EXPECT_FALSE(row.blobKnown(0));
-    row.setText(1, "renamed");
+    row.setText(fld(1), "renamed");
     ASSERT_TRUE(file.put(row));
 
     Record back(items());
     ASSERT_TRUE(file.fetchPosition(back, r.position()));
-    EXPECT_EQ(back.text(1), "renamed");
+    EXPECT_EQ(back.text(fld(1)), "renamed");
     EXPECT_EQ(back.blob(0), QByteArray("\x00\x01picture", 9));
 }
 
@@ -333,8 +369,8 @@ TEST_F(DriverTest, TwoProcessesSeeEachOthersCommittedRows)
         if (!theirs.open())
             _exit(1);
         Record r(items());
-        r.setText(1, "mine");
-        if (!theirs.fetch(r, 1))
+        r.setText(fld(1), "mine");
+        if (!theirs.fetch(r, key(1)))
             _exit(2);
         _exit(addItem(theirs, 2, "theirs") ? 0 : 3);
     }
@@ -343,7 +379,7 @@ TEST_F(DriverTest, TwoProcessesSeeEachOthersCommittedRows)
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
     ViewQuery q;
-    q.key = 1;
+    q.key = key(1);
     EXPECT_EQ(namesInOrder(file, q), QStringList({"mine", "theirs"}));
 }
 
@@ -360,8 +396,8 @@ TEST_F(DriverTest, TransactionsOverSeveralFilesCommitOrRollBackTogether)
         ASSERT_TRUE(tx.begin({&file, &other}, 2000));
         ASSERT_TRUE(addItem(file, 1, "one"));
         Record r(otherLayout);
-        r.setNumber(0, 1);
-        r.setText(1, "two");
+        EXPECT_TRUE(r.setNumber(fld(0), 1));
+        r.setText(fld(1), "two");
         ASSERT_TRUE(other.add(r));
         // tx destroyed without commit
     }
@@ -374,7 +410,7 @@ TEST_F(DriverTest, TransactionsOverSeveralFilesCommitOrRollBackTogether)
     ASSERT_TRUE(tx.begin({&file, &other}, 2000));
     ASSERT_TRUE(addItem(file, 1, "one"));
     Record r(otherLayout);
-    r.setNumber(0, 1);
+    EXPECT_TRUE(r.setNumber(fld(0), 1));
     ASSERT_TRUE(other.add(r));
     ASSERT_TRUE(tx.commit());
     ASSERT_TRUE(file.recordCount(n1));
@@ -406,16 +442,16 @@ TEST_F(DriverTest, AWriterThatDiesMidTransactionLeavesNothingBehind)
     const pid_t child = fork();
     if (child == 0) {
         DataFile a(items()), b(otherLayout);
-        a.open();
-        b.open();
+        EXPECT_TRUE(a.open());
+        EXPECT_TRUE(b.open());
         Transaction tx;
         if (!tx.begin({&a, &b}, 2000))
             _exit(1);
         for (int i = 2; i < 500; ++i)
-            addItem(a, i, QString("lost%1").arg(i));
+            EXPECT_TRUE(addItem(a, i, QString("lost%1").arg(i)));
         Record r(otherLayout);
-        r.setNumber(0, 1);
-        b.add(r);
+        EXPECT_TRUE(r.setNumber(fld(0), 1));
+        EXPECT_TRUE(b.add(r));
         _exit(0); // dies without committing, its journal left behind
     }
     int status = 0;
@@ -438,28 +474,28 @@ TEST_F(DriverTest, PassesOfOneQueryMayNest)
     for (int i = 1; i <= 3; ++i)
         ASSERT_TRUE(addItem(file, i, QString("n%1").arg(i)));
     ViewQuery q;
-    q.key = 1;
+    q.key = key(1);
     Record outer(items()), inner(items());
     QStringList pairs;
     ASSERT_TRUE(file.select(q, outer, [&] {
-        file.select(q, inner, [&] {
-            pairs << outer.text(1) + inner.text(1);
+        EXPECT_TRUE(file.select(q, inner, [&] {
+            pairs << outer.text(fld(1)) + inner.text(fld(1));
             return true;
-        });
+        }));
         return true;
     }));
     EXPECT_EQ(pairs.size(), 9);
 
     Record priced(items());
-    priced.setNumber(0, 10);
-    priced.setText(1, "p");
-    priced.setDecimal(3, *Decimal::parse("0.10", 2));
+    EXPECT_TRUE(priced.setNumber(fld(0), 10));
+    priced.setText(fld(1), "p");
+    EXPECT_TRUE(priced.setDecimal(fld(3), *Decimal::parse("0.10", 2)));
     ASSERT_TRUE(file.add(priced));
-    priced.setNumber(0, 11);
-    priced.setText(1, "q");
-    priced.setDecimal(3, *Decimal::parse("0.20", 2));
+    EXPECT_TRUE(priced.setNumber(fld(0), 11));
+    priced.setText(fld(1), "q");
+    EXPECT_TRUE(priced.setDecimal(fld(3), *Decimal::parse("0.20", 2)));
     ASSERT_TRUE(file.add(priced));
     Decimal total;
-    ASSERT_TRUE(file.sum(ViewQuery{}, 3, total));
+    ASSERT_TRUE(file.sum(ViewQuery{}, fld(3), total));
     EXPECT_EQ(total.toString(), "0.30");
 }

@@ -58,14 +58,15 @@ TEST(ProgramThreadTest, DirectCallHandsTheRequestInAndTheResponseBack)
     bool done = false;
     // Named, so that its captures outlive the suspended coroutine.
     const auto caller = [&]() -> QCoro::Task<> {
-        answered = co_await thread.call(4, [&](ProgramThread& t) -> QCoro::Task<> {
+        ProgramThread::Procedure callee = [&](ProgramThread& t) -> QCoro::Task<> {
             seen = t.ThreadRequest;
             EXPECT_EQ(t.ThreadResponse, 0) << "a called procedure starts from a clear response";
             QTimer timer;
             timer.start(1);
             co_await qCoro(&timer, &QTimer::timeout);
             t.ThreadResponse = 1;
-        });
+        };
+        answered = co_await thread.call(4, std::move(callee));
         done = true;
     };
     caller();
@@ -82,11 +83,12 @@ TEST(ProgramThreadTest, HistoryRecordsArePerFormAndThreadAndStartBlank)
     layout.label = "T";
     layout.prefix = "t";
     layout.fields = {{"Id", FieldType::Long, 4}, {"Name", FieldType::String, 10}};
+    const FieldRef name = layout.fieldAt(1);
     ProgramThread one(boxes, nullptr), two(boxes, nullptr);
-    one.history("Form", layout).setText(1, "kept");
-    EXPECT_EQ(one.history("Form", layout).text(1), "kept");
-    EXPECT_EQ(one.history("Other", layout).text(1), "");
-    EXPECT_EQ(two.history("Form", layout).text(1), "");
+    one.history("Form", layout).setText(name, "kept");
+    EXPECT_EQ(one.history("Form", layout).text(name), "kept");
+    EXPECT_EQ(one.history("Other", layout).text(name), "");
+    EXPECT_EQ(two.history("Form", layout).text(name), "");
 }
 
 } // namespace

@@ -31,7 +31,7 @@ struct BrowseModelTest : ::testing::Test, DataFixture
             std::vector<BrowseColumn>{
                 {"Id", dbo_cod::CodeID, "@n-14", 10, Qt::AlignRight, {}},
                 {"Code", dbo_cod::Code, "@s3", 10, Qt::AlignLeft, {}},
-                {"Pair", -1, "@s10", 10, Qt::AlignLeft,
+                {"Pair", std::nullopt, "@s10", 10, Qt::AlignLeft,
                  [](const Record& r) { return r.text(dbo_cod::Code) + r.text(dbo_cod::CodeType); }},
             });
         m->setKey(dbo_cod::KeyCode_Type);
@@ -48,10 +48,10 @@ struct BrowseModelTest : ::testing::Test, DataFixture
         ViewQuery q;
         q.key = dbo_cod::KeyCode_Type;
         q.filter = filter;
-        codes.select(q, r, [&] {
+        EXPECT_TRUE(codes.select(q, r, [&] {
             out << QString::number(r.number(dbo_cod::CodeID));
             return true;
-        });
+        }));
         return out;
     }
     static QStringList ids(const BrowseModel& m)

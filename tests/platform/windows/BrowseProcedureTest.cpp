@@ -86,7 +86,7 @@ public:
           m_refusing(refusingForm)
     {
         setTitle("Code List");
-        addSortOrder({QString(), key, -1});
+        addSortOrder({QString(), key, std::nullopt});
     }
 
 protected:
@@ -150,9 +150,10 @@ struct BrowseProcedureTest : ::testing::Test, DataFixture
     QString description(int id)
     {
         FileManager& fm = file(FileId::Code);
-        if (fm.openCount() == 0)
-            fm.open();
-        fm.buffer().setNumber(dbo_cod::CodeID, id);
+        if (fm.openCount() == 0) {
+            EXPECT_TRUE(fm.open());
+        }
+        EXPECT_TRUE(fm.buffer().setNumber(dbo_cod::CodeID, id));
         return fm.fetch(dbo_cod::KeyCodeID) ? fm.buffer().text(dbo_cod::Description) : QString();
     }
     static LetterScrollBar* bar(QWidget* list) { return list->findChild<LetterScrollBar*>(); }

@@ -49,10 +49,10 @@ struct FormTest : ::testing::Test, DataFixture
     bool done = false;
     quint8 response = 0;
 
-    void open(quint8 request)
+    void open(RecordRequest request)
     {
-        [](FormTest& self, quint8 asked) -> QCoro::Task<> {
-            self.thread->ThreadRequest = asked;
+        [](FormTest& self, RecordRequest asked) -> QCoro::Task<> {
+            self.thread->ThreadRequest = quint8(asked);
             MaintenanceForm f(*self.thread);
             self.form = &f;
             self.response = co_await f.Run();
@@ -73,7 +73,7 @@ struct FormTest : ::testing::Test, DataFixture
 
 TEST_F(FormTest, EveryKindOfControlTakesItsFieldThroughThePicture)
 {
-    relations(FileId::MaintenanceFile).open();
+    EXPECT_TRUE(relations(FileId::MaintenanceFile).open());
     open(RecordRequest::Insert);
     ASSERT_NE(form, nullptr);
     type(form->date, "29/02/2024");
@@ -96,7 +96,7 @@ TEST_F(FormTest, EveryKindOfControlTakesItsFieldThroughThePicture)
 
 TEST_F(FormTest, ValuesThatAreNotOfThePictureAreRefusedWithAMessage)
 {
-    relations(FileId::MaintenanceFile).open();
+    EXPECT_TRUE(relations(FileId::MaintenanceFile).open());
     open(RecordRequest::Insert);
     ASSERT_NE(form, nullptr);
     type(form->cost, "12abc");
@@ -131,7 +131,7 @@ TEST_F(FormTest, CancelOfAChangeAsksAndPutsTheRecordBack)
 {
     const qint64 id =
         add(FileId::MaintenanceFile, [](Record& r) { r.setText(Mfile::PerformedBy, "Anne"); });
-    file(FileId::MaintenanceFile).buffer().setNumber(Mfile::MaintenanceID, id);
+    EXPECT_TRUE(file(FileId::MaintenanceFile).buffer().setNumber(Mfile::MaintenanceID, id));
     ASSERT_TRUE(file(FileId::MaintenanceFile).fetch(Mfile::KeyMaintenanceID));
     open(RecordRequest::Change);
     type(form->who, "Bob");
@@ -148,14 +148,14 @@ TEST_F(FormTest, ChangeOfARecordChangedElsewhereIsNotWritten)
     const qint64 id =
         add(FileId::MaintenanceFile, [](Record& r) { r.setText(Mfile::PerformedBy, "Anne"); });
     FileManager& mine = file(FileId::MaintenanceFile);
-    mine.buffer().setNumber(Mfile::MaintenanceID, id);
+    EXPECT_TRUE(mine.buffer().setNumber(Mfile::MaintenanceID, id));
     ASSERT_TRUE(mine.fetch(Mfile::KeyMaintenanceID));
     open(RecordRequest::Change);
 
     auto other = newThread();
     FileManager& theirs = dict(other.get()).file(FileId::MaintenanceFile);
-    theirs.open();
-    theirs.buffer().setNumber(Mfile::MaintenanceID, id);
+    EXPECT_TRUE(theirs.open());
+    EXPECT_TRUE(theirs.buffer().setNumber(Mfile::MaintenanceID, id));
     ASSERT_TRUE(theirs.fetch(Mfile::KeyMaintenanceID));
     theirs.buffer().setText(Mfile::PerformedBy, "Carl");
     ASSERT_TRUE(theirs.update());
@@ -172,7 +172,7 @@ TEST_F(FormTest, ChangeOfARecordChangedElsewhereIsNotWritten)
     driver.click(form->okButton());
     ASSERT_TRUE(driver.waitFor([&] { return done; }));
     EXPECT_EQ(response, 1);
-    theirs.fetch(Mfile::KeyMaintenanceID);
+    EXPECT_TRUE(theirs.fetch(Mfile::KeyMaintenanceID));
     EXPECT_EQ(theirs.buffer().text(Mfile::PerformedBy), "Bob");
     theirs.close();
 }

@@ -12,7 +12,7 @@
 // keep buttons as they are; only strategy 2 widens the single-line entries.
 TEST(ResizerTest, ListsGrowButtonsKeepTheirSizeEntriesFollowTheStrategy)
 {
-    for (int strategy : {1, 2}) {
+    for (ResizeStrategy strategy : {ResizeStrategy::Lists, ResizeStrategy::ListsAndEntries}) {
         QWidget window;
         auto* grid = new QGridLayout(&window);
         auto* list = new QTableView;
@@ -27,20 +27,20 @@ TEST(ResizerTest, ListsGrowButtonsKeepTheirSizeEntriesFollowTheStrategy)
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         const QSize opening = window.size();
-        EXPECT_EQ(window.minimumSize(), opening) << strategy;
+        EXPECT_EQ(window.minimumSize(), opening) << int(strategy);
 
         const QSize listBefore = list->size(), buttonBefore = button->size();
         const int entryBefore = entry->width();
         window.resize(opening + QSize(300, 200));
         QTest::qWait(20);
-        EXPECT_GT(list->height(), listBefore.height()) << strategy;
-        EXPECT_EQ(button->size(), buttonBefore) << strategy;
-        if (strategy == 2)
+        EXPECT_GT(list->height(), listBefore.height()) << int(strategy);
+        EXPECT_EQ(button->size(), buttonBefore) << int(strategy);
+        if (strategy == ResizeStrategy::ListsAndEntries)
             EXPECT_GT(entry->width(), entryBefore);
         else
             EXPECT_EQ(entry->width(), entryBefore);
 
         window.resize(opening - QSize(50, 50));
-        EXPECT_GE(window.width(), opening.width()) << strategy;
+        EXPECT_GE(window.width(), opening.width()) << int(strategy);
     }
 }

@@ -28,7 +28,7 @@ protected:
     {
         for (FileId id :
              {FileId::Code, FileId::Computers, FileId::Devices, FileId::Printers, FileId::Toners})
-            dict.file(id).openNow();
+            EXPECT_TRUE(dict.file(id).openNow());
     }
     ~AssetTotalsTest() override
     {
@@ -41,24 +41,25 @@ protected:
     qint64 addCode(const char* code, const char* type, const char* stale = "0")
     {
         FileManager& f = dict.file(FileId::Code);
-        f.primeRecord();
+        EXPECT_TRUE(f.primeRecord());
         f.buffer().setText(dbo_cod::Code, QString::fromLatin1(code));
         f.buffer().setText(dbo_cod::CodeType, QString::fromLatin1(type));
-        f.buffer().setDecimal(dbo_cod::TotalAmount, money(stale));
-        f.insert();
+        EXPECT_TRUE(f.buffer().setDecimal(dbo_cod::TotalAmount, money(stale)));
+        EXPECT_TRUE(f.insert());
         return f.buffer().number(dbo_cod::CodeID);
     }
-    void add(FileId id, int classField, qint64 classId, int costField, const char* cost,
-             const char* typeLetters = "")
+    void add(FileId id, std::optional<FieldRef> classField, qint64 classId, FieldRef costField,
+             const char* cost, const char* typeLetters = "")
     {
         FileManager& f = dict.file(id);
-        f.primeRecord();
-        if (classField >= 0)
-            f.buffer().setNumber(classField, classId);
+        EXPECT_TRUE(f.primeRecord());
+        if (classField) {
+            EXPECT_TRUE(f.buffer().setNumber(*classField, classId));
+        }
         if (id == FileId::Devices)
             f.buffer().setText(dbo_dev::CodeType, QString::fromLatin1(typeLetters));
-        f.buffer().setDecimal(costField, money(cost));
-        f.insert();
+        EXPECT_TRUE(f.buffer().setDecimal(costField, money(cost)));
+        EXPECT_TRUE(f.insert());
     }
     void computer(qint64 type, const char* cost)
     {
@@ -68,18 +69,18 @@ protected:
     {
         add(FileId::Devices, dbo_dev::CodeID, codeId, dbo_dev::Cost, cost, letters);
     }
-    void printer(const char* cost) { add(FileId::Printers, -1, 0, dbo_prn::Cost, cost); }
-    void toner(const char* cost) { add(FileId::Toners, -1, 0, dbo_ton::Cost, cost); }
+    void printer(const char* cost) { add(FileId::Printers, std::nullopt, 0, dbo_prn::Cost, cost); }
+    void toner(const char* cost) { add(FileId::Toners, std::nullopt, 0, dbo_ton::Cost, cost); }
 
     // Every Code row's total, in file order, as text.
     QStringList totals()
     {
         QStringList out;
         Record row(layoutOf(FileId::Code));
-        dict.file(FileId::Code).select(ViewQuery(), row, [&] {
+        EXPECT_TRUE(dict.file(FileId::Code).select(ViewQuery(), row, [&] {
             out << row.decimal(dbo_cod::TotalAmount).toString();
             return true;
-        });
+        }));
         return out;
     }
     // Runs the recount on `on` and waits for it, the event loop turning.
@@ -171,10 +172,10 @@ TEST_F(AssetTotalsTest, SumAssetsIsExactAndRereadsTheFile)
 
     ProgramThread other(boxes, ThreadDictionary::make);
     FileManager& code = ThreadDictionary::of(other).file(FileId::Code);
-    code.openNow();
-    code.buffer().setNumber(dbo_cod::CodeID, 11);
+    EXPECT_TRUE(code.openNow());
+    EXPECT_TRUE(code.buffer().setNumber(dbo_cod::CodeID, 11));
     ASSERT_TRUE(code.fetch(dbo_cod::KeyCodeID));
-    code.buffer().setDecimal(dbo_cod::TotalAmount, money("0.02"));
+    EXPECT_TRUE(code.buffer().setDecimal(dbo_cod::TotalAmount, money("0.02")));
     ASSERT_TRUE(code.update());
     code.close();
     EXPECT_EQ(assets(), "1.02");

@@ -45,8 +45,8 @@ struct CodesFixture : DataFixture
     void grantControlCodes(bool on)
     {
         add(FileId::SystemLevels, [&](Record& r) {
-            r.setNumber(dbo_usr_lvl::UserID, globals.UserID);
-            r.setNumber(dbo_usr_lvl::ControlCodes, on ? 1 : 0);
+            EXPECT_TRUE(r.setNumber(dbo_usr_lvl::UserID, globals.UserID));
+            EXPECT_TRUE(r.setNumber(dbo_usr_lvl::ControlCodes, on ? 1 : 0));
         });
     }
 
@@ -63,17 +63,18 @@ struct CodesFixture : DataFixture
     QStringList codes()
     {
         FileManager& fm = file(FileId::Code);
-        if (fm.openCount() == 0)
-            fm.open();
+        if (fm.openCount() == 0) {
+            EXPECT_TRUE(fm.open());
+        }
         QStringList out;
         Record r(fm.layout());
         ViewQuery q;
         q.key = dbo_cod::KeyCodeID;
-        fm.select(q, r, [&] {
+        EXPECT_TRUE(fm.select(q, r, [&] {
             out << r.text(dbo_cod::Code) + "/" + r.text(dbo_cod::CodeType) + "/" +
                        r.text(dbo_cod::Description);
             return true;
-        });
+        }));
         return out;
     }
 

@@ -31,9 +31,11 @@ struct ControlCodes : ::testing::Test, CodesFixture
         start([this, category, &outcome, callerHas](ProgramThread& t) -> QCoro::Task<> {
             Record& code = ThreadDictionary::of(t).buffer(FileId::Code);
             code.setText(dbo_cod::Description, callerHas);
-            outcome.response = co_await t.call(RecordRequest::Select, [&](ProgramThread& th) {
+            // Named, not a temporary inside co_await (see CONTRIBUTING.md).
+            ProgramThread::Procedure select = [&](ProgramThread& th) {
                 return SelectControls_Codes(th, globals, category);
-            });
+            };
+            outcome.response = co_await t.call(RecordRequest::Select, std::move(select));
             outcome.description = code.text(dbo_cod::Description);
             outcome.done = true;
         });
@@ -125,7 +127,7 @@ TEST_F(ControlCodes, DeleteAskedNoKeepsTheRowAndAUsedDeviceTypeIsRefused)
     grantControlCodes(true);
     const qint64 crt = addCode("DVC", "CRT", "Monitor");
     addCode("DVC", "MCE", "Mouse");
-    add(FileId::Devices, [&](Record& r) { r.setNumber(dbo_dev::CodeID, crt); });
+    add(FileId::Devices, [&](Record& r) { EXPECT_TRUE(r.setNumber(dbo_dev::CodeID, crt)); });
     QWidget* b = openBrowse();
     ASSERT_EQ(cell(b, 0, 2), "CRT");
 
@@ -389,12 +391,12 @@ TEST_F(ControlCodes, ViewRequestHasNoActionsAndRunAnswersTwo)
     quint8 runResult = 0;
     bool done = false;
     start([&](ProgramThread& t) -> QCoro::Task<> {
-        t.ThreadRequest = RecordRequest::View;
+        t.ThreadRequest = quint8(RecordRequest::View);
         Controls_CodesBrowse b(t, globals, false);
         browse = &b;
         QObject::connect(&b, &WindowProcedure::opened, &b, [&] {
-            [](Controls_CodesBrowse& b, quint8& out) -> QCoro::Task<> {
-                out = co_await b.Run(1, RecordRequest::Change);
+            [](Controls_CodesBrowse& list, quint8& out) -> QCoro::Task<> {
+                out = co_await list.Run(1, RecordRequest::Change);
             }(b, runResult);
         });
         co_await b.Run();
@@ -423,12 +425,14 @@ TEST_F(ControlCodes, ViewModeFormIsReadOnlyOnSilverAndClosesWithoutAsking)
         int response = -1;
         start([&](ProgramThread& t) -> QCoro::Task<> {
             FileManager& code = ThreadDictionary::of(t).file(FileId::Code);
-            ThreadDictionary::of(t).relations(FileId::Code).open();
-            code.buffer().setNumber(dbo_cod::CodeID, 1);
-            code.fetch(dbo_cod::KeyCodeID);
-            response = co_await t.call(RecordRequest::View, [&](ProgramThread& th) {
+            EXPECT_TRUE(ThreadDictionary::of(t).relations(FileId::Code).open());
+            EXPECT_TRUE(code.buffer().setNumber(dbo_cod::CodeID, 1));
+            EXPECT_TRUE(code.fetch(dbo_cod::KeyCodeID));
+            // Named, not a temporary inside co_await (see CONTRIBUTING.md).
+            ProgramThread::Procedure update = [&](ProgramThread& th) {
                 return UpdateCode(th, globals, QString());
-            });
+            };
+            response = co_await t.call(RecordRequest::View, std::move(update));
             ThreadDictionary::of(t).relations(FileId::Code).close();
         });
         QWidget* f = form();
