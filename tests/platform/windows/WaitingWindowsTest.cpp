@@ -42,7 +42,7 @@ public:
                            {"Description", dbo_cod::Description, "@s30", 60, Qt::AlignLeft, {}}})
     {
         setTitle("Code List");
-        addSortOrder({QString(), dbo_cod::KeyCodeID, -1});
+        addSortOrder({QString(), dbo_cod::KeyCodeID, std::nullopt});
     }
 
 protected:
@@ -111,9 +111,10 @@ struct WaitingWindowsTest : ::testing::Test, DataFixture
     QString description(qint64 id)
     {
         FileManager& fm = file(FileId::Code);
-        if (fm.openCount() == 0)
-            fm.open();
-        fm.buffer().setNumber(dbo_cod::CodeID, id);
+        if (fm.openCount() == 0) {
+            EXPECT_TRUE(fm.open());
+        }
+        EXPECT_TRUE(fm.buffer().setNumber(dbo_cod::CodeID, id));
         return fm.fetch(dbo_cod::KeyCodeID) ? fm.buffer().text(dbo_cod::Description) : QString();
     }
     // A timer-driven job on the holder's thread that lets go after `slices` of 100 ms.
@@ -169,7 +170,7 @@ TEST_F(WaitingWindowsTest, OkOfAFormSavesOnceAnotherThreadLetsGoOfTheWriteLock)
     struct Case
     {
         const char* name;
-        quint8 request;
+        RecordRequest request;
     };
     const Case cases[] = {{"insert of a primed row", RecordRequest::Insert},
                           {"change", RecordRequest::Change}};
@@ -184,12 +185,12 @@ TEST_F(WaitingWindowsTest, OkOfAFormSavesOnceAnotherThreadLetsGoOfTheWriteLock)
         quint8 response = 0;
         FormProcedure* form = nullptr;
         if (c.request == RecordRequest::Change) {
-            buffer(FileId::Code).setNumber(dbo_cod::CodeID, existing);
+            ASSERT_TRUE(buffer(FileId::Code).setNumber(dbo_cod::CodeID, existing));
             ASSERT_TRUE(file(FileId::Code).fetch(dbo_cod::KeyCodeID));
         }
-        [](ProgramThread& t, quint8 asked, FormProcedure*& shown, quint8& got,
+        [](ProgramThread& t, RecordRequest asked, FormProcedure*& shown, quint8& got,
            bool& ended) -> QCoro::Task<> {
-            t.ThreadRequest = asked;
+            t.ThreadRequest = quint8(asked);
             CodeForm f(t);
             shown = &f;
             got = co_await f.Run();
@@ -218,17 +219,17 @@ TEST_F(WaitingWindowsTest, OkOfAFormSavesOnceAnotherThreadLetsGoOfTheWriteLock)
         ASSERT_TRUE(driver.waitFor([&] { return done; }, 5000));
         EXPECT_TRUE(holderDone);
         EXPECT_GT(live.paints, 3) << "the other window froze while OK waited";
-        EXPECT_EQ(response, RequestResult::Completed);
+        EXPECT_EQ(response, quint8(RequestResult::Completed));
         EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
         EXPECT_EQ(description(id), "saved");
         EXPECT_EQ(count(FileId::Code), c.request == RecordRequest::Insert ? 2 : 1)
             << "one row as it was and the one saved, no reserved row left over";
         // Starts the next case on an empty file.
-        file(FileId::Code).buffer().setNumber(dbo_cod::CodeID, id);
+        ASSERT_TRUE(file(FileId::Code).buffer().setNumber(dbo_cod::CodeID, id));
         (void)file(FileId::Code).fetch(dbo_cod::KeyCodeID);
         ASSERT_TRUE(file(FileId::Code).deleteRecord());
         if (id != existing) {
-            file(FileId::Code).buffer().setNumber(dbo_cod::CodeID, existing);
+            ASSERT_TRUE(file(FileId::Code).buffer().setNumber(dbo_cod::CodeID, existing));
             (void)file(FileId::Code).fetch(dbo_cod::KeyCodeID);
             ASSERT_TRUE(file(FileId::Code).deleteRecord());
         }
