@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,19 +20,19 @@ protected:
         CompanyInformation(program, thread).then([this] { done = true; });
         return form();
     }
-    static QWidget* form() { return window(QStringLiteral("CompanyInformation")); }
+    static QWidget* form() { return WindowDriver::window(CompanyTitle, 0, WaitMs); }
     static QLineEdit* entry(QWidget* form, FieldRef field)
     {
-        return form->findChild<QLineEdit*>(layoutOf(FileId::Config).field(field).name);
+        return WindowDriver::control<QLineEdit>(form, field);
     }
     static QPushButton* button(QWidget* form, const char* name)
     {
-        return form->findChild<QPushButton*>(QLatin1String(name));
+        return WindowDriver::button(form, QLatin1String(name));
     }
     bool finish()
     {
-        const bool ok = waitFor([this] { return done; });
-        settle();
+        const bool ok = driver.waitFor([this] { return done; }, WaitMs);
+        driver.settle();
         return ok;
     }
     // The stored company rows as "id|name|city|fax".
@@ -71,12 +70,12 @@ TEST_F(CompanyInformationTest, FirstStartInsertsRowOneThenLaterOkWritesItBack)
     QWidget* f = run();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(thread.errors().procedures(), QStringList{QStringLiteral("CompanyInformation")});
-    EXPECT_EQ(f->findChild<QLabel*>(QStringLiteral("SystemConfigID"))->text().trimmed(), "1");
+    EXPECT_EQ(driver.control<QLabel>(f, Con::SystemConfigID)->text().trimmed(), "1");
     EXPECT_TRUE(entry(f, Con::CompanyName)->text().isEmpty());
     EXPECT_EQ(f->focusWidget(), entry(f, Con::CompanyName));
-    QTest::keyClicks(entry(f, Con::CompanyName), QStringLiteral("Harbour Freight Ltd"));
-    QTest::keyClicks(entry(f, Con::City), QStringLiteral("Leeds"));
-    button(f, "OK")->click();
+    driver.type(entry(f, Con::CompanyName), QStringLiteral("Harbour Freight Ltd"));
+    driver.type(entry(f, Con::City), QStringLiteral("Leeds"));
+    driver.click(button(f, "OK"));
     ASSERT_TRUE(finish());
     EXPECT_EQ(rows(), QStringList{QStringLiteral("1|Harbour Freight Ltd|Leeds|")});
     EXPECT_EQ(thread.ThreadResponse, 1);
@@ -98,22 +97,21 @@ TEST_F(CompanyInformationTest, FirstStartInsertsRowOneThenLaterOkWritesItBack)
     EXPECT_EQ(entry(f, Con::CompanyName)->text(), QStringLiteral("Harbour Freight Ltd"));
     // Ctrl+H brings back what the last OK on this thread confirmed.
     QLineEdit* city = entry(f, Con::City);
-    city->selectAll();
-    QTest::keyClicks(city, QStringLiteral("York"));
-    QTest::keyClick(city, Qt::Key_H, Qt::ControlModifier);
+    driver.type(city, QStringLiteral("York"));
+    driver.key(city, Qt::Key_H, Qt::ControlModifier);
     EXPECT_EQ(city->text(), QStringLiteral("Leeds"));
-    button(f, "OK")->click();
+    driver.click(button(f, "OK"));
     ASSERT_TRUE(finish());
     EXPECT_EQ(rows(), QStringList{QStringLiteral("1|Harbour Freight Ltd|Leeds|0113 496 0000")});
-    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_TRUE(driver.shownMessages().isEmpty());
 }
 
 TEST_F(CompanyInformationTest, CancelEscAndCloseDiscardTypingSilently)
 {
     const std::function<void(QWidget*)> ways[] = {
-        [](QWidget* f) { button(f, "Cancel")->click(); },
-        [](QWidget* f) { QTest::keyClick(entry(f, Con::CompanyName), Qt::Key_Escape); },
-        [](QWidget* f) { f->close(); },
+        [](QWidget* f) { WindowDriver::click(button(f, "Cancel")); },
+        [](QWidget* f) { WindowDriver::key(entry(f, Con::CompanyName), Qt::Key_Escape); },
+        [](QWidget* f) { WindowDriver::close(f); },
     };
     for (bool rowExists : {false, true}) {
         if (rowExists)
@@ -122,16 +120,15 @@ TEST_F(CompanyInformationTest, CancelEscAndCloseDiscardTypingSilently)
         for (const auto& way : ways) {
             QWidget* f = run();
             ASSERT_NE(f, nullptr);
-            f->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
-            QTest::keyClicks(entry(f, Con::CompanyName), QStringLiteral("Typed"));
+            EXPECT_TRUE(driver.activate(f, WaitMs));
+            driver.type(entry(f, Con::CompanyName), QStringLiteral("Typed"));
             way(f);
             ASSERT_TRUE(finish());
             EXPECT_EQ(rows(), before);
             EXPECT_EQ(thread.ThreadResponse, 2);
         }
     }
-    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_TRUE(driver.shownMessages().isEmpty());
 }
 
 // A row that another station inserted while the form was open on none makes
@@ -141,10 +138,10 @@ TEST_F(CompanyInformationTest, ARowInsertedElsewhereMeanwhileIsKept)
     QWidget* f = run();
     ASSERT_NE(f, nullptr);
     writeCompany(QStringLiteral("Other Station Ltd"));
-    QTest::keyClicks(entry(f, Con::CompanyName), QStringLiteral("Mine Ltd"));
-    button(f, "OK")->click();
+    driver.type(entry(f, Con::CompanyName), QStringLiteral("Mine Ltd"));
+    driver.click(button(f, "OK"));
     ASSERT_TRUE(finish());
-    EXPECT_EQ(boxes.titles(), QStringList{QStringLiteral("Duplicate Key Error")});
+    EXPECT_EQ(driver.messages(), QStringList{QStringLiteral("Duplicate Key Error")});
     EXPECT_EQ(rows(), QStringList{QStringLiteral("1|Other Station Ltd||")});
 }
 
@@ -165,13 +162,12 @@ TEST_F(CompanyInformationTest, AFailedUpdateShowsTheFileManagersMessage)
         config.close();
     }
     QLineEdit* name = entry(f, Con::CompanyName);
-    name->selectAll();
-    QTest::keyClicks(name, QStringLiteral("New Name Ltd"));
-    boxes.answerNext(MessageButton::No);
-    button(f, "OK")->click();
+    driver.type(name, QStringLiteral("New Name Ltd"));
+    driver.answer(MessageButton::No);
+    driver.click(button(f, "OK"));
     ASSERT_TRUE(finish());
-    ASSERT_FALSE(boxes.shown().isEmpty());
-    EXPECT_EQ(boxes.shown().front().title, QStringLiteral("Record Update Error"));
+    ASSERT_FALSE(driver.shownMessages().isEmpty());
+    EXPECT_EQ(driver.shownMessages().front().title, QStringLiteral("Record Update Error"));
     EXPECT_TRUE(rows().isEmpty());
 }
 
@@ -196,14 +192,14 @@ TEST_F(CompanyInformationTest, GoOpensTheBrowserOnTheWebSiteEvenWhenBlank)
     browsing.Run().then([this] { done = true; });
     QWidget* f = form();
     ASSERT_NE(f, nullptr);
-    button(f, "Go")->click();
-    QTest::keyClicks(entry(f, Con::WebSite), QStringLiteral("https://harbour.example"));
-    button(f, "Go")->click();
-    settle();
+    driver.click(button(f, "Go"));
+    driver.type(entry(f, Con::WebSite), QStringLiteral("https://harbour.example"));
+    driver.click(button(f, "Go"));
+    driver.settle();
     EXPECT_EQ(browsing.addresses,
               QStringList({QString(), QStringLiteral("https://harbour.example")}));
     EXPECT_EQ(entry(f, Con::WebSite)->text(), QStringLiteral("https://harbour.example"));
-    f->close();
+    driver.close(f);
     ASSERT_TRUE(finish());
     EXPECT_TRUE(rows().isEmpty());
 }
@@ -221,7 +217,7 @@ TEST_F(CompanyInformationTest, OnAThreadOfItsOwnWithTheWallpaperAndTheFormsDecor
     EXPECT_EQ(ProgramThread::running(), threads + 1);
     EXPECT_TRUE(thread.errors().procedures().isEmpty());
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Company Information"));
-    EXPECT_EQ(f->findChild<QTabWidget*>()->tabText(0), QStringLiteral("&1) General"));
+    EXPECT_EQ(driver.child<QTabWidget>(f, QString())->tabText(0), QStringLiteral("&1) General"));
     EXPECT_TRUE(Wallpaper::hasWallpaper(f));
     EXPECT_FALSE(f->windowIcon().isNull());
     EXPECT_TRUE(button(f, "OK")->isDefault());
@@ -229,9 +225,9 @@ TEST_F(CompanyInformationTest, OnAThreadOfItsOwnWithTheWallpaperAndTheFormsDecor
     EXPECT_EQ(button(f, "Cancel")->shortcut(), QKeySequence(Qt::Key_Escape));
     EXPECT_EQ(entry(f, Con::WebSite)->maxLength(), 60);
 
-    QTest::keyClicks(entry(f, Con::CompanyName), QStringLiteral("Harbour Freight Ltd"));
-    QTest::keyClick(entry(f, Con::CompanyName), Qt::Key_Return);
-    EXPECT_TRUE(waitFor([&] { return ProgramThread::running() == threads; }));
-    settle();
+    driver.type(entry(f, Con::CompanyName), QStringLiteral("Harbour Freight Ltd"));
+    driver.key(entry(f, Con::CompanyName), Qt::Key_Return);
+    EXPECT_TRUE(driver.waitFor([&] { return ProgramThread::running() == threads; }, WaitMs));
+    driver.settle();
     EXPECT_EQ(rows(), QStringList{QStringLiteral("1|Harbour Freight Ltd||")});
 }

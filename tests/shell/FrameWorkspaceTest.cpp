@@ -1,12 +1,9 @@
 #include "ShellFixture.h"
 #include "registers/organisation/Controls_CodesBrowse.h"
 #include "shell/MainFrame.h"
-#include "support/WindowDriver.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenuBar>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,7 +23,7 @@ protected:
             driver.click(driver.button(w, "Close"));
         driver.gone("Code Parameters");
         delete frame;
-        settle();
+        driver.settle();
         for (FileId id : {FileId::Code, FileId::Config})
             dictionary().relations(id).close();
     }
@@ -38,17 +35,7 @@ protected:
         });
         return driver.window("Code Parameters", open);
     }
-    QAction* menuItem(const QString& menu, const QString& item)
-    {
-        for (QAction* m : frame->menuBar()->actions())
-            if (m->text() == menu && m->menu())
-                for (QAction* a : m->menu()->actions())
-                    if (a->text() == item)
-                        return a;
-        return nullptr;
-    }
 
-    WindowDriver driver{boxes};
     MainFrame* frame = nullptr;
 };
 
@@ -56,7 +43,7 @@ TEST_F(FrameWorkspaceTest, WindowsOpenInsideTheFrameAndCascadeActsOnThem)
 {
     frame = new MainFrame(program, thread);
     frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    ASSERT_TRUE(driver.exposed(frame, WaitMs));
     QWidget* first = openCodes();
     QWidget* second = openCodes();
     ASSERT_NE(first, nullptr);
@@ -71,14 +58,14 @@ TEST_F(FrameWorkspaceTest, WindowsOpenInsideTheFrameAndCascadeActsOnThem)
 
     area->subWindowList()[0]->move(0, 0);
     area->subWindowList()[1]->move(0, 0);
-    QAction* cascade = menuItem("Windows", "Cascade");
+    QAction* cascade = driver.menuItem(frame, "Windows", "Cascade");
     ASSERT_NE(cascade, nullptr);
     cascade->trigger();
     EXPECT_NE(area->subWindowList()[0]->pos(), area->subWindowList()[1]->pos());
 
     driver.click(driver.button(second, "Close"));
     ASSERT_TRUE(driver.waitFor([&] { return driver.windows("Code Parameters").size() == 1; }));
-    settle();
+    driver.settle();
     EXPECT_EQ(area->subWindowList().size(), 1);
 }
 

@@ -4,9 +4,9 @@
 #include "platform/windows/Wallpaper.h"
 #include "shell/Loginflash.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,19 +18,19 @@ const QString NoMatch = QStringLiteral("The user name or password did not match!
 
 QLineEdit* nameEntry(QWidget* login)
 {
-    return login->findChild<QLineEdit*>(QStringLiteral("LoginName"));
+    return WindowDriver::child<QLineEdit>(login, QStringLiteral("LoginName"));
 }
 QLineEdit* passwordEntry(QWidget* login)
 {
-    return login->findChild<QLineEdit*>(QStringLiteral("LoginPassword"));
+    return WindowDriver::child<QLineEdit>(login, QStringLiteral("LoginPassword"));
 }
 QPushButton* loginButton(QWidget* login)
 {
-    return login->findChild<QPushButton*>(QStringLiteral("LoginButton"));
+    return WindowDriver::button(login, QStringLiteral("LoginButton"));
 }
 QPushButton* cancelButton(QWidget* login)
 {
-    return login->findChild<QPushButton*>(QStringLiteral("CancelButton"));
+    return WindowDriver::button(login, QStringLiteral("CancelButton"));
 }
 
 // One run of Login on the fixture's first thread.
@@ -42,19 +42,17 @@ struct LoginRun
             done = true;
             result = ok;
         });
-        window = ShellFixture::window(QStringLiteral("Login"));
+        window = WindowDriver::window(ShellFixture::LoginTitle, 0, ShellFixture::WaitMs);
     }
     void attempt(const QString& name, const QString& password)
     {
-        nameEntry(window)->clear();
-        passwordEntry(window)->clear();
-        QTest::keyClicks(nameEntry(window), name);
-        QTest::keyClicks(passwordEntry(window), password);
-        QTest::mouseClick(loginButton(window), Qt::LeftButton);
+        WindowDriver::type(nameEntry(window), name);
+        WindowDriver::type(passwordEntry(window), password);
+        WindowDriver::click(loginButton(window));
     }
     bool finish()
     {
-        ShellFixture::waitFor([this] { return done; });
+        WindowDriver::waitFor([this] { return done; }, ShellFixture::WaitMs);
         return done;
     }
 
@@ -90,7 +88,7 @@ TEST_F(LoginTest, NameWithoutCasePasswordWithCaseBothAsFixedFields)
     };
     for (const Case& c : cases) {
         program.globals.UserID = 0;
-        boxes.clear();
+        driver.forgetMessages();
         LoginRun run(*this);
         ASSERT_NE(run.window, nullptr);
         run.attempt(QString::fromLatin1(c.name), QString::fromLatin1(c.password));
@@ -98,16 +96,16 @@ TEST_F(LoginTest, NameWithoutCasePasswordWithCaseBothAsFixedFields)
             EXPECT_TRUE(run.finish()) << c.name;
             EXPECT_TRUE(run.result);
             EXPECT_EQ(program.globals.UserID, c.user) << c.name << "/" << c.password;
-            EXPECT_TRUE(boxes.shown().isEmpty());
+            EXPECT_TRUE(driver.shownMessages().isEmpty());
         } else {
-            ASSERT_EQ(boxes.shown().size(), 1) << c.name << "/" << c.password;
-            EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Invalid Login"));
-            EXPECT_EQ(boxes.shown()[0].text, NoMatch);
+            ASSERT_EQ(driver.shownMessages().size(), 1) << c.name << "/" << c.password;
+            EXPECT_EQ(driver.shownMessages()[0].title, QStringLiteral("Invalid Login"));
+            EXPECT_EQ(driver.shownMessages()[0].text, NoMatch);
             EXPECT_FALSE(run.done);
-            run.window->close();
+            driver.close(run.window);
             run.finish();
         }
-        settle();
+        driver.settle();
     }
 }
 
@@ -131,10 +129,10 @@ TEST_F(LoginTest, FailedAttemptsKeepTheNameBlankThePasswordAndMoveTheFocus)
     // No limit on attempts: one window takes them all.
     for (int round = 0; round < 3; ++round) {
         for (const Case& c : cases) {
-            boxes.clear();
+            driver.forgetMessages();
             run.attempt(QString::fromLatin1(c.name), QString::fromLatin1(c.password));
-            ASSERT_EQ(boxes.shown().size(), 1);
-            EXPECT_EQ(boxes.shown()[0].text,
+            ASSERT_EQ(driver.shownMessages().size(), 1);
+            EXPECT_EQ(driver.shownMessages()[0].text,
                       QLatin1String(c.message) == QLatin1String("both") ? BothNeeded : NoMatch);
             ASSERT_NE(run.window->focusWidget(), nullptr);
             EXPECT_EQ(run.window->focusWidget()->objectName(), QLatin1String(c.focus))
@@ -159,7 +157,7 @@ TEST_F(LoginTest, EnterInEitherEntryLogsInAndEachEntrySaysWhatItTakes)
 {
     addUser(QStringLiteral("admin"), QStringLiteral("pw"));
     for (const char* entry : {"LoginName", "LoginPassword"}) {
-        boxes.clear();
+        driver.forgetMessages();
         program.globals.UserID = 0;
         LoginRun run(*this);
         ASSERT_NE(run.window, nullptr);
@@ -169,20 +167,20 @@ TEST_F(LoginTest, EnterInEitherEntryLogsInAndEachEntrySaysWhatItTakes)
         EXPECT_TRUE(loginButton(run.window)->isDefault());
         EXPECT_FALSE(cancelButton(run.window)->isFlat());
 
-        auto* typedIn = run.window->findChild<QLineEdit*>(QLatin1String(entry));
-        QTest::keyClicks(nameEntry(run.window), QStringLiteral("admin"));
-        QTest::keyClick(typedIn, Qt::Key_Return);
-        ASSERT_EQ(boxes.shown().size(), 1) << entry;
-        EXPECT_EQ(boxes.shown()[0].text, BothNeeded);
+        auto* typedIn = driver.child<QLineEdit>(run.window, QLatin1String(entry));
+        driver.type(nameEntry(run.window), QStringLiteral("admin"));
+        driver.key(typedIn, Qt::Key_Return);
+        ASSERT_EQ(driver.shownMessages().size(), 1) << entry;
+        EXPECT_EQ(driver.shownMessages()[0].text, BothNeeded);
         EXPECT_FALSE(run.done);
 
-        QTest::keyClicks(passwordEntry(run.window), QStringLiteral("pw"));
-        QTest::keyClick(typedIn, Qt::Key_Enter);
+        driver.type(passwordEntry(run.window), QStringLiteral("pw"));
+        driver.key(typedIn, Qt::Key_Enter);
         EXPECT_TRUE(run.finish()) << entry;
         EXPECT_TRUE(run.result);
         EXPECT_EQ(program.globals.UserID, 1);
-        EXPECT_EQ(boxes.shown().size(), 1);
-        settle();
+        EXPECT_EQ(driver.shownMessages().size(), 1);
+        driver.settle();
     }
 }
 
@@ -192,29 +190,28 @@ TEST_F(LoginTest, EnterInEitherEntryLogsInAndEachEntrySaysWhatItTakes)
 TEST_F(LoginTest, EveryWayOutWithoutALoginEndsTheProgram)
 {
     const std::function<void(QWidget*)> ways[] = {
-        [](QWidget* w) { QTest::mouseClick(cancelButton(w), Qt::LeftButton); },
-        [](QWidget* w) { QTest::keyClick(nameEntry(w), Qt::Key_Escape); },
-        [](QWidget* w) { w->close(); },
+        [](QWidget* w) { WindowDriver::click(cancelButton(w)); },
+        [](QWidget* w) { WindowDriver::key(nameEntry(w), Qt::Key_Escape); },
+        [](QWidget* w) { WindowDriver::close(w); },
     };
     for (bool typed : {false, true}) {
         for (const auto& way : ways) {
             endedWith = -1;
-            boxes.clear();
+            driver.forgetMessages();
             LoginRun run(*this);
             ASSERT_NE(run.window, nullptr);
             if (typed) {
                 run.attempt(QStringLiteral("admin"), QStringLiteral("admin"));
-                EXPECT_EQ(boxes.shown().size(), 1);
-                EXPECT_EQ(boxes.shown()[0].text, NoMatch);
+                EXPECT_EQ(driver.shownMessages().size(), 1);
+                EXPECT_EQ(driver.shownMessages()[0].text, NoMatch);
             }
-            run.window->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(run.window));
+            EXPECT_TRUE(driver.activate(run.window, WaitMs));
             way(run.window);
             EXPECT_TRUE(run.finish());
             EXPECT_FALSE(run.result);
             EXPECT_EQ(endedWith, 0);
             EXPECT_EQ(program.globals.UserID, 0);
-            settle();
+            driver.settle();
         }
     }
 }
@@ -227,15 +224,15 @@ TEST_F(LoginTest, SplashAndLoginHaveTheSharedDecorationWithoutWallpaper)
 {
     bool splashDone = false;
     Loginflash(program, thread).then([&] { splashDone = true; });
-    QWidget* splash = window(QStringLiteral("Loginflash"));
+    QWidget* splash = driver.window(SplashTitle, 0, WaitMs);
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(thread.errors().procedures(), QStringList{QStringLiteral("Loginflash")});
     EXPECT_FALSE(Wallpaper::hasWallpaper(splash));
     EXPECT_FALSE(splash->windowIcon().isNull());
-    QTest::mouseClick(splash, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return splashDone; }));
+    driver.click(splash);
+    ASSERT_TRUE(driver.waitFor([&] { return splashDone; }, WaitMs));
     EXPECT_TRUE(thread.errors().procedures().isEmpty());
-    settle();
+    driver.settle();
 
     addUser(QStringLiteral("admin"), QStringLiteral("pw"));
     LoginRun run(*this);
@@ -265,11 +262,10 @@ TEST_F(LoginTest, SplashAndLoginHaveTheSharedDecorationWithoutWallpaper)
     run.window->resize(opening / 2);
     EXPECT_EQ(run.window->size(), opening);
 
-    run.window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(run.window));
-    QTest::keyClicks(nameEntry(run.window), QStringLiteral("admin"));
-    QTest::keyClicks(passwordEntry(run.window), QStringLiteral("pw"));
-    QTest::keyClick(passwordEntry(run.window), Qt::Key_O, Qt::AltModifier);
+    ASSERT_TRUE(driver.activate(run.window, WaitMs));
+    driver.type(nameEntry(run.window), QStringLiteral("admin"));
+    driver.type(passwordEntry(run.window), QStringLiteral("pw"));
+    driver.key(passwordEntry(run.window), Qt::Key_O, Qt::AltModifier);
     EXPECT_TRUE(run.finish());
     EXPECT_TRUE(run.result);
     EXPECT_EQ(thread.ThreadResponse, 1);
@@ -287,7 +283,7 @@ TEST_F(LoginTest, ADamagedUserFileEndsTheProgramBeforeAnyoneCanType)
     if (child == 0) {
         ErrorReporter::setFatalHandler([] { _exit(3); });
         Login(program, thread);
-        _exit(window(QStringLiteral("Login")) ? 4 : 5);
+        _exit(driver.windows(LoginTitle).isEmpty() ? 5 : 4);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -300,15 +296,14 @@ TEST_F(LoginTest, ADamagedUserFileEndsTheProgramBeforeAnyoneCanType)
 TEST(Loginflash, ClosesOnItsTimerOrTheFirstClickOrFocusLoss)
 {
     const std::function<void(QWidget*)> ways[] = {
-        [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); },
-        [](QWidget* w) { QTest::mouseDClick(w, Qt::LeftButton); },
-        [](QWidget* w) { QTest::mouseClick(w, Qt::RightButton); },
+        [](QWidget* w) { WindowDriver::click(w); },
+        [](QWidget* w) { WindowDriver::doubleClick(w); },
+        [](QWidget* w) { WindowDriver::click(w, Qt::RightButton); },
         [](QWidget*) {
             auto* other = new QWidget;
             other->setAttribute(Qt::WA_DeleteOnClose);
             other->show();
-            other->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(other));
+            EXPECT_TRUE(WindowDriver::activate(other, ShellFixture::WaitMs));
             other->close();
         },
         [](QWidget*) {},
@@ -319,17 +314,16 @@ TEST(Loginflash, ClosesOnItsTimerOrTheFirstClickOrFocusLoss)
         QElapsedTimer shown;
         shown.start();
         Loginflash(f.program, f.thread).then([&] { done = true; });
-        QWidget* splash = ShellFixture::window(QStringLiteral("Loginflash"));
+        QWidget* splash = f.driver.window(ShellFixture::SplashTitle, 0, ShellFixture::WaitMs);
         ASSERT_NE(splash, nullptr);
-        splash->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(splash));
+        EXPECT_TRUE(f.driver.activate(splash, ShellFixture::WaitMs));
         way(splash);
         const bool byInput = &way != &ways[4];
-        EXPECT_TRUE(ShellFixture::waitFor([&] { return done; }, 5000));
+        EXPECT_TRUE(f.driver.waitFor([&] { return done; }, 5000));
         if (byInput)
             EXPECT_LT(shown.elapsed(), 2000);
         else
             EXPECT_GE(shown.elapsed(), 2900);
-        ShellFixture::settle();
+        f.driver.settle();
     }
 }

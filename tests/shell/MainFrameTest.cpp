@@ -5,12 +5,13 @@
 #include "registers/equipment/AssetTotals.h"
 #include "shell/PrinterSetupDialog.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPushButton>
-#include <QTest>
+#include <QSignalSpy>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -41,7 +42,8 @@ protected:
     {
         frame = new MainFrame(program, thread);
         frame->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
+        EXPECT_EQ(driver.topLevel(FrameTitle), frame);
+        EXPECT_TRUE(driver.exposed(frame, WaitMs));
         return frame;
     }
     // Changes the Code row's total from another program thread.
@@ -59,8 +61,8 @@ protected:
     }
     void clickFrame()
     {
-        QTest::mouseClick(frame->zone(1), Qt::LeftButton);
-        settle();
+        driver.click(frame->zone(1));
+        driver.settle();
     }
 
     MainFrame* frame = nullptr;
@@ -96,8 +98,8 @@ TEST_F(MainFrameTest, StatusBarShowsWeekdayLongDateAndTimeFromTheClock)
 
     // The clock timer keeps the time current while no input arrives.
     clock->time = DayDate::fromTime(QTime(9, 30));
-    EXPECT_TRUE(waitFor([&] { return frame->zone(5)->text() == QLatin1String("9:30AM"); },
-                        MainFrame::ClockMs * 3));
+    EXPECT_TRUE(driver.waitFor([&] { return frame->zone(5)->text() == QLatin1String("9:30AM"); },
+                               MainFrame::ClockMs * 3));
 }
 
 TEST_F(MainFrameTest, TwentyButtonsInOrderWithTheirTipsAndActions)
@@ -112,8 +114,8 @@ TEST_F(MainFrameTest, TwentyButtonsInOrderWithTheirTipsAndActions)
                                                  "BUTTON1:6 BUTTON1:20 BUTTON1:19 BUTTON1:18 "
                                                  "BUTTON1:17 BUTTON1:16 BUTTON1:15 BUTTON1:14 "
                                                  "BUTTON1:13 BUTTON1:12 BUTTON1:11"));
-    auto* refresh = frame->toolBar()->findChild<QToolButton*>(QStringLiteral("BUTTON1:3"));
-    auto* exit = frame->toolBar()->findChild<QToolButton*>(QStringLiteral("BUTTON1:11"));
+    auto* refresh = driver.child<QToolButton>(frame->toolBar(), QStringLiteral("BUTTON1:3"));
+    auto* exit = driver.child<QToolButton>(frame->toolBar(), QStringLiteral("BUTTON1:11"));
     for (auto* button : frame->toolBar()->findChildren<QToolButton*>())
         EXPECT_FALSE(button->icon().isNull()) << button->objectName().toStdString();
     EXPECT_FALSE(frame->windowIcon().isNull());
@@ -124,19 +126,23 @@ TEST_F(MainFrameTest, TwentyButtonsInOrderWithTheirTipsAndActions)
 
     // Buttons of windows that are not there yet do nothing visible.
     const int windows = QApplication::topLevelWidgets().size();
-    for (const char* idle : {"BUTTON1", "BUTTON1:2", "BUTTON1:20"})
-        frame->toolBar()->findChild<QToolButton*>(QLatin1String(idle))->click();
-    settle();
+    for (const char* idle : {"BUTTON1", "BUTTON1:2", "BUTTON1:20"}) {
+        auto* button = driver.child<QToolButton>(frame->toolBar(), QLatin1String(idle));
+        QSignalSpy clicked(button, &QToolButton::clicked);
+        driver.click(button);
+        EXPECT_EQ(clicked.size(), 1) << idle; // the click reached the button
+    }
+    driver.settle();
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
     EXPECT_TRUE(frame->isVisible());
 
     otherThreadWritesTotal("99.95");
-    refresh->click();
+    driver.click(refresh);
     EXPECT_EQ(frame->assetsText(), QStringLiteral("$99.95"));
 
     bool closed = false;
     QObject::connect(frame, &MainFrame::closed, [&] { closed = true; });
-    exit->click();
+    driver.click(exit);
     EXPECT_TRUE(closed);
 }
 
@@ -165,7 +171,7 @@ TEST_F(MainFrameTest, ResizingTellsTheSidePanelItsHeightLess30)
     open();
     QObject::connect(frame, &MainFrame::sidePanelHeight, [&](int code) { sent.push_back(code); });
     frame->resize(frame->width(), frame->height() + 200);
-    settle();
+    driver.settle();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back(), int(frame->height() / frame->dialogUnitY()) - 30);
 }
@@ -178,7 +184,7 @@ TEST_F(MainFrameTest, StatusBarZonesNeverOverlap)
 {
     open();
     const auto check = [&](const char* when) {
-        settle();
+        driver.settle();
         QRect previous;
         const QWidget* bar = frame->zone(1)->parentWidget();
         for (int n = 1; n <= 6; ++n) {
@@ -207,10 +213,8 @@ TEST_F(MainFrameTest, StatusBarZonesNeverOverlap)
 TEST_F(MainFrameTest, PrinterSetupOpensThePrinterChoice)
 {
     open();
-    QAction* setup = nullptr;
-    for (QAction* a : frame->findChildren<QAction*>())
-        if (a->text() == QStringLiteral("Printer Setup"))
-            setup = a;
+    QAction* setup =
+        driver.menuItem(frame, QStringLiteral("File"), QStringLiteral("Printer Setup"));
     ASSERT_NE(setup, nullptr);
     setup->trigger();
     auto* dialog = frame->findChild<PrinterSetupDialog*>();
@@ -225,15 +229,15 @@ TEST_F(MainFrameTest, PrinterSetupOpensThePrinterChoice)
     dialog->printers()->addItem(QStringLiteral("Office Laser"));
     dialog->printers()->setCurrentIndex(dialog->printers()->count() - 1);
     dialog->buttons()->button(QDialogButtonBox::Ok)->setEnabled(true);
-    dialog->buttons()->button(QDialogButtonBox::Ok)->click();
+    driver.click(dialog->buttons()->button(QDialogButtonBox::Ok));
     EXPECT_EQ(PrinterChoice::printerName(), QStringLiteral("Office Laser"));
-    settle();
+    driver.settle();
     EXPECT_EQ(frame->findChild<PrinterSetupDialog*>(), nullptr);
 
     setup->trigger();
     dialog = frame->findChild<PrinterSetupDialog*>();
     ASSERT_NE(dialog, nullptr);
-    dialog->buttons()->button(QDialogButtonBox::Cancel)->click();
+    driver.click(dialog->buttons()->button(QDialogButtonBox::Cancel));
     EXPECT_EQ(PrinterChoice::printerName(), QStringLiteral("Office Laser"));
     PrinterChoice::set(QString());
 }

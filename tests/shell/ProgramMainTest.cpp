@@ -2,10 +2,10 @@
 
 #include "TestFolder.h"
 #include "platform/files/ScriptedMessageBoxes.h"
+#include "support/WindowDriver.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTimer>
@@ -40,11 +40,7 @@ int runProgram(Program& program, ProgramThread& thread, const MainProcedure& mai
         code = c;
         done = true;
     });
-    QElapsedTimer clock;
-    clock.start();
-    while (!done && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_TRUE(done);
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return done; }, 5000));
     return code;
 }
 

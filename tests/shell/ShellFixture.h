@@ -5,10 +5,8 @@
 #include "platform/files/ScriptedMessageBoxes.h"
 #include "platform/values/DayDate.h"
 #include "shell/Program.h"
+#include "support/WindowDriver.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -38,7 +36,7 @@ struct ShellFixture
         program.clock = clock;
         program.endProgram = [this](int code) { endedWith = code; };
     }
-    ~ShellFixture() { settle(); }
+    ~ShellFixture() { WindowDriver::settle(); }
 
     ThreadDictionary& dictionary() { return ThreadDictionary::of(thread); }
 
@@ -61,32 +59,17 @@ struct ShellFixture
         });
     }
 
-    static QWidget* window(const QString& name)
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == name && w->isVisible())
-                return w;
-        return nullptr;
-    }
-    static bool waitFor(const std::function<bool()>& done, int ms = 5000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return done();
-    }
-    // Lets deferred deletes and queued steps run.
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-    }
+    // The windows' titles, by which the driver finds them.
+    static inline const QString SplashTitle = QStringLiteral("IT Quorvin");
+    static inline const QString LoginTitle = QStringLiteral("IT Quorvin Login");
+    static inline const QString CompanyTitle = QStringLiteral("Company Information");
+    static inline const QString FrameTitle = QStringLiteral("IT Quorvin Tracking System");
+    // How long a step of the start may take before the test gives up on it.
+    static constexpr int WaitMs = 5000;
 
     TestFolder folder;
     ScriptedMessageBoxes boxes;
+    WindowDriver driver{boxes};
     FixedDrag drag;
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     Program program;

@@ -1,10 +1,10 @@
 #include "ShellFixture.h"
+#include "data/Layouts.h"
 #include "shell/Main.h"
 #include "shell/MainFrame.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -38,9 +38,9 @@ public:
         QObject::connect(&person, &QTimer::timeout, [&] { act(companyName, cancelCompany); });
         person.start(10);
         Main(program, thread).then([&] { done = true; });
-        EXPECT_TRUE(waitFor([&] { return done; }, 10000));
+        EXPECT_TRUE(driver.waitFor([&] { return done; }, 10000));
         person.stop();
-        settle();
+        driver.settle();
         return seen;
     }
 
@@ -53,34 +53,43 @@ public:
     QString frameCompany;
 
 private:
+    // The window of each step at this moment, without waiting for it.
+    QWidget* shown(const QString& name) const
+    {
+        if (name == QLatin1String("Main"))
+            return WindowDriver::topLevel(FrameTitle);
+        const QString title = name == QLatin1String("Loginflash") ? SplashTitle
+                              : name == QLatin1String("Login")    ? LoginTitle
+                                                                  : CompanyTitle;
+        return WindowDriver::windows(title).value(0);
+    }
     void act(const QString& companyName, bool cancelCompany)
     {
-        for (const char* name : {"Loginflash", "Login", "CompanyInformation", "Main"}) {
-            QWidget* w = window(QLatin1String(name));
-            if (!w || (!seen.isEmpty() && seen.last() == QLatin1String(name)))
+        for (const char* step : {"Loginflash", "Login", "CompanyInformation", "Main"}) {
+            const QString name = QLatin1String(step);
+            QWidget* w = shown(name);
+            if (!w || (!seen.isEmpty() && seen.last() == name))
                 continue;
-            seen << QLatin1String(name);
+            seen << name;
             procedures << thread.errors().procedures().join('/');
-            if (w->objectName() == QLatin1String("Login")) {
+            if (name == QLatin1String("Login")) {
                 wallpaperAtLogin = program.globals.Wallpaper;
-                QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("LoginName")),
-                                 QStringLiteral("ADMIN"));
-                QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("LoginPassword")),
-                                 QStringLiteral("pw"));
-                w->findChild<QPushButton*>(QStringLiteral("LoginButton"))->click();
-            } else if (w->objectName() == QLatin1String("CompanyInformation")) {
+                driver.type(driver.child<QLineEdit>(w, QStringLiteral("LoginName")),
+                            QStringLiteral("ADMIN"));
+                driver.type(driver.child<QLineEdit>(w, QStringLiteral("LoginPassword")),
+                            QStringLiteral("pw"));
+                driver.click(driver.button(w, QStringLiteral("LoginButton")));
+            } else if (name == QLatin1String("CompanyInformation")) {
                 assetsAtCompanyForm = program.globals.Assets.toString();
-                QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("CompanyName")),
-                                 companyName);
-                w->findChild<QPushButton*>(cancelCompany ? QStringLiteral("Cancel")
-                                                         : QStringLiteral("OK"))
-                    ->click();
+                driver.type(driver.control<QLineEdit>(w, Con::CompanyName), companyName);
+                driver.click(driver.button(w, cancelCompany ? QStringLiteral("Cancel")
+                                                            : QStringLiteral("OK")));
             } else if (auto* frame = qobject_cast<MainFrame*>(w)) {
                 frameAssets = frame->assetsText();
                 frameCompany = frame->companyText();
                 frame->close();
             } else {
-                QTest::mouseClick(w, Qt::LeftButton);
+                driver.click(w);
             }
         }
     }
@@ -117,16 +126,16 @@ TEST(Startup, ACancelledLoginNeverOpensTheFrame)
     Starter s;
     QTimer person;
     QObject::connect(&person, &QTimer::timeout, [&] {
-        if (QWidget* w = ShellFixture::window(QStringLiteral("Loginflash")))
-            QTest::mouseClick(w, Qt::LeftButton);
-        if (QWidget* login = ShellFixture::window(QStringLiteral("Login")))
-            login->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
-        EXPECT_EQ(ShellFixture::window(QStringLiteral("Main")), nullptr);
+        if (QWidget* w = s.driver.windows(ShellFixture::SplashTitle).value(0))
+            s.driver.click(w);
+        if (QWidget* login = s.driver.windows(ShellFixture::LoginTitle).value(0))
+            s.driver.click(s.driver.button(login, QStringLiteral("CancelButton")));
+        EXPECT_EQ(s.driver.topLevel(ShellFixture::FrameTitle), nullptr);
     });
     person.start(10);
     bool done = false;
     Main(s.program, s.thread).then([&] { done = true; });
-    EXPECT_TRUE(ShellFixture::waitFor([&] { return done; }));
+    EXPECT_TRUE(s.driver.waitFor([&] { return done; }, ShellFixture::WaitMs));
     EXPECT_EQ(s.endedWith, 0);
     EXPECT_EQ(s.program.globals.UserID, 0);
     EXPECT_TRUE(s.thread.errors().procedures().isEmpty());

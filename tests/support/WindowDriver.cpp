@@ -10,9 +10,12 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 
 bool WindowDriver::waitFor(const std::function<bool()>& done, int ms)
 {
@@ -33,6 +36,16 @@ void WindowDriver::settle()
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+void WindowDriver::idle(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QTest::qWait(2);
     }
 }
 
@@ -68,6 +81,14 @@ bool WindowDriver::gone(const QString& title, int ms)
     return waitFor([&] { return windows(title).isEmpty(); }, ms);
 }
 
+QWidget* WindowDriver::topLevel(const QString& title)
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle() == title)
+            return top;
+    return nullptr;
+}
+
 WindowProcedure* WindowDriver::procedure(QWidget* window)
 {
     return WindowProcedure::of(window);
@@ -87,6 +108,19 @@ QWidget* WindowDriver::boundControl(QWidget* window, FieldRef field)
 QPushButton* WindowDriver::button(QWidget* window, const QString& name)
 {
     return window ? window->findChild<QPushButton*>(name) : nullptr;
+}
+
+QAction* WindowDriver::menuItem(QWidget* window, const QString& menu, const QString& item)
+{
+    auto* bar = window ? window->findChild<QMenuBar*>() : nullptr;
+    if (!bar)
+        return nullptr;
+    for (QAction* m : bar->actions())
+        if (m->text() == menu && m->menu())
+            for (QAction* a : m->menu()->actions())
+                if (a->text() == item)
+                    return a;
+    return nullptr;
 }
 
 QTableView* WindowDriver::list(QWidget* window)
@@ -109,6 +143,16 @@ void WindowDriver::click(QPushButton* button)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+void WindowDriver::click(QWidget* target, Qt::MouseButton mouseButton)
+{
+    QTest::mouseClick(target, mouseButton);
+}
+
+void WindowDriver::doubleClick(QWidget* target)
+{
+    QTest::mouseDClick(target, Qt::LeftButton);
+}
+
 void WindowDriver::type(QWidget* entry, const QString& text)
 {
     QWidget* target = entry;
@@ -118,6 +162,9 @@ void WindowDriver::type(QWidget* entry, const QString& text)
         target = box->lineEdit();
     if (auto* line = qobject_cast<QLineEdit*>(target))
         line->selectAll();
+    // Typing nothing over the selection would leave it standing.
+    if (text.isEmpty())
+        QTest::keyClick(target, Qt::Key_Backspace);
     QTest::keyClicks(target, text);
 }
 
@@ -129,6 +176,25 @@ void WindowDriver::key(QWidget* target, int key, Qt::KeyboardModifiers modifiers
 void WindowDriver::focus(QWidget* control)
 {
     control->setFocus(Qt::TabFocusReason);
+}
+
+bool WindowDriver::exposed(QWidget* window, int ms)
+{
+    return waitFor(
+        [window] { return window->windowHandle() && window->windowHandle()->isExposed(); }, ms);
+}
+
+bool WindowDriver::activate(QWidget* window, int ms)
+{
+    window->activateWindow();
+    return waitFor([window] { return window->isActiveWindow(); }, ms);
+}
+
+void WindowDriver::close(QWidget* window)
+{
+    WindowProcedure* owner = procedure(window);
+    QWidget* frame = owner ? owner->hostFrame() : nullptr;
+    (frame ? frame : window)->close();
 }
 
 bool WindowDriver::waitForMessage(const QString& title, int ms) const

@@ -5,12 +5,13 @@
 
 #include <QList>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 class FormProcedure;
+class QAction;
 class QPushButton;
 class QTableView;
-class QWidget;
 class WindowProcedure;
 
 // Works the program's windows in a test as a user would: finds them by
@@ -28,6 +29,8 @@ public:
     static bool waitFor(const std::function<bool()>& done, int ms = 3000);
     // Lets queued steps and deferred deletes run.
     static void settle();
+    // Runs the event loop for `ms`, as time passing while the user does nothing.
+    static void idle(int ms);
 
     // The open windows of window procedures, in the order they were shown.
     static QList<QWidget*> windows(const QString& title = QString());
@@ -35,6 +38,9 @@ public:
     static QWidget* window(const QString& title, int index = 0, int ms = 3000);
     // Waits until no window titled `title` is open.
     static bool gone(const QString& title, int ms = 3000);
+    // A shown top-level window of any kind (the frame, a dialog) titled
+    // `title`, at once; null when none is open.
+    static QWidget* topLevel(const QString& title);
     static WindowProcedure* procedure(QWidget* window);
     static FormProcedure* form(QWidget* window);
 
@@ -45,20 +51,38 @@ public:
     {
         return qobject_cast<T*>(boundControl(window, field));
     }
+    // A child of `window` by its name, as type T; null when none.
+    template <typename T = QWidget> static T* child(QWidget* window, const QString& name)
+    {
+        return window ? window->findChild<T*>(name) : nullptr;
+    }
+    // The item `item` of the menu `menu` in the window's menu bar.
+    static QAction* menuItem(QWidget* window, const QString& menu, const QString& item);
     static QTableView* list(QWidget* window);
     static QString cell(QWidget* window, int row, int column);
     static int currentRow(QWidget* window);
 
     static void click(QPushButton* button);
-    // Replaces the text of an entry (line edit, spin box, drop list) by typing.
+    static void click(QWidget* target, Qt::MouseButton mouseButton = Qt::LeftButton);
+    static void doubleClick(QWidget* target);
+    // Replaces the text of an entry (line edit, spin box, drop list) by
+    // typing; an empty text empties it.
     static void type(QWidget* entry, const QString& text);
     static void key(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Gives `control` the focus as a click or Tab would.
     static void focus(QWidget* control);
+    // Waits until `window` is on the screen; false when it did not get there.
+    static bool exposed(QWidget* window, int ms = 3000);
+    // Makes `window` the active window; false when it did not become so.
+    static bool activate(QWidget* window, int ms = 3000);
+    // Closes the window as its close box would, in the workspace or not.
+    static void close(QWidget* window);
 
     // The answer for the next message box; the titles of those shown so far.
     void answer(int button) { m_boxes.answerNext(button); }
     QStringList messages() const { return m_boxes.titles(); }
+    const QList<Message>& shownMessages() const { return m_boxes.shown(); }
+    void forgetMessages() { m_boxes.clear(); }
     bool waitForMessage(const QString& title, int ms = 3000) const;
 
 private:

@@ -6,6 +6,7 @@
 #include "platform/reporting/RecordCountProgress.h"
 #include "platform/reporting/ReportManager.h"
 #include "platform/reporting/TextStepProgress.h"
+#include "support/WindowDriver.h"
 
 #include <QDir>
 #include <QLabel>
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -116,16 +116,16 @@ TEST(ProcessManager, PauseResumesWhereItStoppedWithoutReadingARowTwice)
     process.setTakeRecord([&] { taken << source.current; });
     QSignalSpy finished(&process, &ProcessManager::finished);
     process.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return taken.size() >= 3; }, 5000));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return taken.size() >= 3; }, 5000));
     process.pause();
     const qsizetype before = taken.size();
-    QTest::qWait(350); // three ticks while paused
+    WindowDriver::idle(350); // three ticks while paused
     EXPECT_EQ(taken.size(), before);
     EXPECT_TRUE(process.processSlice()); // a tick while paused does no work
     EXPECT_EQ(taken.size(), before);
 
     process.resume();
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return !finished.isEmpty(); }, 5000));
     EXPECT_EQ(finished.first().first().value<ProcessManager::Outcome>(),
               ProcessManager::Outcome::Completed);
     ASSERT_EQ(taken.size(), 40);
@@ -144,7 +144,7 @@ TEST(ProcessManager, NoRecordsMessageIsShownOrSilent)
         process.setNoRecordsShown(shown);
         QSignalSpy finished(&process, &ProcessManager::finished);
         process.start();
-        ASSERT_TRUE(finished.wait(2000));
+        ASSERT_TRUE(WindowDriver::waitFor([&] { return !finished.isEmpty(); }, 2000));
         EXPECT_EQ(finished.first().first().value<ProcessManager::Outcome>(),
                   ProcessManager::Outcome::NoRecords);
         EXPECT_EQ(sink.shown,
@@ -166,7 +166,7 @@ TEST(ReportManager, ACompletedRunHandsItsPagesToThePreview)
     report.setPreview([&](const QStringList& pages) { previewed = pages; });
     QSignalSpy ended(&report, &ReportManager::ended);
     process.start();
-    ASSERT_TRUE(ended.wait(5000));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return !ended.isEmpty(); }, 5000));
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(previewed.size(), 3); // 51 rows of 0.2" a page
     for (const QString& page : previewed)
@@ -186,7 +186,7 @@ TEST(ReportManager, CancelLeavesNoPages)
     report.setPreview([&](const QStringList&) { previewed = true; });
     QSignalSpy ended(&report, &ReportManager::ended);
     process.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.pages().size() >= 2; }, 10000));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return engine.pages().size() >= 2; }, 10000));
     process.cancel();
     ASSERT_EQ(ended.size(), 1);
     EXPECT_EQ(ended.first().first().value<ProcessManager::Outcome>(),
@@ -195,7 +195,7 @@ TEST(ReportManager, CancelLeavesNoPages)
     EXPECT_TRUE(engine.pages().isEmpty());
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
     const qint64 read = process.rowsRead();
-    QTest::qWait(250);
+    WindowDriver::idle(250);
     EXPECT_EQ(process.rowsRead(), read);
     EXPECT_EQ(source.closes, 1);
 }
@@ -213,7 +213,7 @@ struct ReportRun
     ProcessManager::Outcome run()
     {
         process.start();
-        EXPECT_TRUE(!ended.isEmpty() || ended.wait(5000));
+        EXPECT_TRUE(WindowDriver::waitFor([this] { return !ended.isEmpty(); }, 5000));
         return ended.isEmpty() ? ProcessManager::Outcome::Cancelled
                                : ended.first().first().value<ProcessManager::Outcome>();
     }
@@ -273,7 +273,7 @@ TEST(ReportManager, ARunWithoutAPageIsNotPreviewed)
     report.setPreview([&](const QStringList&) { previewed = true; });
     QSignalSpy ended(&report, &ReportManager::ended);
     process.start();
-    ASSERT_TRUE(ended.wait(5000));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return !ended.isEmpty(); }, 5000));
     EXPECT_EQ(ended.first().first().value<ProcessManager::Outcome>(),
               ProcessManager::Outcome::NoRecords);
     EXPECT_FALSE(previewed);
@@ -320,7 +320,8 @@ TEST(ProgressWindow, FollowsTheRunAndCancelsIt)
     EXPECT_GE(process.percent(), 25);
 
     QSignalSpy finished(&process, &ProcessManager::finished);
-    window.cancelButton()->click();
+    window.show();
+    WindowDriver::click(window.cancelButton());
     ASSERT_EQ(finished.size(), 1);
     EXPECT_EQ(finished.first().first().value<ProcessManager::Outcome>(),
               ProcessManager::Outcome::Cancelled);
