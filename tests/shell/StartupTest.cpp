@@ -87,7 +87,7 @@ private:
             } else if (auto* frame = qobject_cast<MainFrame*>(w)) {
                 frameAssets = frame->assetsText();
                 frameCompany = frame->companyText();
-                frame->close();
+                driver.close(frame);
             } else {
                 driver.click(w);
             }
