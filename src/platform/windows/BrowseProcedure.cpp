@@ -40,6 +40,9 @@ int BrowseProcedure::Init()
     if (!opened)
         return 1;
     setFilesOpened(true);
+    for (const View::Join& j : m_joins)
+        if (!j.file->open())
+            return 1;
     if (!openFiles())
         return 1;
     m_bufferAtOpen = file().buffer();
@@ -95,6 +98,10 @@ void BrowseProcedure::buildWindow()
     m_list = new QTableView(body);
     m_model = new BrowseModel(file(), m_columns, m_list);
     m_model->setRowColours(m_colours);
+    for (const View::Join& j : m_joins)
+        m_model->view().addJoin(j);
+    m_model->setRowColour(m_rowColour);
+    m_model->setRowIcon(m_rowIcon);
     m_list->setModel(m_model);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -124,7 +131,7 @@ void BrowseProcedure::buildWindow()
     listRow->addWidget(m_list);
     listRow->addWidget(m_letters);
     layout->addLayout(listRow);
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = m_buttonRow = new QHBoxLayout;
     m_select = StandardButton::make(StandardButton::Select, body);
     m_insert = StandardButton::make(StandardButton::Insert, body);
     m_change = StandardButton::make(StandardButton::Change, body);
@@ -155,6 +162,7 @@ void BrowseProcedure::buildWindow()
             changeRecord();
     });
     connect(m_model, &BrowseModel::shiftedTop, this, &BrowseProcedure::shiftTop);
+    connect(m_model, &BrowseModel::readFailed, this, &BrowseProcedure::showReadError);
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value == 0 && m_model->canFetchBefore())
             m_model->fetchBefore();
@@ -176,10 +184,12 @@ void BrowseProcedure::buildWindow()
         QCoreApplication::sendEvent(m_list, &press);
     });
     connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (!m_headerSort)
+        if (!m_headerSort || m_columns[column].source != 0)
             return;
         const int field = m_columns[column].field;
         for (int o = 0; o < int(m_orders.size()); ++o) {
+            if (m_orders[o].key < 0)
+                continue;
             const auto& comps = file().layout().keys[m_orders[o].key].components;
             if (!comps.empty() && comps.front() == field) {
                 m_tabs->setCurrentIndex(o);
@@ -198,9 +208,30 @@ void BrowseProcedure::shiftTop(int rows)
     bar->setValue(std::max(0, value));
 }
 
+QPushButton* BrowseProcedure::addButton(const QString& text)
+{
+    auto* button = new QPushButton(text, window());
+    button->setAutoDefault(false);
+    m_buttonRow->insertWidget(m_buttonRow->indexOf(m_delete) + 1, button);
+    return button;
+}
+
+void BrowseProcedure::showReadError(const Status& status)
+{
+    // The list shows what it could read; the driver's own text says why the rest is missing.
+    const MessageArgs args = file().argsFor(status);
+    thread().errors().show(Message{QStringLiteral("Record Retrieval Error"),
+                                   QStringLiteral("An error was experienced reading the records "
+                                                  "of %1.\nError: %2.")
+                                       .arg(args.file, args.errorText),
+                                   MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
+}
+
 void BrowseProcedure::Kill()
 {
     if (m_filesOpen) {
+        for (const View::Join& j : m_joins)
+            j.file->close();
         closeFiles();
         m_relations.close();
         m_filesOpen = false;
