@@ -53,8 +53,11 @@ int BrowseProcedure::Init()
         m_changeControl = m_change;
         m_deleteControl = m_delete;
     }
-    if (m_right && !*m_right)
-        m_insertControl = m_changeControl = m_deleteControl = nullptr;
+    if (m_right && !*m_right) {
+        m_insertControl = m_deleteControl = nullptr;
+        if (!m_viewWithoutRight)
+            m_changeControl = nullptr;
+    }
     openWindow();
     if (m_orders.empty())
         m_orders.push_back({QString(), 0, -1, false});
@@ -422,7 +425,7 @@ QCoro::Task<> BrowseProcedure::changeRecord()
 {
     if (!allowed(m_changeControl) || !fetchHighlighted(false))
         co_return;
-    co_await Run(1, RecordRequest::Change);
+    co_await Run(1, m_right && !*m_right ? RecordRequest::View : RecordRequest::Change);
     refillOn(file().buffer());
     focusFirstField();
 }

@@ -85,6 +85,8 @@ protected:
     void setOpeningSize(int width, int height) { m_openingSize = QSize(width, height); }
     // The register's right, once fetched; nullopt for a list that checks none.
     void setRight(std::optional<bool> granted) { m_right = granted; }
+    // Without the right Change stays and opens the form for viewing only.
+    void setViewWithoutRight(bool on) { m_viewWithoutRight = on; }
     // A second file read with each row (opened and closed with the list);
     // its fields are columns whose source is the join's number (1, 2 ...).
     void addJoin(const View::Join& join) { m_joins.push_back(join); }
@@ -139,6 +141,7 @@ private:
     int m_strategy = 1;
     QSize m_openingSize;
     std::optional<bool> m_right;
+    bool m_viewWithoutRight = false;
     std::vector<View::Join> m_joins;
     std::function<std::optional<QColor>(const View::Row&)> m_rowColour;
     std::function<QIcon(const View::Row&)> m_rowIcon;
