@@ -25,9 +25,8 @@ bool RegisterForm::openFiles()
     if (!levels.open())
         return false;
     m_levelsOpen = true;
-    if (Request == RecordRequest::Change &&
-        !m_spec.right.grantedBy(UserRights::row(thread(), m_globals.UserID)))
-        Request = RecordRequest::View;
+    if (!m_spec.right.grantedBy(UserRights::row(thread(), m_globals.UserID)))
+        changeToView();
     return true;
 }
 

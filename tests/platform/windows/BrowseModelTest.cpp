@@ -209,7 +209,7 @@ struct JoinedListTest : BrowseModelTest
     {
         add(FileId::Staff, [&](Record& r) {
             r.setText(dbo_sta::FirstName, name);
-            r.setNumber(dbo_sta::ComputerID, computerId);
+            EXPECT_TRUE(r.setNumber(dbo_sta::ComputerID, computerId));
         });
     }
     std::unique_ptr<BrowseModel> list(View::Join::Kind kind, int pageSize = 10)

@@ -72,23 +72,23 @@ struct RegisterLayer : ::testing::Test, CodesFixture
     {
         return add(FileId::Computers, [&](Record& r) {
             r.setText(dbo_comps::Comp_ID, id);
-            r.setValue(dbo_comps::Cost, QString::fromLatin1(cost));
-            r.setNumber(dbo_comps::CodeID, type);
+            EXPECT_TRUE(r.setValue(dbo_comps::Cost, QString::fromLatin1(cost)));
+            EXPECT_TRUE(r.setNumber(dbo_comps::CodeID, type));
         });
     }
     void member(const QString& name, qint64 computerId)
     {
         add(FileId::Staff, [&](Record& r) {
             r.setText(dbo_sta::FirstName, name);
-            r.setNumber(dbo_sta::ComputerID, computerId);
+            EXPECT_TRUE(r.setNumber(dbo_sta::ComputerID, computerId));
         });
     }
     void grant(std::initializer_list<dbo_usr_lvl::Field> flags)
     {
         add(FileId::SystemLevels, [&](Record& r) {
-            r.setNumber(dbo_usr_lvl::UserID, globals.UserID);
+            EXPECT_TRUE(r.setNumber(dbo_usr_lvl::UserID, globals.UserID));
             for (dbo_usr_lvl::Field f : flags)
-                r.setNumber(f, 1);
+                EXPECT_TRUE(r.setNumber(f, 1));
         });
     }
 };
@@ -222,16 +222,17 @@ TEST_F(RegisterLayer, ARightsRuleTurnsChangeIntoView)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FileManager& levels = file(FileId::SystemLevels);
-        if (levels.openCount() == 0)
-            relations(FileId::SystemLevels).open();
-        levels.buffer().setNumber(dbo_usr_lvl::UserID, globals.UserID);
+        if (levels.openCount() == 0) {
+            ASSERT_TRUE(relations(FileId::SystemLevels).open());
+        }
+        ASSERT_TRUE(levels.buffer().setNumber(dbo_usr_lvl::UserID, globals.UserID));
         if (levels.fetch(dbo_usr_lvl::KeyUserID)) {
             ASSERT_TRUE(levels.deleteRecord());
         }
         add(FileId::SystemLevels, [&](Record& r) {
-            r.setNumber(dbo_usr_lvl::UserID, globals.UserID);
+            EXPECT_TRUE(r.setNumber(dbo_usr_lvl::UserID, globals.UserID));
             for (dbo_usr_lvl::Field f : c.flags)
-                r.setNumber(f, 1);
+                EXPECT_TRUE(r.setNumber(f, 1));
         });
         QWidget* w = open(list);
         ASSERT_NE(w, nullptr);
@@ -318,9 +319,10 @@ TEST_F(RegisterLayer, DropListsFromAFileAndLookUpsCopyTheirFields)
     EXPECT_EQ(response, 1);
 
     FileManager& computers = file(FileId::Computers);
-    if (computers.openCount() == 0)
-        computers.open();
-    computers.buffer().setNumber(dbo_comps::ComputerID, 1);
+    if (computers.openCount() == 0) {
+        ASSERT_TRUE(computers.open());
+    }
+    ASSERT_TRUE(computers.buffer().setNumber(dbo_comps::ComputerID, 1));
     ASSERT_TRUE(computers.fetch(dbo_comps::KeyComputerID));
     EXPECT_EQ(computers.buffer().text(dbo_comps::Operating_System), "Linux");
     EXPECT_EQ(computers.buffer().number(dbo_comps::CodeID_OS), linux);
