@@ -112,8 +112,10 @@ TEST_F(ViewFixture, AReadThatFailsAfterTheCountFailsTheReport)
     source.view().addJoin(join);
     ProcessManager run(source);
     QSignalSpy finished(&run, &ProcessManager::finished);
-    run.start(true);
-    while (run.processSlice()) {
+    run.start(true); // paused: the test drives the slices
+    run.resume();
+    run.timer().stop();
+    for (int slice = 0; slice < 1000 && run.processSlice(); ++slice) {
     }
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished.first().first().value<ProcessManager::Outcome>(),
