@@ -79,8 +79,12 @@ bool ProcessManager::processSlice()
         emit progressChanged(percent);
     }
     if (exhausted) {
+        // A report cut short by a failed read is not a report.
+        const bool failed = m_source.failed();
         m_source.close();
-        if (m_rows == 0) {
+        if (failed) {
+            end(Outcome::Failed);
+        } else if (m_rows == 0) {
             if (m_noRecordsShown && m_sink)
                 m_sink->show(NoRecordsTitle, NoRecordsText);
             end(Outcome::NoRecords);

@@ -13,8 +13,10 @@ public:
 
     // Starts a pass from the first row; false when the rows cannot be read.
     virtual bool open() = 0;
-    // False at the end of the rows.
+    // False at the end of the rows, and when they cannot be read further.
     virtual bool next() = 0;
+    // Whether the rows ended because a read failed rather than at their end.
+    virtual bool failed() const { return false; }
     virtual void close() = 0;
     // How many rows the pass will give, when the source can tell.
     virtual std::optional<qint64> recordCount() const { return std::nullopt; }

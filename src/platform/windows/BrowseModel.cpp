@@ -4,7 +4,7 @@
 #include <cmath>
 
 BrowseModel::BrowseModel(FileManager& file, std::vector<BrowseColumn> columns, QObject* parent)
-    : QAbstractTableModel(parent), m_file(file), m_columns(std::move(columns))
+    : QAbstractTableModel(parent), m_file(file), m_view(file), m_columns(std::move(columns))
 {
     for (const BrowseColumn& c : m_columns)
         m_pictures.push_back(Picture::of(c.picture));
@@ -19,65 +19,76 @@ void BrowseModel::setRowColours(RowColours colours, QColor odd)
                          {Qt::BackgroundRole});
 }
 
-ViewQuery BrowseModel::query() const
+void BrowseModel::setRowColour(std::function<std::optional<QColor>(const View::Row&)> rule)
 {
-    ViewQuery q;
-    q.key = m_key;
-    q.filter = m_filter;
-    if (m_key) {
-        const auto& comps = m_file.layout().key(*m_key).components;
-        for (size_t i = 0; i < m_range.size() && i < comps.size(); ++i)
-            q.filter = q.filter && Filter::equal(comps[i], m_range[i]);
-    }
-    q.limit = m_pageSize;
-    return q;
+    m_rowColour = std::move(rule);
 }
 
-std::vector<QVariant> BrowseModel::keyValues(const Record& record) const
+void BrowseModel::setRowIcon(std::function<QIcon(const View::Row&)> rule)
 {
-    std::vector<QVariant> values;
-    if (m_key)
-        for (FieldRef c : m_file.layout().key(*m_key).components)
-            values.push_back(record.value(c));
-    return values;
+    m_rowIcon = std::move(rule);
 }
 
-BrowseModel::Row BrowseModel::makeRow(const Record& record) const
+View::Page BrowseModel::page() const
 {
-    Row row{record, {}};
+    View::Page p;
+    p.limit = m_pageSize;
+    return p;
+}
+
+BrowseModel::Row BrowseModel::makeRow(View::Row viewRow) const
+{
+    Row row{std::move(viewRow), {}, {}, {}};
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const BrowseColumn& c = m_columns[i];
-        if (c.compute) {
-            row.cells << c.compute(record);
-            continue;
-        }
+        const Record& record = row.row.records.at(size_t(c.source));
         const Picture& p = m_pictures[i];
         switch (p.kind()) {
         case Picture::Kind::Text:
-            row.cells << record.text(*c.field);
+            row.cells << record.text(c.field);
             break;
         case Picture::Kind::Date:
-            row.cells << p.formatDate(qint32(record.number(*c.field))).trimmed();
+            row.cells << p.formatDate(qint32(record.number(c.field))).trimmed();
             break;
         case Picture::Kind::Time:
-            row.cells << p.formatTime(qint32(record.number(*c.field))).trimmed();
+            row.cells << p.formatTime(qint32(record.number(c.field))).trimmed();
             break;
         case Picture::Kind::Number:
-            row.cells << p.formatNumber(record.decimal(*c.field)).trimmed();
+            row.cells << p.formatNumber(record.decimal(c.field)).trimmed();
             break;
         }
     }
+    if (m_rowColour)
+        row.colour = m_rowColour(row.row);
+    if (m_rowIcon)
+        row.icon = m_rowIcon(row.row);
     return row;
 }
 
-bool BrowseModel::read(const ViewQuery& q, std::vector<Row>& into)
+bool BrowseModel::read(const View::Page& first, std::vector<Row>& into, View::PageEnd& end)
 {
-    Record row(m_file.layout());
-    m_status = m_file.select(q, row, [&] {
-        into.push_back(makeRow(row));
-        return true;
-    });
-    return bool(m_status);
+    // Pages whose records an inner join drops give no rows: read on until
+    // one gives rows or the records end.
+    View::Page p = first;
+    std::optional<Record> last;
+    for (;;) {
+        std::vector<View::Row> rows;
+        end = {};
+        m_status = m_view.read(p, rows, &end);
+        if (end.last)
+            last = end.last;
+        for (View::Row& r : rows)
+            into.push_back(makeRow(std::move(r)));
+        if (!m_status || !into.empty() || end.primaries < m_pageSize || !end.last)
+            break;
+        p = m_view.after(*end.last, first.descending, m_pageSize);
+    }
+    end.last = last;
+    if (!m_status) {
+        emit readFailed(m_status);
+        return false;
+    }
+    return true;
 }
 
 void BrowseModel::replaceRows(std::vector<Row> rows, bool atStart, bool atEnd)
@@ -95,7 +106,7 @@ void BrowseModel::replaceRows(std::vector<Row> rows, bool atStart, bool atEnd)
 qint64 BrowseModel::total()
 {
     if (m_total < 0) {
-        ViewQuery q = query();
+        ViewQuery q = m_view.query();
         q.limit = -1;
         qint64 n = 0;
         m_status = m_file.count(q, n);
@@ -115,12 +126,12 @@ double BrowseModel::fractionBefore(int row)
     if (m_firstIndex < 0) {
         // Counted once per refill; the rows held follow each other in the
         // order, so the others are known from their place among them.
-        const Record& first = m_rows.front().record;
-        ViewQuery q = query();
+        const Record& first = m_rows.front().row.primary();
+        ViewQuery q = m_view.query();
         q.limit = -1;
         q.descending = true;
         q.start = ViewQuery::Start::After;
-        q.startValues = keyValues(first);
+        q.startValues = m_view.keyValues(first);
         q.startPosition = first.position();
         qint64 before = 0;
         m_status = m_file.count(q, before);
@@ -141,7 +152,7 @@ int BrowseModel::resetAtFraction(double fraction)
         return resetAtEnd();
     // The row n places from the start, then the page from it and the one
     // before it, as a locator would.
-    ViewQuery q = query();
+    ViewQuery q = m_view.query();
     q.limit = 1;
     q.offset = n;
     Record row(m_file.layout());
@@ -161,52 +172,59 @@ int BrowseModel::resetAtFraction(double fraction)
 int BrowseModel::resetToStart()
 {
     std::vector<Row> rows;
-    const ViewQuery q = query();
-    read(q, rows);
-    const bool end = int(rows.size()) < m_pageSize;
-    replaceRows(std::move(rows), true, end);
+    View::PageEnd end;
+    const bool ok = read(page(), rows, end);
+    m_head.reset();
+    m_tail = end.last;
+    replaceRows(std::move(rows), true, !ok || end.primaries < m_pageSize);
     return m_rows.empty() ? -1 : 0;
 }
 
 int BrowseModel::resetAtEnd()
 {
     std::vector<Row> rows;
-    ViewQuery q = query();
-    q.descending = true;
-    read(q, rows);
-    const bool start = int(rows.size()) < m_pageSize;
+    View::Page p = page();
+    p.descending = true;
+    View::PageEnd end;
+    const bool ok = read(p, rows, end);
     std::reverse(rows.begin(), rows.end());
-    replaceRows(std::move(rows), start, true);
+    m_head = end.last;
+    m_tail.reset();
+    replaceRows(std::move(rows), !ok || end.primaries < m_pageSize, true);
     return int(m_rows.size()) - 1;
+}
+
+int BrowseModel::resetFrom(const View::Page& p)
+{
+    std::vector<Row> rows;
+    View::PageEnd end;
+    if (!read(p, rows, end)) {
+        replaceRows({}, true, true);
+        return -1;
+    }
+    if (rows.empty())
+        return resetAtEnd();
+    m_head = rows.front().row.primary();
+    m_tail = end.last;
+    replaceRows(std::move(rows), false, end.primaries < m_pageSize);
+    return fetchBefore();
 }
 
 int BrowseModel::resetAt(const std::vector<QVariant>& leading)
 {
-    ViewQuery q = query();
-    q.start = ViewQuery::Start::AtOrAfter;
-    q.startValues = leading;
-    std::vector<Row> rows;
-    read(q, rows);
-    if (rows.empty())
-        return resetAtEnd();
-    const bool end = int(rows.size()) < m_pageSize;
-    replaceRows(std::move(rows), false, end);
-    return fetchBefore();
+    View::Page p = page();
+    p.start = ViewQuery::Start::AtOrAfter;
+    p.values = leading;
+    return resetFrom(p);
 }
 
 int BrowseModel::resetOnRecord(const Record& record)
 {
-    ViewQuery q = query();
-    q.start = ViewQuery::Start::After;
-    q.startValues = keyValues(record);
-    q.startPosition = record.position() - 1;
-    std::vector<Row> rows;
-    read(q, rows);
-    if (rows.empty())
-        return resetAtEnd();
-    const bool end = int(rows.size()) < m_pageSize;
-    replaceRows(std::move(rows), false, end);
-    return fetchBefore();
+    View::Page p = page();
+    p.start = ViewQuery::Start::After;
+    p.values = m_view.keyValues(record);
+    p.position = record.position() - 1;
+    return resetFrom(p);
 }
 
 bool BrowseModel::canFetchMore(const QModelIndex& parent) const
@@ -218,15 +236,17 @@ void BrowseModel::fetchMore(const QModelIndex& parent)
 {
     if (parent.isValid() || m_atEnd || m_busy)
         return;
-    ViewQuery q = query();
-    if (!m_rows.empty()) {
-        q.start = ViewQuery::Start::After;
-        q.startValues = keyValues(m_rows.back().record);
-        q.startPosition = m_rows.back().record.position();
-    }
+    View::Page p = page();
+    if (m_tail)
+        p = m_view.after(*m_tail, false, m_pageSize);
+    else if (!m_rows.empty())
+        p = m_view.after(m_rows.back().row.primary(), false, m_pageSize);
     std::vector<Row> rows;
-    read(q, rows);
-    m_atEnd = int(rows.size()) < m_pageSize;
+    View::PageEnd end;
+    const bool ok = read(p, rows, end);
+    m_atEnd = !ok || end.primaries < m_pageSize;
+    if (end.last)
+        m_tail = end.last;
     if (!rows.empty()) {
         const int first = rowCount();
         const Busy busy(m_busy);
@@ -242,16 +262,18 @@ int BrowseModel::fetchBefore()
 {
     if (m_atStart || m_busy)
         return 0;
-    ViewQuery q = query();
-    q.descending = true;
-    if (!m_rows.empty()) {
-        q.start = ViewQuery::Start::After;
-        q.startValues = keyValues(m_rows.front().record);
-        q.startPosition = m_rows.front().record.position();
-    }
+    View::Page p = page();
+    p.descending = true;
+    if (m_head)
+        p = m_view.after(*m_head, true, m_pageSize);
+    else if (!m_rows.empty())
+        p = m_view.after(m_rows.front().row.primary(), true, m_pageSize);
     std::vector<Row> rows;
-    read(q, rows);
-    m_atStart = int(rows.size()) < m_pageSize;
+    View::PageEnd end;
+    const bool ok = read(p, rows, end);
+    m_atStart = !ok || end.primaries < m_pageSize;
+    if (end.last)
+        m_head = end.last;
     const int n = int(rows.size());
     if (n > 0) {
         {
@@ -286,6 +308,7 @@ void BrowseModel::trimFront()
         m_atStart = false;
         if (m_firstIndex >= 0)
             m_firstIndex += drop;
+        m_head = m_rows.front().row.primary();
         endRemoveRows();
     }
     emit shiftedTop(drop);
@@ -300,13 +323,14 @@ void BrowseModel::trimBack()
     beginRemoveRows({}, rowCount() - drop, rowCount() - 1);
     m_rows.erase(m_rows.end() - drop, m_rows.end());
     m_atEnd = false;
+    m_tail = m_rows.back().row.primary();
     endRemoveRows();
 }
 
 int BrowseModel::rowOfPosition(qint64 position) const
 {
     for (size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].record.position() == position)
+        if (m_rows[i].row.primary().position() == position)
             return int(i);
     return -1;
 }
@@ -330,7 +354,13 @@ QVariant BrowseModel::data(const QModelIndex& index, int role) const
         return m_rows[index.row()].cells.value(index.column());
     case Qt::TextAlignmentRole:
         return int(m_columns[index.column()].alignment | Qt::AlignVCenter);
+    case Qt::DecorationRole:
+        if (index.column() == iconColumn() && !m_rows[index.row()].icon.isNull())
+            return m_rows[index.row()].icon;
+        return {};
     case Qt::BackgroundRole:
+        if (m_rows[index.row()].colour)
+            return *m_rows[index.row()].colour;
         if (m_colours == RowColours::Alternating)
             return index.row() % 2 == 0 ? m_odd : QColor(Qt::white);
         return {};
@@ -345,4 +375,12 @@ QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int r
         section < columnCount())
         return m_columns[section].header;
     return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+int BrowseModel::iconColumn() const
+{
+    for (size_t c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].width > 0)
+            return int(c);
+    return 0;
 }

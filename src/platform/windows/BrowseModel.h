@@ -1,32 +1,36 @@
 #pragma once
 
-#include "platform/files/FileManager.h"
+#include "platform/files/View.h"
 #include "platform/values/Picture.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QIcon>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
 
-// One column of a list: a field shown through its picture, or a value the
-// register computes from the row (a joined description, a sum ...).
+// One column of a list: a field of one of the view's files, shown through
+// its picture. A joined file's field (a staff member's name beside the
+// computer) is read with the row, not looked up per cell.
 struct BrowseColumn
 {
     QString header;
-    std::optional<FieldRef> field; // none for a computed column
+    FieldRef field;
     QString picture = QStringLiteral("@s20");
     int width = 40; // dialog units; 0 hides the column
     Qt::Alignment alignment = Qt::AlignLeft;
-    std::function<QString(const Record&)> compute;
+    int source = 0; // the view's file: 0 the primary, n its n-th join
 };
 
-// The rows of a browse or select list over one file, read in the order of
-// one key a page at a time. Only a window of rows around what is shown is
-// held: pages are read after the last row (fetchMore) or before the first
-// (fetchBefore) from the key values of that row, never by counting rows
-// from the start, and pages far from the current ones are let go.
+// The rows of a browse or select list over a view (one file, its order and
+// filter, its joins), read a page at a time. Only a window of rows around
+// what is shown is held: pages are read after the last row (fetchMore) or
+// before the first (fetchBefore) from the key values of that row, never by
+// counting rows from the start, and pages far from the current ones are let
+// go. A read that fails keeps the rows that were read, stops further reads
+// in that direction and emits readFailed.
 class BrowseModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -37,16 +41,22 @@ public:
 
     FileManager& file() { return m_file; }
     const std::vector<BrowseColumn>& columns() const { return m_columns; }
+    // The view the rows come from; its joins are added before the first reset.
+    View& view() { return m_view; }
 
-    // The order; -1 is file order. Takes effect at the next reset.
-    void setKey(std::optional<KeyRef> key) { m_key = key; }
-    std::optional<KeyRef> key() const { return m_key; }
+    // The order; none is file order. Takes effect at the next reset.
+    void setKey(std::optional<KeyRef> key) { m_view.setOrder(key); }
+    std::optional<KeyRef> key() const { return m_view.order(); }
     // A structured filter; values are bound, never written into SQL.
-    void setFilter(const Filter& filter) { m_filter = filter; }
-    const Filter& filter() const { return m_filter; }
+    void setFilter(const Filter& filter) { m_view.setFilter(filter); }
+    const Filter& filter() const { return m_view.filter(); }
     // Limits the rows to those whose leading key components equal `values`.
-    void setRange(std::vector<QVariant> values) { m_range = std::move(values); }
+    void setRange(std::vector<QVariant> values) { m_view.setRange(std::move(values)); }
     void setRowColours(RowColours colours, QColor odd = QColor(208, 208, 255));
+    // A row's own background (a rule on its values), over the alternating colours.
+    void setRowColour(std::function<std::optional<QColor>(const View::Row&)> rule);
+    // The icon shown in the first visible column of each row.
+    void setRowIcon(std::function<QIcon(const View::Row&)> rule);
     void setPageSize(int rows) { m_pageSize = rows; }
     int pageSize() const { return m_pageSize; }
     // The most rows held at once; more are let go a page at a time.
@@ -75,7 +85,8 @@ public:
     bool isEmpty() const { return m_rows.empty(); }
     Status lastStatus() const { return m_status; }
 
-    const Record& recordAt(int row) const { return m_rows.at(row).record; }
+    const Record& recordAt(int row) const { return m_rows.at(row).row.primary(); }
+    const View::Row& rowAt(int row) const { return m_rows.at(row).row; }
     int rowOfPosition(qint64 position) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -88,6 +99,8 @@ signals:
     // Rows were let go at the top (or came in at the top, negative): the
     // view moves its scroll position by as much to stay on what it shows.
     void shiftedTop(int rows);
+    // A read failed; the rows read before it stay.
+    void readFailed(const Status& status);
 
 private:
     // Set while the model announces a change: a listener that asks for more
@@ -100,15 +113,19 @@ private:
     };
     struct Row
     {
-        Record record;
+        View::Row row;
         QStringList cells;
+        std::optional<QColor> colour;
+        QIcon icon;
     };
 
-    ViewQuery query() const;
-    std::vector<QVariant> keyValues(const Record& record) const;
-    // Reads up to `limit` rows of `q` into `into`.
-    bool read(const ViewQuery& q, std::vector<Row>& into);
-    Row makeRow(const Record& record) const;
+    // Reads a page into `into`; false (with readFailed) when the read fails.
+    bool read(const View::Page& page, std::vector<Row>& into, View::PageEnd& end);
+    View::Page page() const;
+    int resetFrom(const View::Page& page);
+    // The first visible column, which carries the row's icon.
+    int iconColumn() const;
+    Row makeRow(View::Row row) const;
     void replaceRows(std::vector<Row> rows, bool atStart, bool atEnd);
     void trimFront();
     void trimBack();
@@ -116,11 +133,15 @@ private:
     qint64 total();
 
     FileManager& m_file;
+    View m_view;
     std::vector<BrowseColumn> m_columns;
     std::vector<Picture> m_pictures;
-    std::optional<KeyRef> m_key;
-    Filter m_filter;
-    std::vector<QVariant> m_range;
+    std::function<std::optional<QColor>(const View::Row&)> m_rowColour;
+    std::function<QIcon(const View::Row&)> m_rowIcon;
+    // The first and last primary records read: an inner join may have given
+    // them no row, and the next pages start beyond them.
+    std::optional<Record> m_head;
+    std::optional<Record> m_tail;
     RowColours m_colours = RowColours::None;
     QColor m_odd;
     int m_pageSize = 100;

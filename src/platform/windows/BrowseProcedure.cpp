@@ -43,6 +43,12 @@ QCoro::Task<bool> BrowseProcedure::InitFiles()
     if (!opened)
         co_return false;
     setFilesOpened(true);
+    for (const View::Join& j : m_joins) {
+        const Status joined = co_await j.file->openNowAsync();
+        ++m_joinsOpen; // counted also when it fails
+        if (!joined)
+            co_return false;
+    }
     co_return co_await openFilesAsync();
 }
 
@@ -58,8 +64,11 @@ int BrowseProcedure::Init()
         m_changeControl = m_change;
         m_deleteControl = m_delete;
     }
-    if (m_right && !*m_right)
-        m_insertControl = m_changeControl = m_deleteControl = nullptr;
+    if (m_right && !*m_right) {
+        m_insertControl = m_deleteControl = nullptr;
+        if (!m_viewWithoutRight)
+            m_changeControl = nullptr;
+    }
     openWindow();
     if (m_orders.empty())
         m_orders.push_back({QString(), file().layout().keyAt(0), std::nullopt, false});
@@ -103,6 +112,10 @@ void BrowseProcedure::buildWindow()
     m_list = new QTableView(body);
     m_model = new BrowseModel(file(), m_columns, m_list);
     m_model->setRowColours(m_colours);
+    for (const View::Join& j : m_joins)
+        m_model->view().addJoin(j);
+    m_model->setRowColour(m_rowColour);
+    m_model->setRowIcon(m_rowIcon);
     m_list->setModel(m_model);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -132,7 +145,7 @@ void BrowseProcedure::buildWindow()
     listRow->addWidget(m_list);
     listRow->addWidget(m_letters);
     layout->addLayout(listRow);
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = m_buttonRow = new QHBoxLayout;
     m_select = StandardButton::make(StandardButton::Select, body);
     m_insert = StandardButton::make(StandardButton::Insert, body);
     m_change = StandardButton::make(StandardButton::Change, body);
@@ -163,6 +176,7 @@ void BrowseProcedure::buildWindow()
             changeRecord();
     });
     connect(m_model, &BrowseModel::shiftedTop, this, &BrowseProcedure::shiftTop);
+    connect(m_model, &BrowseModel::readFailed, this, &BrowseProcedure::showReadError);
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value == 0 && m_model->canFetchBefore())
             m_model->fetchBefore();
@@ -184,14 +198,14 @@ void BrowseProcedure::buildWindow()
         QCoreApplication::sendEvent(m_list, &press);
     });
     connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (!m_headerSort)
+        if (!m_headerSort || m_columns[column].source != 0)
             return;
-        const std::optional<FieldRef> field = m_columns[column].field;
+        const FieldRef field = m_columns[column].field;
         for (int o = 0; o < int(m_orders.size()); ++o) {
-            if (!field || !m_orders[o].key)
+            if (!m_orders[o].key)
                 continue;
             const auto& comps = file().layout().key(*m_orders[o].key).components;
-            if (!comps.empty() && comps.front() == *field) {
+            if (!comps.empty() && comps.front() == field) {
                 m_tabs->setCurrentIndex(o);
                 setSortOrder(o);
                 return;
@@ -208,9 +222,31 @@ void BrowseProcedure::shiftTop(int rows)
     bar->setValue(std::max(0, value));
 }
 
+QPushButton* BrowseProcedure::addButton(const QString& text)
+{
+    auto* button = new QPushButton(text, window());
+    button->setAutoDefault(false);
+    m_buttonRow->insertWidget(m_buttonRow->indexOf(m_delete) + 1, button);
+    return button;
+}
+
+void BrowseProcedure::showReadError(const Status& status)
+{
+    // The list shows what it could read; the driver's own text says why the rest is missing.
+    const MessageArgs args = file().argsFor(status);
+    thread().errors().show(Message{QStringLiteral("Record Retrieval Error"),
+                                   QStringLiteral("An error was experienced reading the records "
+                                                  "of %1.\nError: %2.")
+                                       .arg(args.file, args.errorText),
+                                   MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
+}
+
 void BrowseProcedure::Kill()
 {
     if (m_filesOpen) {
+        for (int j = 0; j < m_joinsOpen; ++j)
+            m_joins[size_t(j)].file->close();
+        m_joinsOpen = 0;
         closeFiles();
         m_relations.close();
         m_filesOpen = false;
@@ -405,7 +441,7 @@ QCoro::Task<> BrowseProcedure::changeRecord()
 {
     if (!allowed(m_changeControl) || !fetchHighlighted(false))
         co_return;
-    co_await Run(1, RecordRequest::Change);
+    co_await Run(1, m_right && !*m_right ? RecordRequest::View : RecordRequest::Change);
     refillOn(file().buffer());
     focusFirstField();
 }

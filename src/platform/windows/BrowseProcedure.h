@@ -9,6 +9,7 @@
 #include <optional>
 
 class LetterScrollBar;
+class QHBoxLayout;
 class QMenu;
 class QPushButton;
 class QTabBar;
@@ -85,6 +86,19 @@ protected:
     void setOpeningSize(int width, int height) { m_openingSize = QSize(width, height); }
     // The register's right, once fetched; nullopt for a list that checks none.
     void setRight(std::optional<bool> granted) { m_right = granted; }
+    // Without the right Change stays and opens the form for viewing only.
+    void setViewWithoutRight(bool on) { m_viewWithoutRight = on; }
+    // A second file read with each row (opened and closed with the list);
+    // its fields are columns whose source is the join's number (1, 2 ...).
+    void addJoin(const View::Join& join) { m_joins.push_back(join); }
+    // A row's own background and icon, decided from its values.
+    void setRowColour(std::function<std::optional<QColor>(const View::Row&)> rule)
+    {
+        m_rowColour = std::move(rule);
+    }
+    void setRowIcon(std::function<QIcon(const View::Row&)> rule) { m_rowIcon = std::move(rule); }
+    // A further button in the button row, after Delete; built with the window.
+    QPushButton* addButton(const QString& text);
     // The form a Run(number, ...) calls.
     virtual ProgramThread::Procedure formProcedure(int number) = 0;
     // Further files to open with the list's (SystemLevels for a rights check)
@@ -121,6 +135,7 @@ private:
     bool fetchHighlighted(bool withBlobs);
     void refillOn(const Record& record);
     void shiftTop(int rows);
+    void showReadError(const Status& status);
 
     RelationManager& m_relations;
     std::vector<BrowseColumn> m_columns;
@@ -131,6 +146,12 @@ private:
     ResizeStrategy m_strategy = ResizeStrategy::Lists;
     QSize m_openingSize;
     std::optional<bool> m_right;
+    bool m_viewWithoutRight = false;
+    std::vector<View::Join> m_joins;
+    int m_joinsOpen = 0; // the joins whose open was counted
+    std::function<std::optional<QColor>(const View::Row&)> m_rowColour;
+    std::function<QIcon(const View::Row&)> m_rowIcon;
+    QHBoxLayout* m_buttonRow = nullptr;
     bool m_selecting = false;
     int m_order = 0;
     std::optional<Record> m_bufferAtOpen;

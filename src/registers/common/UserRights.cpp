@@ -2,14 +2,17 @@
 
 #include "data/ThreadDictionary.h"
 
-bool UserRights::granted(ProgramThread& thread, qint32 userId, dbo_usr_lvl::Field flag)
+const Record& UserRights::row(ProgramThread& thread, qint32 userId)
 {
     FileManager& levels = ThreadDictionary::of(thread).file(FileId::SystemLevels);
     levels.buffer().clear();
-    levels.buffer().setNumber(dbo_usr_lvl::UserID, userId).ignore(); // a qint32 fits the LONG
-    if (!levels.fetch(dbo_usr_lvl::KeyUserID)) {
+    if (!levels.buffer().setNumber(dbo_usr_lvl::UserID, userId) ||
+        !levels.fetch(dbo_usr_lvl::KeyUserID))
         levels.buffer().clear();
-        return false;
-    }
-    return levels.buffer().number(flag) != 0;
+    return levels.buffer();
+}
+
+bool UserRights::granted(ProgramThread& thread, qint32 userId, dbo_usr_lvl::Field flag)
+{
+    return row(thread, userId).number(flag) != 0;
 }

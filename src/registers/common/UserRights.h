@@ -12,4 +12,7 @@ public:
     // Whether `flag` (a field of SystemLevels, such as dbo_usr_lvl::ControlCodes)
     // is non-zero in the row of `userId`.
     static bool granted(ProgramThread& thread, qint32 userId, dbo_usr_lvl::Field flag);
+    // The row of `userId`, cleared (every flag 0) when the user has none;
+    // for rules over several flags (computers and servers for the server class).
+    static const Record& row(ProgramThread& thread, qint32 userId);
 };

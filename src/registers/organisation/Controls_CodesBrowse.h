@@ -1,7 +1,6 @@
 #pragma once
 
-#include "data/Globals.h"
-#include "platform/windows/BrowseProcedure.h"
+#include "registers/common/RegisterList.h"
 
 // The control-codes list: every Code row, by category and code or by code
 // and description. As a browse (Controls_Codes) it lists every row and a new
@@ -9,7 +8,7 @@
 // while the list is empty); as a select list (SelectControls_Codes) it lists
 // and adds rows of one category. Insert, Change and Delete need
 // dbo_usr_lvl:ControlCodes in both.
-class Controls_CodesBrowse : public BrowseProcedure
+class Controls_CodesBrowse : public RegisterList
 {
     Q_OBJECT
 public:
@@ -22,16 +21,11 @@ public:
 
 protected:
     ProgramThread::Procedure formProcedure(int number) override;
-    QCoro::Task<bool> openFilesAsync() override;
-    void closeFiles() override;
-    void orderSet() override;
     void newSelection() override;
 
 private:
-    const Globals& m_globals;
     const bool m_selectList;
     QString m_filter;
-    bool m_levelsOpen = false;
 };
 
 // Started on a thread of its own.

@@ -1,34 +1,22 @@
 #include "registers/organisation/UpdateCodeForm.h"
 
-#include "data/ThreadDictionary.h"
-
-#include <QLabel>
-
-UpdateCodeForm::UpdateCodeForm(ProgramThread& thread, const Globals& globals,
-                               const QString& category)
-    : FormProcedure(thread, QStringLiteral("UpdateCode"), globals.Wallpaper,
-                    ThreadDictionary::of(thread).relations(FileId::Code)),
-      m_category(category)
+FormSpec UpdateCodeSpec(const QString& category)
 {
-}
-
-void UpdateCodeForm::build()
-{
-    setTitle(QStringLiteral("Code Parameters"));
-    setResizeStrategy(ResizeStrategy::ListsAndEntries);
-    addTab(QStringLiteral("Code Parameters"));
-    addEntry(QStringLiteral("Code:"), dbo_cod::Code, QStringLiteral("@s3"));
-    addEntry(QStringLiteral("Code Type:"), dbo_cod::CodeType, QStringLiteral("@s3"));
-    addEntry(QStringLiteral("Description:"), dbo_cod::Description, QStringLiteral("@s35"));
-}
-
-void UpdateCodeForm::PrimeFields()
-{
-    record().setText(dbo_cod::Code, m_category.left(3));
+    return {
+        .procedure = QStringLiteral("UpdateCode"),
+        .title = QStringLiteral("Code Parameters"),
+        .file = FileId::Code,
+        .tabs = {{QStringLiteral("Code Parameters"),
+                  {{QStringLiteral("Code:"), dbo_cod::Code, QStringLiteral("@s3")},
+                   {QStringLiteral("Code Type:"), dbo_cod::CodeType, QStringLiteral("@s3")},
+                   {QStringLiteral("Description:"), dbo_cod::Description,
+                    QStringLiteral("@s35")}}}},
+        .prime = [category = category.left(3)](
+                     RegisterForm& form) { form.record().setText(dbo_cod::Code, category); },
+    };
 }
 
 QCoro::Task<> UpdateCode(ProgramThread& thread, const Globals& globals, QString category)
 {
-    UpdateCodeForm form(thread, globals, category);
-    co_await form.Run();
+    co_await runForm(thread, globals, UpdateCodeSpec(category));
 }

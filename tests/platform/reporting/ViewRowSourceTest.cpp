@@ -2,7 +2,9 @@
 
 #include "TestFolder.h"
 #include "platform/files/ScriptedMessageBoxes.h"
+#include "platform/reporting/ProcessManager.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
@@ -106,11 +108,45 @@ TEST_F(ViewFixture, JoinsGiveARowPerRelatedRecord)
     add(items, "pen", 1);
     add(items, "cup", 1);
 
+    View::Join join;
+    join.file = &items;
+    join.key = ItemKey::KeyOwner;
+    join.links = {{Owner::ID, Item::OwnerID}};
     ViewRowSource outer(owners, OwnerKey::KeyName);
-    outer.setJoin({&items, ItemKey::KeyOwner, {{Owner::ID, Item::OwnerID}}, true});
+    outer.view().addJoin(join);
     EXPECT_EQ(rows(outer, true), QStringList({"ann/pen", "ann/cup", "bob/"}));
 
+    join.kind = View::Join::Kind::Inner;
     ViewRowSource inner(owners, OwnerKey::KeyName);
-    inner.setJoin({&items, ItemKey::KeyOwner, {{Owner::ID, Item::OwnerID}}, false});
+    inner.view().addJoin(join);
     EXPECT_EQ(rows(inner, true), QStringList({"ann/pen", "ann/cup"}));
+}
+
+TEST_F(ViewFixture, AReadThatFailsAfterTheCountFailsTheReport)
+{
+    for (int i = 0; i < 300; ++i)
+        add(owners, QString("o%1").arg(i, 3, 10, QChar('0')));
+    add(items, "pen", 250);
+    // The count reads only the owners; the related lookup is what fails.
+    View::Join join;
+    join.file = &items;
+    join.key = ItemKey::KeyOwner;
+    join.links = {{Owner::ID, Item::OwnerID}};
+    join.firstOnly = true;
+    join.filter = Filter::equal(FieldRef::at(ItemFile, 42), 1);
+    ViewRowSource source(owners, OwnerKey::KeyName);
+    source.view().addJoin(join);
+    ProcessManager run(source);
+    QSignalSpy finished(&run, &ProcessManager::finished);
+    run.start(true); // paused: the test drives the slices
+    run.resume();
+    run.timer().stop();
+    for (int slice = 0; slice < 1000 && run.processSlice(); ++slice) {
+    }
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.first().first().value<ProcessManager::Outcome>(),
+              ProcessManager::Outcome::Failed);
+    EXPECT_TRUE(source.failed());
+    EXPECT_EQ(source.lastStatus().code(), ErrorCode::EntryNotFound);
+    EXPECT_EQ(owners.openCount(), 0) << "the failed pass closes its files";
 }

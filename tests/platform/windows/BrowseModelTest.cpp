@@ -27,13 +27,11 @@ struct BrowseModelTest : ::testing::Test, DataFixture
     std::unique_ptr<BrowseModel> model(int pageSize, int maxRows = 1000)
     {
         auto m = std::make_unique<BrowseModel>(
-            codes,
-            std::vector<BrowseColumn>{
-                {"Id", dbo_cod::CodeID, "@n-14", 10, Qt::AlignRight, {}},
-                {"Code", dbo_cod::Code, "@s3", 10, Qt::AlignLeft, {}},
-                {"Pair", std::nullopt, "@s10", 10, Qt::AlignLeft,
-                 [](const Record& r) { return r.text(dbo_cod::Code) + r.text(dbo_cod::CodeType); }},
-            });
+            codes, std::vector<BrowseColumn>{
+                       {"Id", dbo_cod::CodeID, "@n-14", 10, Qt::AlignRight, 0},
+                       {"Code", dbo_cod::Code, "@s3", 10, Qt::AlignLeft, 0},
+                       {"Description", dbo_cod::Description, "@s35", 10, Qt::AlignLeft, 0},
+                   });
         m->setKey(dbo_cod::KeyCode_Type);
         m->setPageSize(pageSize);
         m->setMaxRows(maxRows);
@@ -75,7 +73,7 @@ TEST_F(BrowseModelTest, PagesFollowTheKeyWithoutGapsOrRepeats)
         m->fetchMore();
     EXPECT_EQ(inserted.count(), 4);
     EXPECT_EQ(ids(*m), expected());
-    EXPECT_EQ(m->index(0, 2).data().toString(), "A0");
+    EXPECT_EQ(m->index(0, 2).data().toString(), "row 0");
 }
 
 TEST_F(BrowseModelTest, LocatorStartsMidFileAndPagesBackToTheStart)
@@ -196,6 +194,120 @@ TEST_F(BrowseModelTest, RowColoursByPositionAmongTheLoadedRows)
     const QColor expected[] = {QColor(208, 208, 255), Qt::white, QColor(208, 208, 255), Qt::white};
     for (int r = 0; r < 4; ++r)
         EXPECT_EQ(m->index(r, 1).data(Qt::BackgroundRole).value<QColor>(), expected[r]) << r;
+}
+
+struct JoinedListTest : BrowseModelTest
+{
+    FileManager& computers = file(FileId::Computers);
+    FileManager& staff = file(FileId::Staff);
+
+    qint64 computer(const QString& name)
+    {
+        return add(FileId::Computers, [&](Record& r) { r.setText(dbo_comps::Comp_ID, name); });
+    }
+    void member(const QString& name, qint64 computerId)
+    {
+        add(FileId::Staff, [&](Record& r) {
+            r.setText(dbo_sta::FirstName, name);
+            EXPECT_TRUE(r.setNumber(dbo_sta::ComputerID, computerId));
+        });
+    }
+    std::unique_ptr<BrowseModel> list(View::Join::Kind kind, int pageSize = 10)
+    {
+        auto m = std::make_unique<BrowseModel>(
+            computers, std::vector<BrowseColumn>{
+                           {"Computer", dbo_comps::Comp_ID, "@s20", 10, Qt::AlignLeft, 0},
+                           {"User", dbo_sta::FirstName, "@s20", 10, Qt::AlignLeft, 1},
+                       });
+        View::Join j;
+        j.file = &staff;
+        j.key = dbo_sta::KeyFirstName;
+        j.links = {{dbo_comps::ComputerID, dbo_sta::ComputerID}};
+        j.kind = kind;
+        j.firstOnly = true;
+        m->view().addJoin(j);
+        m->setKey(dbo_comps::KeyComp_ID);
+        m->setPageSize(pageSize);
+        return m;
+    }
+    static QStringList cells(const BrowseModel& m)
+    {
+        QStringList out;
+        for (int r = 0; r < m.rowCount(); ++r)
+            out << m.index(r, 0).data().toString() + "/" + m.index(r, 1).data().toString();
+        return out;
+    }
+};
+
+TEST_F(JoinedListTest, ASecondFileIsReadWithEachRow)
+{
+    const qint64 pc1 = computer("PC1");
+    computer("PC2");
+    member("Zoe", pc1);
+    member("Adam", pc1);
+    auto m = list(View::Join::Kind::Outer);
+    QAbstractItemModelTester tester(m.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    m->resetToStart();
+    EXPECT_EQ(cells(*m), (QStringList{"PC1/Adam", "PC2/"}))
+        << "a computer shared by two staff members is listed once";
+    EXPECT_EQ(m->rowAt(0).records.at(1).text(dbo_sta::FirstName), "Adam");
+}
+
+TEST_F(JoinedListTest, PagesThatAnInnerJoinEmptiesAreReadPast)
+{
+    for (int i = 0; i < 25; ++i)
+        computer(QString("A%1").arg(i, 2, 10, QChar('0')));
+    member("Zoe", computer("Z1"));
+    for (int i = 0; i < 25; ++i)
+        computer(QString("B%1").arg(i, 2, 10, QChar('0')));
+    member("Max", computer("Z2"));
+    auto m = list(View::Join::Kind::Inner, 5);
+    QAbstractItemModelTester tester(m.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    m->resetToStart();
+    int fetches = 0;
+    while (m->canFetchMore() && ++fetches < 100)
+        m->fetchMore();
+    EXPECT_EQ(cells(*m), (QStringList{"Z1/Zoe", "Z2/Max"}));
+    EXPECT_EQ(m->recordAt(m->resetAtEnd()).text(dbo_comps::Comp_ID), "Z2");
+    while (m->canFetchBefore() && ++fetches < 200)
+        m->fetchBefore();
+    EXPECT_EQ(cells(*m), (QStringList{"Z1/Zoe", "Z2/Max"}));
+    EXPECT_LT(fetches, 100);
+}
+
+TEST_F(BrowseModelTest, AFailedReadIsSignalledWithTheDriversError)
+{
+    addCodes(3);
+    auto m = model(10);
+    QSignalSpy failed(m.get(), &BrowseModel::readFailed);
+    m->setFilter(Filter::equal(FieldRef::at(codes.layout().file, 99), 1));
+    EXPECT_EQ(m->resetToStart(), -1);
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.first().first().value<Status>().code(), ErrorCode::EntryNotFound);
+    EXPECT_EQ(m->lastStatus().code(), ErrorCode::EntryNotFound);
+    EXPECT_FALSE(m->canFetchMore()) << "no retry loop on a failing read";
+}
+
+TEST_F(BrowseModelTest, RowRulesColourAndMarkRowsByTheirValues)
+{
+    addCodes(3);
+    auto m = model(10);
+    const QIcon mark = QIcon::fromTheme("computer", QIcon(QPixmap(4, 4)));
+    m->setRowColour([](const View::Row& r) -> std::optional<QColor> {
+        if (r.primary().text(dbo_cod::Code) == "B")
+            return QColor(Qt::red);
+        return std::nullopt;
+    });
+    m->setRowIcon([&](const View::Row& r) {
+        return r.primary().text(dbo_cod::Code) == "A" ? mark : QIcon();
+    });
+    m->setRowColours(BrowseModel::RowColours::Alternating);
+    m->resetToStart();
+    EXPECT_EQ(m->index(0, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(208, 208, 255));
+    EXPECT_EQ(m->index(1, 1).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(m->index(0, 0).data(Qt::DecorationRole).isNull());
+    EXPECT_TRUE(m->index(0, 1).data(Qt::DecorationRole).isNull()) << "one icon per row";
+    EXPECT_TRUE(m->index(1, 0).data(Qt::DecorationRole).isNull());
 }
 
 } // namespace

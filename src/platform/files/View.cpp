@@ -1,0 +1,193 @@
+#include "platform/files/View.h"
+
+#include <algorithm>
+
+namespace {
+
+// A link that holds nothing relates to nothing: optional keys leave such
+// records out, and a blank id must not join every record with a blank id.
+bool isBlank(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return value.toString().trimmed().isEmpty();
+    return value.toLongLong() == 0;
+}
+
+constexpr int CountPage = 500;
+
+} // namespace
+
+View::View(FileManager& primary, std::optional<KeyRef> order, Filter filter)
+    : m_primary(primary), m_order(order), m_filter(std::move(filter))
+{
+}
+
+Status View::open()
+{
+    Status s = m_primary.open();
+    for (const Join& j : m_joins)
+        if (Status js = j.file->open(); s && !js)
+            s = js;
+    return s;
+}
+
+void View::close()
+{
+    for (const Join& j : m_joins)
+        j.file->close();
+    m_primary.close();
+}
+
+ViewQuery View::query() const
+{
+    ViewQuery q;
+    q.key = m_order;
+    q.filter = m_filter;
+    if (m_order) {
+        const auto& comps = m_primary.layout().key(*m_order).components;
+        for (size_t i = 0; i < m_range.size() && i < comps.size(); ++i)
+            q.filter = q.filter && Filter::equal(comps[i], m_range[i]);
+    }
+    return q;
+}
+
+std::vector<QVariant> View::keyValues(const Record& primary) const
+{
+    std::vector<QVariant> values;
+    if (m_order)
+        for (FieldRef c : m_primary.layout().key(*m_order).components)
+            values.push_back(primary.value(c));
+    return values;
+}
+
+View::Page View::after(const Record& primary, bool descending, int limit) const
+{
+    Page p;
+    p.start = ViewQuery::Start::After;
+    p.values = keyValues(primary);
+    p.position = primary.position();
+    p.descending = descending;
+    p.limit = limit;
+    return p;
+}
+
+Status View::read(const Page& page, std::vector<Row>& rows, PageEnd* end) const
+{
+    ViewQuery q = query();
+    q.start = page.start;
+    q.startValues = page.values;
+    q.startPosition = page.position;
+    q.descending = page.descending;
+    q.limit = page.limit;
+    q.withBlobs = page.withBlobs;
+    std::vector<Record> primaries;
+    Record record(m_primary.layout());
+    if (Status s = m_primary.select(q, record,
+                                    [&] {
+                                        primaries.push_back(record);
+                                        return true;
+                                    });
+        !s)
+        return s;
+    if (end) {
+        end->primaries = int(primaries.size());
+        if (!primaries.empty())
+            end->last = primaries.back();
+    }
+    for (Record& p : primaries) {
+        const size_t first = rows.size();
+        Row row;
+        row.records.push_back(std::move(p));
+        if (Status s = expand(std::move(row), 0, rows); !s)
+            return s;
+        if (page.descending)
+            std::reverse(rows.begin() + qsizetype(first), rows.end());
+    }
+    return {};
+}
+
+Status View::related(const Join& join, const Row& row, std::vector<Record>& found) const
+{
+    const Record& from = row.records.at(join.from);
+    std::vector<Filter> parts;
+    bool blank = true;
+    for (const auto& [fromField, relatedField] : join.links) {
+        const QVariant value = from.value(fromField);
+        blank = blank && isBlank(value);
+        parts.push_back(Filter::equal(relatedField, value));
+    }
+    if (blank)
+        return {};
+    ViewQuery q;
+    q.key = join.key;
+    q.filter = Filter::all(std::move(parts)) && join.filter;
+    q.limit = join.firstOnly ? 1 : -1;
+    Record record(join.file->layout());
+    return join.file->select(q, record, [&] {
+        found.push_back(record);
+        return true;
+    });
+}
+
+Status View::expand(Row row, size_t join, std::vector<Row>& rows) const
+{
+    if (join == m_joins.size()) {
+        rows.push_back(std::move(row));
+        return {};
+    }
+    const Join& j = m_joins[join];
+    std::vector<Record> found;
+    if (Status s = related(j, row, found); !s)
+        return s;
+    if (found.empty()) {
+        if (j.kind == Join::Kind::Inner)
+            return {};
+        Record none(j.file->layout());
+        found.push_back(std::move(none));
+    }
+    for (size_t i = 0; i < found.size(); ++i) {
+        Row next = i + 1 < found.size() ? row : std::move(row);
+        next.records.push_back(std::move(found[i]));
+        if (Status s = expand(std::move(next), join + 1, rows); !s)
+            return s;
+    }
+    return {};
+}
+
+bool View::joinsKeepCount() const
+{
+    return std::all_of(m_joins.begin(), m_joins.end(),
+                       [](const Join& j) { return j.kind == Join::Kind::Outer && j.firstOnly; });
+}
+
+Status View::count(qint64& rows) const
+{
+    rows = 0;
+    if (joinsKeepCount())
+        return m_primary.count(query(), rows);
+    // Joins that drop or repeat records are counted by reading the view.
+    Page page;
+    page.limit = CountPage;
+    for (;;) {
+        std::vector<Row> got;
+        PageEnd end;
+        if (Status s = read(page, got, &end); !s)
+            return s;
+        rows += qint64(got.size());
+        if (end.primaries < CountPage || !end.last)
+            return {};
+        page = after(*end.last, false, CountPage);
+    }
+}
+
+Status View::sum(FieldRef field, Decimal& total) const
+{
+    return m_primary.sum(query(), field, total);
+}
+
+void View::load(const Row& row) const
+{
+    m_primary.buffer() = row.records.front();
+    for (size_t i = 0; i < m_joins.size() && i + 1 < row.records.size(); ++i)
+        m_joins[i].file->buffer() = row.records[i + 1];
+}

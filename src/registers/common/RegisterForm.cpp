@@ -1,0 +1,196 @@
+#include "registers/common/RegisterForm.h"
+
+#include "data/ThreadDictionary.h"
+#include "registers/common/UserRights.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+RegisterForm::RegisterForm(ProgramThread& thread, const Globals& globals, FormSpec spec)
+    : FormProcedure(thread, spec.procedure, globals.Wallpaper,
+                    ThreadDictionary::of(thread).relations(spec.file)),
+      m_globals(globals), m_spec(std::move(spec))
+{
+}
+
+QCoro::Task<bool> RegisterForm::openFilesAsync()
+{
+    if (!m_spec.right.any())
+        co_return true;
+    RelationManager& levels = ThreadDictionary::of(thread()).relations(FileId::SystemLevels);
+    const Status opened = co_await levels.openAsync();
+    // Counted also when it fails: closeFiles() undoes it either way.
+    m_levelsOpen = true;
+    if (!opened)
+        co_return false;
+    if (!m_spec.right.grantedBy(UserRights::row(thread(), m_globals.UserID)))
+        changeToView();
+    co_return true;
+}
+
+void RegisterForm::closeFiles()
+{
+    if (m_levelsOpen)
+        ThreadDictionary::of(thread()).relations(FileId::SystemLevels).close();
+    m_levelsOpen = false;
+}
+
+void RegisterForm::build()
+{
+    setTitle(m_spec.title);
+    setResizeStrategy(m_spec.resize);
+    for (const TabSpec& tab : m_spec.tabs) {
+        if (!tab.caption.isEmpty())
+            addTab(tab.caption);
+        for (const FieldSpec& f : tab.fields)
+            addField(f);
+    }
+}
+
+QStringList RegisterForm::readChoices(const ChoicesSpec& choices, std::vector<Record>& rows)
+{
+    FileManager& source = ThreadDictionary::of(thread()).file(choices.file);
+    QStringList texts;
+    if (!source.open())
+        return texts;
+    ViewQuery q;
+    q.key = choices.key;
+    q.filter = choices.filter;
+    Record row(source.layout());
+    const Status s = source.select(q, row, [&] {
+        rows.push_back(row);
+        texts << row.text(choices.shown);
+        return true;
+    });
+    if (!s)
+        thread().errors().show(Message{QStringLiteral("Record Retrieval Error"),
+                                       QStringLiteral("An error was experienced reading the "
+                                                      "records of %1.\nError: %2.")
+                                           .arg(source.fileName(), s.errorText()),
+                                       MessageIcon::Exclamation, MessageButton::Ok,
+                                       MessageButton::Ok});
+    source.close();
+    return texts;
+}
+
+void RegisterForm::addField(const FieldSpec& f)
+{
+    QWidget* control = nullptr;
+    switch (f.kind) {
+    case FieldSpec::Kind::Entry:
+        if (f.lookup) {
+            // The look-up's button sits beside its entry, in the entry's row.
+            auto* entry = new QLineEdit;
+            auto* row = new QWidget;
+            auto* layout = new QHBoxLayout(row);
+            layout->setContentsMargins(0, 0, 0, 0);
+            auto* button = new QPushButton(QStringLiteral("..."), row);
+            button->setAutoDefault(false);
+            layout->addWidget(entry);
+            layout->addWidget(button);
+            addRow(f.prompt, row);
+            addBinding(FieldBinding::entry(entry, f.field, Picture::of(f.picture)), f.history);
+            const int number = *f.lookup;
+            m_lookupButtons.emplace_back(number, button);
+            connect(button, &QPushButton::clicked, this, [this, number] { Run(number); });
+            control = entry;
+        } else {
+            control = addEntry(f.prompt, f.field, f.picture, f.history);
+        }
+        break;
+    case FieldSpec::Kind::Password:
+        control = addPasswordEntry(f.prompt, f.field, f.picture);
+        break;
+    case FieldSpec::Kind::DisplayOnly:
+        addDisplay(f.prompt, f.field, f.picture);
+        return;
+    case FieldSpec::Kind::CheckBox:
+        control = addCheckBox(f.prompt, f.field);
+        break;
+    case FieldSpec::Kind::DropList: {
+        std::vector<Record> rows;
+        const QStringList texts = f.choices ? readChoices(*f.choices, rows) : QStringList();
+        QComboBox* box = addDropList(f.prompt, f.field, texts, f.history);
+        control = box;
+        if (f.choices && !f.choices->copy.empty()) {
+            const size_t index = m_choiceRows.size();
+            m_choiceRows.push_back(std::move(rows));
+            const auto copy = f.choices->copy;
+            connect(box, &QComboBox::activated, this, [this, index, copy](int chosen) {
+                if (chosen < 0 || chosen >= int(m_choiceRows[index].size()))
+                    return;
+                const Record& from = m_choiceRows[index][size_t(chosen)];
+                for (const auto& [fromField, toField] : copy)
+                    if (!record().setValue(toField, from.value(fromField)))
+                        return;
+            });
+        }
+        break;
+    }
+    }
+    if (f.readOnly)
+        for (const FieldBinding& b : bindings())
+            if (b.control() == control)
+                b.setReadOnly(true);
+}
+
+QPushButton* RegisterForm::lookupButton(int number) const
+{
+    for (const auto& [n, button] : m_lookupButtons)
+        if (n == number)
+            return button;
+    return nullptr;
+}
+
+QCoro::Task<quint8> RegisterForm::Run(int number)
+{
+    if (number < 1 || number > int(m_spec.lookups.size()) || isWaiting() || isEnding())
+        co_return quint8(RequestResult::Cancelled);
+    const LookupSpec lookup = m_spec.lookups[size_t(number - 1)];
+    // What the user typed so far is kept, and the copies start from it.
+    takeAll(record(), false);
+    Record& target = ThreadDictionary::of(thread()).buffer(lookup.file);
+    for (const auto& [from, to] : lookup.before)
+        if (!target.setValue(to, record().value(from)))
+            co_return quint8(RequestResult::Cancelled);
+    const Globals& globals = m_globals;
+    ProgramThread::Procedure list = [procedure = lookup.procedure, &globals](ProgramThread& t) {
+        return procedure(t, globals);
+    };
+    const quint8 result = co_await call(RecordRequest::Select, std::move(list));
+    if (RequestResult(result) == RequestResult::Completed)
+        for (const auto& [from, to] : lookup.after)
+            if (!record().setValue(to, target.value(from)))
+                break;
+    displayAll();
+    focusFirstField();
+    co_return result;
+}
+
+void RegisterForm::PrimeFields()
+{
+    if (m_spec.prime)
+        m_spec.prime(*this);
+}
+
+bool RegisterForm::validate()
+{
+    return m_spec.validate ? m_spec.validate(*this) : true;
+}
+
+QCoro::Task<> runForm(ProgramThread& thread, const Globals& globals, FormSpec spec)
+{
+    RegisterForm form(thread, globals, std::move(spec));
+    co_await form.Run();
+}
+
+RegisterProcedure formOf(FormSpec spec)
+{
+    return [spec](ProgramThread& thread, const Globals& globals) {
+        return runForm(thread, globals, spec);
+    };
+}

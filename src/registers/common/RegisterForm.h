@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/windows/FormProcedure.h"
+#include "registers/common/RegisterSpec.h"
+
+class QComboBox;
+
+// A form run from its description: tabs of fields with pictures, drop lists
+// filled from a file, look-ups through Run(number), a right that turns a
+// change into a view, and the description's priming and validation.
+class RegisterForm : public FormProcedure
+{
+    Q_OBJECT
+public:
+    RegisterForm(ProgramThread& thread, const Globals& globals, FormSpec spec);
+
+    const FormSpec& spec() const { return m_spec; }
+    const Globals& globals() const { return m_globals; }
+    // Runs look-up `number` (1 for the first): copies its `before` fields,
+    // calls its select list and, when a row was chosen, copies the `after`
+    // fields into the record and shows them. Returns the list's response.
+    QCoro::Task<quint8> Run(int number);
+    using FormProcedure::Run;
+    // The button beside the field of look-up `number`, null when none.
+    QPushButton* lookupButton(int number) const;
+
+protected:
+    void build() override;
+    void PrimeFields() override;
+    bool validate() override;
+    QCoro::Task<bool> openFilesAsync() override;
+    void closeFiles() override;
+
+private:
+    void addField(const FieldSpec& field);
+    QStringList readChoices(const ChoicesSpec& choices, std::vector<Record>& rows);
+
+    const Globals& m_globals;
+    FormSpec m_spec;
+    std::vector<std::pair<int, QPushButton*>> m_lookupButtons;
+    // The rows behind each file-filled drop list, by choice index.
+    std::vector<std::vector<Record>> m_choiceRows;
+    bool m_levelsOpen = false;
+};
+
+// Runs the form of `spec` with the thread's request.
+QCoro::Task<> runForm(ProgramThread& thread, const Globals& globals, FormSpec spec);
+// The form as the procedure a list calls.
+RegisterProcedure formOf(FormSpec spec);

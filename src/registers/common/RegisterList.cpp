@@ -1,0 +1,113 @@
+#include "registers/common/RegisterList.h"
+
+#include "data/ThreadDictionary.h"
+#include "registers/common/UserRights.h"
+
+#include <QPushButton>
+#include <algorithm>
+
+RegisterList::RegisterList(ProgramThread& thread, const Globals& globals, ListSpec spec)
+    : BrowseProcedure(thread, spec.procedure, globals.Wallpaper,
+                      ThreadDictionary::of(thread).relations(spec.file), spec.columns),
+      m_globals(globals), m_spec(std::move(spec))
+{
+    setTitle(m_spec.title);
+    for (const OrderSpec& o : m_spec.orders)
+        addSortOrder({o.tab, o.key, o.locator, o.letterThumb});
+    ThreadDictionary& dictionary = ThreadDictionary::of(thread);
+    for (const JoinSpec& j : m_spec.joins) {
+        View::Join join;
+        join.file = &dictionary.file(j.file);
+        join.key = j.key;
+        join.links = j.links;
+        join.kind = j.kind;
+        join.firstOnly = j.firstOnly;
+        addJoin(join);
+    }
+    setRowColours(m_spec.colours);
+    setRowColour(m_spec.rowColour);
+    setRowIcon(m_spec.rowIcon);
+    setHeaderSort(m_spec.headerSort);
+    setResizeStrategy(m_spec.resize);
+    setViewWithoutRight(m_spec.viewWithoutRight);
+}
+
+QCoro::Task<bool> RegisterList::openFilesAsync()
+{
+    if (!m_spec.right.any())
+        co_return true;
+    RelationManager& levels = ThreadDictionary::of(thread()).relations(FileId::SystemLevels);
+    const Status opened = co_await levels.openAsync();
+    // Counted also when it fails: closeFiles() undoes it either way.
+    m_levelsOpen = true;
+    if (!opened)
+        co_return false;
+    setRight(m_spec.right.grantedBy(UserRights::row(thread(), m_globals.UserID)));
+    co_return true;
+}
+
+void RegisterList::closeFiles()
+{
+    if (m_spec.total && m_spec.total->store) {
+        Decimal sum(0, 2);
+        if (total(sum))
+            m_spec.total->store(sum, *this);
+    }
+    if (m_levelsOpen)
+        ThreadDictionary::of(thread()).relations(FileId::SystemLevels).close();
+    m_levelsOpen = false;
+}
+
+Status RegisterList::total(Decimal& sum) const
+{
+    if (!m_spec.total || !model())
+        return Status(ErrorCode::EntryNotFound, QStringLiteral("total"));
+    return model()->view().sum(m_spec.total->field, sum);
+}
+
+void RegisterList::makeButtons()
+{
+    for (const ListButtonSpec& b : m_spec.buttons) {
+        QPushButton* button = addButton(b.text);
+        const auto action = b.action;
+        connect(button, &QPushButton::clicked, this, [this, action] {
+            if (action && !isWaiting() && !isEnding())
+                action(*this);
+        });
+        m_buttons.push_back(button);
+    }
+}
+
+void RegisterList::orderSet()
+{
+    if (m_buttons.size() != m_spec.buttons.size())
+        makeButtons();
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        const std::vector<int>& tabs = m_spec.buttons[i].tabs;
+        m_buttons[i]->setVisible(tabs.empty() ||
+                                 std::find(tabs.begin(), tabs.end(), sortOrder()) != tabs.end());
+    }
+    if (m_spec.filter)
+        model()->setFilter(m_spec.filter(*this));
+}
+
+void RegisterList::newSelection()
+{
+    if (m_spec.newSelection)
+        m_spec.newSelection(*this);
+}
+
+ProgramThread::Procedure RegisterList::formProcedure(int number)
+{
+    if (!m_spec.form)
+        return [](ProgramThread&) -> QCoro::Task<> { co_return; };
+    RegisterProcedure form = m_spec.form(*this, number);
+    const Globals& globals = m_globals;
+    return [form, &globals](ProgramThread& t) { return form(t, globals); };
+}
+
+QCoro::Task<> runList(ProgramThread& thread, const Globals& globals, ListSpec spec)
+{
+    RegisterList list(thread, globals, std::move(spec));
+    co_await list.Run();
+}

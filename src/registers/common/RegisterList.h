@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/windows/BrowseProcedure.h"
+#include "registers/common/RegisterSpec.h"
+
+// A browse or select list run from its description: columns, orders with
+// tabs and locators, joins, filter, right, row colours and icons, per-tab
+// buttons, the total over the filtered list, and the form it calls. Request
+// 4 makes it a select list, as for every BrowseProcedure.
+class RegisterList : public BrowseProcedure
+{
+    Q_OBJECT
+public:
+    RegisterList(ProgramThread& thread, const Globals& globals, ListSpec spec);
+
+    const ListSpec& spec() const { return m_spec; }
+    const Globals& globals() const { return m_globals; }
+    // The further buttons, in the order of the description.
+    const std::vector<QPushButton*>& extraButtons() const { return m_buttons; }
+    // The description's total over the rows the list's filter lets through.
+    Status total(Decimal& sum) const;
+
+protected:
+    ProgramThread::Procedure formProcedure(int number) override;
+    QCoro::Task<bool> openFilesAsync() override;
+    void closeFiles() override;
+    void orderSet() override;
+    void newSelection() override;
+
+private:
+    void makeButtons();
+
+    const Globals& m_globals;
+    ListSpec m_spec;
+    std::vector<QPushButton*> m_buttons;
+    bool m_levelsOpen = false;
+};
+
+// Runs the list of `spec` on the thread; a select list leaves the chosen row
+// in the file's record buffer.
+QCoro::Task<> runList(ProgramThread& thread, const Globals& globals, ListSpec spec);

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "data/Globals.h"
+#include "data/Layouts.h"
+#include "platform/files/View.h"
+#include "platform/threads/ProgramThread.h"
+#include "platform/windows/BrowseModel.h"
+#include "platform/windows/Resizer.h"
+
+#include <QCoro/QCoroTask>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class RegisterForm;
+class RegisterList;
+
+// What a register window is, as a value: the shared list and form procedures
+// (RegisterList, RegisterForm) run it. A register gives only what differs
+// from the shared behaviour; logic of its own goes into the hooks.
+
+// A procedure of the program that a window calls on its own thread.
+using RegisterProcedure = std::function<QCoro::Task<>(ProgramThread&, const Globals&)>;
+
+// Which right a window needs: one flag of the user's SystemLevels row, or a
+// rule over the whole row. A window with neither checks no right.
+struct RightSpec
+{
+    std::optional<dbo_usr_lvl::Field> flag{};
+    std::function<bool(const Record& levels)> rule{};
+    bool any() const { return flag.has_value() || bool(rule); }
+    bool grantedBy(const Record& levels) const
+    {
+        return rule ? rule(levels) : flag ? levels.number(*flag) != 0 : true;
+    }
+};
+
+// A file read with each list row: its fields become columns whose source is
+// the join's number (1 for the first).
+struct JoinSpec
+{
+    FileId file{};
+    std::optional<KeyRef> key{};
+    std::vector<std::pair<FieldRef, FieldRef>> links{}; // list file's field = joined file's field
+    View::Join::Kind kind = View::Join::Kind::Outer;
+    bool firstOnly = true;
+};
+
+struct OrderSpec
+{
+    QString tab{};
+    std::optional<KeyRef> key{}; // none: the order in which the file holds the records
+    std::optional<FieldRef> locator{};
+    bool letterThumb = true;
+};
+
+// A further list button, shown only on the listed tabs (every tab when none).
+struct ListButtonSpec
+{
+    QString text{};
+    std::vector<int> tabs{};
+    std::function<void(RegisterList&)> action{};
+};
+
+// An aggregate over the filtered list, each record counted once, handed to
+// `store` when the list closes (and on demand through RegisterList::total).
+struct TotalSpec
+{
+    FieldRef field;
+    std::function<void(const Decimal&, RegisterList&)> store{};
+};
+
+struct ListSpec
+{
+    QString procedure{};
+    QString title{};
+    FileId file{};
+    std::vector<BrowseColumn> columns{};
+    std::vector<OrderSpec> orders{};
+    std::vector<JoinSpec> joins{};
+    // The structured filter, set again each time the order is set.
+    std::function<Filter(RegisterList&)> filter{};
+    RightSpec right{};
+    bool viewWithoutRight = false; // Change stays and views when the right is missing
+    BrowseModel::RowColours colours = BrowseModel::RowColours::None;
+    std::function<std::optional<QColor>(const View::Row&)> rowColour{};
+    std::function<QIcon(const View::Row&)> rowIcon{};
+    bool headerSort = false;
+    ResizeStrategy resize = ResizeStrategy::ListsAndEntries;
+    std::vector<ListButtonSpec> buttons{};
+    std::optional<TotalSpec> total{};
+    // The form Run(number, request) calls.
+    std::function<RegisterProcedure(RegisterList&, int number)> form{};
+    // The current row has been taken into the record buffer.
+    std::function<void(RegisterList&)> newSelection{};
+};
+
+// A drop list filled from the rows of a file that pass a filter (the code
+// lists of one category); choosing a row copies further fields of it.
+struct ChoicesSpec
+{
+    FileId file{};
+    std::optional<KeyRef> key{};
+    FieldRef shown; // the chosen row's field that the bound field takes
+    Filter filter{};
+    std::vector<std::pair<FieldRef, FieldRef>> copy{}; // chosen row's field -> form's field
+};
+
+struct FieldSpec
+{
+    enum class Kind { Entry, Password, DisplayOnly, CheckBox, DropList };
+    QString prompt{};
+    FieldRef field;
+    QString picture = QStringLiteral("@s20");
+    Kind kind = Kind::Entry;
+    bool readOnly = false;
+    bool history = true;
+    std::optional<ChoicesSpec> choices{};
+    std::optional<int> lookup{}; // the number of a LookupSpec, run by a button beside the field
+};
+
+// A select list called through Run(number): fields copied into the looked-up
+// file's buffer before the call, and back into the form's record after a
+// completed choice.
+struct LookupSpec
+{
+    FileId file{};
+    RegisterProcedure procedure{};
+    std::vector<std::pair<FieldRef, FieldRef>> before{}; // form's field -> looked-up file's field
+    std::vector<std::pair<FieldRef, FieldRef>> after{};  // looked-up file's field -> form's field
+};
+
+struct TabSpec
+{
+    QString caption{};
+    std::vector<FieldSpec> fields{};
+};
+
+struct FormSpec
+{
+    QString procedure{};
+    QString title{};
+    FileId file{};
+    std::vector<TabSpec> tabs{};
+    std::vector<LookupSpec> lookups{};
+    RightSpec right{}; // a change without the right becomes a view
+    ResizeStrategy resize = ResizeStrategy::ListsAndEntries;
+    std::function<void(RegisterForm&)> prime{};
+    std::function<bool(RegisterForm&)> validate{};
+};

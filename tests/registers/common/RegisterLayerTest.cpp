@@ -1,0 +1,333 @@
+#include "registers/common/RegisterForm.h"
+#include "registers/common/RegisterList.h"
+#include "registers/organisation/CodesFixture.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QTabBar>
+
+namespace {
+
+// A simple register as its description: the buildings list in file order,
+// its form and its select list by id.
+FormSpec buildingForm()
+{
+    return {
+        .procedure = QStringLiteral("UpdateBuildings"),
+        .title = QStringLiteral("Buildings"),
+        .file = FileId::Buildings,
+        .tabs = {{QStringLiteral("&1) General"),
+                  {{QStringLiteral("Building ID:"), dbo_bldn::BuildingID, QStringLiteral("@n03"),
+                    FieldSpec::Kind::Entry, true},
+                   {QStringLiteral("Building:"), dbo_bldn::Building, QStringLiteral("@s35")}}}}};
+}
+
+ListSpec buildingList(bool select)
+{
+    ListSpec list{
+        .procedure = select ? QStringLiteral("SelectBuilding") : QStringLiteral("Buildings"),
+        .title = QStringLiteral("Buildings"),
+        .file = FileId::Buildings,
+        .columns = {{QStringLiteral(" ID"), dbo_bldn::BuildingID, QStringLiteral("@n03"), 25,
+                     Qt::AlignCenter},
+                    {QStringLiteral("Building"), dbo_bldn::Building, QStringLiteral("@s35"), 80}},
+        .form = [](RegisterList&, int) { return formOf(buildingForm()); },
+    };
+    if (select)
+        list.orders = {
+            {QStringLiteral("Building"), dbo_bldn::KeyBuildingID, dbo_bldn::BuildingID, false}};
+    else
+        list.orders = {{QStringLiteral("Record Order"), std::nullopt, std::nullopt, false}};
+    return list;
+}
+
+struct RegisterLayer : ::testing::Test, CodesFixture
+{
+    QWidget* open(ListSpec spec)
+    {
+        const QString title = spec.title;
+        start([this, spec](ProgramThread& t) { return runList(t, globals, spec); });
+        waitFor([&] { return !windows(true, title).isEmpty(); });
+        return windows(true, title).value(0);
+    }
+    static QStringList rows(QWidget* w)
+    {
+        QStringList out;
+        QAbstractItemModel* m = table(w)->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (!table(w)->isColumnHidden(c))
+                    cells << m->index(r, c).data().toString();
+            out << cells.join('/');
+        }
+        return out;
+    }
+    void closeList(QWidget* w, const QString& title)
+    {
+        click(button(w, "Close"));
+        ASSERT_TRUE(waitFor([&] { return windows(true, title).isEmpty(); }));
+    }
+    qint64 computer(const QString& id, const char* cost, qint64 type = 1)
+    {
+        return add(FileId::Computers, [&](Record& r) {
+            r.setText(dbo_comps::Comp_ID, id);
+            EXPECT_TRUE(r.setValue(dbo_comps::Cost, QString::fromLatin1(cost)));
+            EXPECT_TRUE(r.setNumber(dbo_comps::CodeID, type));
+        });
+    }
+    void member(const QString& name, qint64 computerId)
+    {
+        add(FileId::Staff, [&](Record& r) {
+            r.setText(dbo_sta::FirstName, name);
+            EXPECT_TRUE(r.setNumber(dbo_sta::ComputerID, computerId));
+        });
+    }
+    void grant(std::initializer_list<dbo_usr_lvl::Field> flags)
+    {
+        add(FileId::SystemLevels, [&](Record& r) {
+            EXPECT_TRUE(r.setNumber(dbo_usr_lvl::UserID, globals.UserID));
+            for (dbo_usr_lvl::Field f : flags)
+                EXPECT_TRUE(r.setNumber(f, 1));
+        });
+    }
+};
+
+TEST_F(RegisterLayer, ASimpleRegisterIsItsDescription)
+{
+    add(FileId::Buildings, [](Record& r) { r.setText(dbo_bldn::Building, "West"); });
+    add(FileId::Buildings, [](Record& r) { r.setText(dbo_bldn::Building, "East"); });
+    QWidget* b = open(buildingList(false));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(rows(b), (QStringList{"001/West", "002/East"})) << "file order, id as @n03";
+    EXPECT_TRUE(button(b, "Insert")->isEnabled()) << "no right is checked";
+
+    click(button(b, "Insert"));
+    ASSERT_TRUE(waitFor([] { return !windows(false, "Buildings").isEmpty(); }));
+    QWidget* f = windows(false, "Buildings").first();
+    EXPECT_EQ(entry(f, 0)->text(), "003") << "the reserved id is shown before it is saved";
+    EXPECT_TRUE(entry(f, 0)->isReadOnly());
+    type(entry(f, 1), "North");
+    click(button(f, "OK"));
+    ASSERT_TRUE(waitFor([] { return windows(false, "Buildings").isEmpty(); }));
+    EXPECT_EQ(rows(b), (QStringList{"001/West", "002/East", "003/North"}));
+    closeList(b, "Buildings");
+
+    QWidget* s = open(buildingList(true));
+    QTest::keyClicks(table(s), "2");
+    EXPECT_EQ(cell(s, currentRow(s), 1), "East") << "the select list's locator is on the id";
+    closeList(s, "Buildings");
+}
+
+TEST_F(RegisterLayer, JoinsColoursIconsTabButtonsHeaderSortAndTotals)
+{
+    const qint64 pc1 = computer("PC1", "100.50");
+    computer("PC2", "20.00");
+    computer("SRV", "999.00", 2);
+    member("Zoe", pc1);
+    member("Adam", pc1);
+    Decimal stored(0, 2);
+    int clicked = -1;
+    const QIcon mark(QPixmap(4, 4));
+    ListSpec spec{
+        .procedure = QStringLiteral("Computers"),
+        .title = QStringLiteral("Computers"),
+        .file = FileId::Computers,
+        .columns = {{QStringLiteral("Computer"), dbo_comps::Comp_ID, QStringLiteral("@s20"), 40},
+                    {QStringLiteral("Tag"), dbo_comps::Teg_Number, QStringLiteral("@s20"), 40},
+                    {QStringLiteral("User"), dbo_sta::FirstName, QStringLiteral("@s20"), 40,
+                     Qt::AlignLeft, 1}},
+        .orders = {{QStringLiteral("&1) Computer"), dbo_comps::KeyComp_ID, dbo_comps::Comp_ID},
+                   {QStringLiteral("&2) Tag"), dbo_comps::KeyTegNumber, dbo_comps::Teg_Number}},
+        .joins = {{FileId::Staff,
+                   dbo_sta::KeyFirstName,
+                   {{dbo_comps::ComputerID, dbo_sta::ComputerID}}}},
+        .filter = [](RegisterList&) { return Filter::equal(dbo_comps::CodeID, 1); },
+        .colours = BrowseModel::RowColours::Alternating,
+        .rowIcon =
+            [&](const View::Row& r) {
+                return r.records.at(1).text(dbo_sta::FirstName).isEmpty() ? QIcon() : mark;
+            },
+        .headerSort = true,
+        .buttons = {{QStringLiteral("&Print"),
+                     {0},
+                     [&](RegisterList& l) { clicked = l.sortOrder(); }}},
+        .total = TotalSpec{dbo_comps::Cost, [&](const Decimal& d, RegisterList&) { stored = d; }},
+    };
+    QWidget* w = open(spec);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(rows(w), (QStringList{"PC1//Adam", "PC2//"}))
+        << "the staff file is read with each row, a shared computer once, servers filtered out";
+    EXPECT_FALSE(table(w)->model()->index(0, 0).data(Qt::DecorationRole).isNull());
+    EXPECT_TRUE(table(w)->model()->index(1, 0).data(Qt::DecorationRole).isNull());
+    EXPECT_EQ(table(w)->model()->index(0, 1).data(Qt::BackgroundRole).value<QColor>(),
+              QColor(208, 208, 255));
+
+    QPushButton* printButton = nullptr;
+    for (QPushButton* p : w->findChildren<QPushButton*>())
+        if (p->text() == "&Print")
+            printButton = p;
+    ASSERT_NE(printButton, nullptr);
+    EXPECT_TRUE(printButton->isVisible());
+    click(printButton);
+    EXPECT_EQ(clicked, 0);
+    auto* tabs = w->findChild<QTabBar*>();
+    tabs->setCurrentIndex(1);
+    EXPECT_FALSE(printButton->isVisible()) << "the button belongs to the first tab";
+    QHeaderView* header = table(w)->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    EXPECT_EQ(tabs->currentIndex(), 0) << "a click on a heading sorts by its key";
+    EXPECT_TRUE(printButton->isVisible());
+
+    closeList(w, "Computers");
+    EXPECT_EQ(stored.toString(), "120.50") << "over the filtered view, PC1 counted once";
+}
+
+TEST_F(RegisterLayer, ARightsRuleTurnsChangeIntoView)
+{
+    computer("SRV", "1.00", 2);
+    // Both flags for servers.
+    const RightSpec servers{.rule = [](const Record& levels) {
+        return levels.number(dbo_usr_lvl::Computers) != 0 &&
+               levels.number(dbo_usr_lvl::Servers) != 0;
+    }};
+    const FormSpec form{
+        .procedure = QStringLiteral("UpdateComputer"),
+        .title = QStringLiteral("Computer"),
+        .file = FileId::Computers,
+        .tabs = {{QString(),
+                  {{QStringLiteral("Computer:"), dbo_comps::Comp_ID, QStringLiteral("@s20")}}}},
+        .right = servers};
+    const ListSpec list{
+        .procedure = QStringLiteral("Servers"),
+        .title = QStringLiteral("Servers"),
+        .file = FileId::Computers,
+        .columns = {{QStringLiteral("Computer"), dbo_comps::Comp_ID, QStringLiteral("@s20"), 40}},
+        .orders = {{QString(), dbo_comps::KeyComp_ID, dbo_comps::Comp_ID}},
+        .right = servers,
+        .viewWithoutRight = true,
+        .form = [form](RegisterList&, int) { return formOf(form); },
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<dbo_usr_lvl::Field> flags;
+        bool granted;
+    };
+    const Case cases[] = {
+        {"computers only", {dbo_usr_lvl::Computers}, false},
+        {"both flags", {dbo_usr_lvl::Computers, dbo_usr_lvl::Servers}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileManager& levels = file(FileId::SystemLevels);
+        if (levels.openCount() == 0) {
+            ASSERT_TRUE(relations(FileId::SystemLevels).open());
+        }
+        ASSERT_TRUE(levels.buffer().setNumber(dbo_usr_lvl::UserID, globals.UserID));
+        if (levels.fetch(dbo_usr_lvl::KeyUserID)) {
+            ASSERT_TRUE(levels.deleteRecord());
+        }
+        add(FileId::SystemLevels, [&](Record& r) {
+            EXPECT_TRUE(r.setNumber(dbo_usr_lvl::UserID, globals.UserID));
+            for (dbo_usr_lvl::Field f : c.flags)
+                EXPECT_TRUE(r.setNumber(f, 1));
+        });
+        QWidget* w = open(list);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(button(w, "Insert")->isEnabled(), c.granted);
+        EXPECT_EQ(button(w, "Delete")->isEnabled(), c.granted);
+        EXPECT_TRUE(button(w, "Change")->isEnabled()) << "Change stays, to view";
+        click(button(w, "Change"));
+        ASSERT_TRUE(waitFor([] { return !windows(false, "Computer").isEmpty(); }));
+        QWidget* f = windows(false, "Computer").first();
+        EXPECT_EQ(entry(f, 0)->isReadOnly(), !c.granted);
+        boxes.answerNext(MessageButton::Yes);
+        click(button(f, "Cancel"));
+        ASSERT_TRUE(waitFor([] { return windows(false, "Computer").isEmpty(); }));
+        closeList(w, "Servers");
+    }
+}
+
+TEST_F(RegisterLayer, DropListsFromAFileAndLookUpsCopyTheirFields)
+{
+    addCode("OS", "W10", "Windows 10");
+    addCode("STS", "ACT", "Active");
+    const qint64 linux = addCode("OS", "LNX", "Linux");
+    add(FileId::Buildings, [](Record& r) { r.setText(dbo_bldn::Building, "West"); });
+    QString seenBefore;
+    const RegisterProcedure pickBuilding = [&](ProgramThread& t, const Globals&) -> QCoro::Task<> {
+        Record& b = ThreadDictionary::of(t).buffer(FileId::Buildings);
+        seenBefore = b.text(dbo_bldn::Building);
+        b.setText(dbo_bldn::Building, "East");
+        t.ThreadResponse = quint8(RequestResult::Completed);
+        co_return;
+    };
+    const FormSpec spec{
+        .procedure = QStringLiteral("UpdateComputer"),
+        .title = QStringLiteral("Computer"),
+        .file = FileId::Computers,
+        .tabs = {{QStringLiteral("&1) General"),
+                  {{QStringLiteral("Operating System:"), dbo_comps::Operating_System,
+                    QStringLiteral("@s35"), FieldSpec::Kind::DropList, false, true,
+                    ChoicesSpec{FileId::Code,
+                                dbo_cod::KeyCode_Type,
+                                dbo_cod::Description,
+                                Filter::equal(dbo_cod::Code, QStringLiteral("OS")),
+                                {{dbo_cod::CodeID, dbo_comps::CodeID_OS},
+                                 {dbo_cod::CodeType, dbo_comps::CodeType_OS}}}},
+                   {QStringLiteral("Owned via:"), dbo_comps::Owned_Via, QStringLiteral("@s20"),
+                    FieldSpec::Kind::Entry, false, true, std::nullopt, 1}}}},
+        .lookups = {{FileId::Buildings,
+                     pickBuilding,
+                     {{dbo_comps::Owned_Via, dbo_bldn::Building}},
+                     {{dbo_bldn::Building, dbo_comps::Owned_Via}}}},
+    };
+    int response = -1;
+    start([&](ProgramThread& t) -> QCoro::Task<> {
+        response = co_await t.call(RecordRequest::Insert,
+                                   [&](ProgramThread& th) { return runForm(th, globals, spec); });
+    });
+    ASSERT_TRUE(waitFor([] { return !windows(false, "Computer").isEmpty(); }));
+    QWidget* f = windows(false, "Computer").first();
+    auto* box = f->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    EXPECT_EQ(items, (QStringList{"Linux", "Windows 10"})) << "only category OS, by code";
+    box->setCurrentIndex(0);
+    emit box->activated(0);
+
+    QLineEdit* owned = nullptr;
+    for (QLineEdit* e : f->findChildren<QLineEdit*>())
+        if (e->parentWidget() != box)
+            owned = e;
+    ASSERT_NE(owned, nullptr);
+    type(owned, "Typed");
+    QPushButton* lookup = nullptr;
+    for (QPushButton* p : f->findChildren<QPushButton*>())
+        if (p->text() == "...")
+            lookup = p;
+    ASSERT_NE(lookup, nullptr);
+    click(lookup);
+    ASSERT_TRUE(waitFor([&] { return owned->text() == "East"; }));
+    EXPECT_EQ(seenBefore, "Typed") << "fields are copied before the call";
+    click(button(f, "OK"));
+    ASSERT_TRUE(waitFor([&] { return response >= 0; }));
+    EXPECT_EQ(response, 1);
+
+    FileManager& computers = file(FileId::Computers);
+    if (computers.openCount() == 0) {
+        ASSERT_TRUE(computers.open());
+    }
+    ASSERT_TRUE(computers.buffer().setNumber(dbo_comps::ComputerID, 1));
+    ASSERT_TRUE(computers.fetch(dbo_comps::KeyComputerID));
+    EXPECT_EQ(computers.buffer().text(dbo_comps::Operating_System), "Linux");
+    EXPECT_EQ(computers.buffer().number(dbo_comps::CodeID_OS), linux);
+    EXPECT_EQ(computers.buffer().text(dbo_comps::CodeType_OS), "LNX");
+    EXPECT_EQ(computers.buffer().text(dbo_comps::Owned_Via), "East");
+}
+
+} // namespace
