@@ -162,21 +162,33 @@ TEST(StationSafety, StationsStartingTogetherOnAnEmptyFolderAllGetTheirFile)
                 char c;
                 (void)!read(go[0], &c, 1);
                 ScriptedMessageBoxes boxes;
+                int failed = 0;
                 {
                     ProgramThread t(boxes, ThreadDictionary::make);
                     ThreadDictionary& dict = ThreadDictionary::of(t);
-                    if (!dict.relations(FileId::Code).open())
-                        _exit(4);
-                    FileManager& code = dict.file(FileId::Code);
-                    for (int i = 0; i < 3; ++i) {
-                        if (!code.primeRecord())
-                            _exit(5);
-                        code.buffer().setText(dbo_cod::Code, QString("S%1R%2").arg(s).arg(i));
-                        if (!code.insert())
-                            _exit(6);
-                    }
+                    // A station writes as its windows do: waiting for the
+                    // others' commits on a timer, not for a moment only.
+                    QEventLoop loop;
+                    const auto station = [&]() -> QCoro::Task<> {
+                        FileManager& code = dict.file(FileId::Code);
+                        if (!co_await dict.relations(FileId::Code).openAsync())
+                            failed = 4;
+                        for (int i = 0; i < 3 && !failed; ++i) {
+                            if (!co_await code.primeRecordAsync()) {
+                                failed = 5;
+                                break;
+                            }
+                            code.buffer().setText(dbo_cod::Code, QString("S%1R%2").arg(s).arg(i));
+                            if (!co_await code.insertAsync())
+                                failed = 6;
+                        }
+                        loop.quit();
+                    };
+                    auto task = station();
+                    if (!task.isReady())
+                        loop.exec();
                 }
-                _exit(boxes.shown().isEmpty() ? 0 : 7);
+                _exit(failed ? failed : boxes.shown().isEmpty() ? 0 : 7);
             }
             children.push_back(child);
         }
