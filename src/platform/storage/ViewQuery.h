@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/storage/FieldRef.h"
 #include "platform/storage/Filter.h"
 
 #include <QVariant>
@@ -23,4 +24,8 @@ struct ViewQuery
     qint64 startPosition = 0;
     int limit = -1;
     bool withBlobs = false;
+    // When not empty, only these fields are read: the row's other fields are
+    // blank, its BLOBs unknown, and it has no position, so that a partial row
+    // is never written back over a whole one.
+    std::vector<FieldRef> fields;
 };
