@@ -871,9 +871,12 @@ Status DataFile::put(Record& record, const Record* asRead)
         return asRead ? whyUnchanged(record.position())
                       : Status(ErrorCode::RecordNotFound, {}, m_name);
     if (m_rowidIsId) {
-        // A record whose id changed now lives at its new id.
+        // A record whose id changed now lives at its new id; the old one
+        // stays given, as an erased one does.
+        const qint64 was = record.position();
         record.setPosition(record.rawNumber(m_layout->autoNumberField()));
-        return raiseTopId(record.position());
+        if (record.position() != was)
+            return raiseTopId(std::max(was, record.position()));
     }
     return {};
 }
@@ -893,17 +896,28 @@ Status DataFile::erase(Record& record, const Record* asRead)
         status);
     if (!stmt)
         return status.setFileName(m_name);
-    Statement st(stmt);
-    sqlite3_bind_int64(stmt, 1, record.position());
-    int index = 2;
-    if (asRead)
-        bindRecord(stmt, *asRead, index, false, false);
-    if (Status s = step(stmt); !s)
-        return s;
-    if (sqlite3_changes(m_active->handle()) == 0)
-        return asRead ? whyUnchanged(record.position())
-                      : Status(ErrorCode::RecordNotFound, {}, m_name);
-    return {};
+    // The row goes, and its id is kept as given, together: a row that no
+    // write of this program numbered is covered too.
+    if (Status s = m_active->exec(QStringLiteral("SAVEPOINT erasing")); !s)
+        return s.setFileName(m_name);
+    Status s;
+    {
+        Statement st(stmt);
+        sqlite3_bind_int64(stmt, 1, record.position());
+        int index = 2;
+        if (asRead)
+            bindRecord(stmt, *asRead, index, false, false);
+        s = step(stmt);
+        if (s && sqlite3_changes(m_active->handle()) == 0)
+            s = asRead ? whyUnchanged(record.position())
+                       : Status(ErrorCode::RecordNotFound, {}, m_name);
+    }
+    if (s && m_rowidIsId)
+        s = raiseTopId(record.position());
+    if (!s)
+        (void)m_active->exec(QStringLiteral("ROLLBACK TO erasing"));
+    (void)m_active->exec(QStringLiteral("RELEASE erasing"));
+    return s;
 }
 
 int DataFile::violatedKey(const Status& duplicate) const

@@ -63,7 +63,9 @@ public:
     Status addNumbered(Record& record);
     // Writes the buffer over the row it was read from. With `asRead`, only
     // while the stored row still holds every field of `asRead`: otherwise
-    // RecordChanged, or RecordNotFound when the row no longer exists.
+    // RecordChanged, or RecordNotFound when the row no longer exists. Over
+    // the row as read only the fields that differ from it are set, so the
+    // keys over the others are not rewritten.
     Status put(Record& record, const Record* asRead = nullptr);
     Status erase(Record& record, const Record* asRead = nullptr);
     // The key whose unique constraint a DuplicateKey of a write names, or -1.

@@ -187,6 +187,36 @@ TEST_F(WriteOverRowAsRead, AnIdMovedOverTheRowAsReadIsNeverGivenAgain)
     EXPECT_EQ(next.number(0), 8);
 }
 
+TEST_F(WriteOverRowAsRead, IdsOfRowsAnotherToolAddedAreNeverGivenAgainOnceGone)
+{
+    const auto insertPlainly = [&](const char* sql) {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.path().toUtf8().constData(), &db);
+        sqlite3_busy_timeout(db, 2000);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    };
+    const auto next = [&] {
+        Record r(parts());
+        EXPECT_TRUE(file.addNumbered(r));
+        EXPECT_TRUE(file.erase(r));
+        return r.number(0);
+    };
+    insertPlainly("INSERT INTO records(PartID, Name, _fold_Name) VALUES (9, 'Nine', 'nine'), "
+                  "(8, 'Eight', 'eight')");
+    // Moved to a free id, the row leaves its old one given.
+    Record moved = byId(9);
+    const Record asRead = moved;
+    ASSERT_TRUE(moved.setNumber(0, 5));
+    ASSERT_TRUE(file.put(moved, &asRead));
+    EXPECT_EQ(next(), 10);
+    // Erased, the row at the top leaves its id given.
+    insertPlainly("INSERT INTO records(PartID, Name, _fold_Name) VALUES (30, 'Thirty', 'thirty')");
+    Record top = byId(30);
+    ASSERT_TRUE(file.erase(top));
+    EXPECT_EQ(next(), 31);
+}
+
 TEST_F(WriteOverRowAsRead, PreparedWritesFollowTheFileIntoATransactionAndBack)
 {
     // A file whose path sorts first is the transaction's main file, so this
