@@ -4,6 +4,7 @@
 // file filled through plain SQLite so that filling costs no benchmark time.
 #include "data/Layouts.h"
 #include "platform/storage/DataFile.h"
+#include "platform/values/FixedText.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -58,8 +59,9 @@ inline void fillCodeFile(int rows, const std::function<CodeRow(int)>& row)
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db,
-                       "INSERT INTO records(CodeID, Code, CodeType, Description, TotalAmount) "
-                       "VALUES (?, ?, ?, ?, ?)",
+                       "INSERT INTO records(CodeID, Code, CodeType, Description, TotalAmount, "
+                       "_fold_Code, _fold_CodeType, _fold_Description) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                        -1, &insert, nullptr);
     for (int i = 1; i <= rows; ++i) {
         const CodeRow r = row(i);
@@ -69,6 +71,13 @@ inline void fillCodeFile(int rows, const std::function<CodeRow(int)>& row)
         sqlite3_bind_text(insert, 4, r.description.constData(), int(r.description.size()),
                           SQLITE_TRANSIENT);
         sqlite3_bind_int64(insert, 5, r.totalAmount);
+        // The keys compare the folded columns, which the driver fills on every write.
+        const QByteArray folded[] = {FixedText::fold(QString::fromUtf8(r.code)).toUtf8(),
+                                     FixedText::fold(QString::fromUtf8(r.type)).toUtf8(),
+                                     FixedText::fold(QString::fromUtf8(r.description)).toUtf8()};
+        for (int c = 0; c < 3; ++c)
+            sqlite3_bind_text(insert, 6 + c, folded[c].constData(), int(folded[c].size()),
+                              SQLITE_TRANSIENT);
         sqlite3_step(insert);
         sqlite3_reset(insert);
     }

@@ -84,14 +84,16 @@ struct PlainSide
         sqlite3_open(path.toUtf8().constData(), &db);
         const char* cols = "SELECT rowid, CodeID, Code, CodeType, Description, TotalAmount FROM "
                            "records WHERE (Code <> '' OR CodeType <> '') ";
-        prepare(first, QByteArray(cols) + "ORDER BY Code, CodeType, rowid LIMIT 100");
+        prepare(first, QByteArray(cols) + "ORDER BY _fold_Code, _fold_CodeType, rowid LIMIT 100");
         prepare(atOrAfter,
-                QByteArray(cols) + "AND (Code) >= (?) ORDER BY Code, CodeType, rowid LIMIT 100");
-        prepare(before, QByteArray(cols) + "AND (Code, CodeType, rowid) < (?, ?, ?) ORDER BY "
-                                           "Code DESC, CodeType DESC, rowid DESC LIMIT 100");
+                QByteArray(cols) +
+                    "AND (_fold_Code) >= (?) ORDER BY _fold_Code, _fold_CodeType, rowid LIMIT 100");
+        prepare(before, QByteArray(cols) + "AND (_fold_Code, _fold_CodeType, rowid) < (?, ?, ?) "
+                                           "ORDER BY _fold_Code DESC, _fold_CodeType DESC, "
+                                           "rowid DESC LIMIT 100");
         prepare(after, QByteArray(cols) +
-                           "AND (Code, CodeType, rowid) > (?, ?, ?) ORDER BY Code, CodeType, "
-                           "rowid LIMIT 100");
+                           "AND (_fold_Code, _fold_CodeType, rowid) > (?, ?, ?) ORDER BY "
+                           "_fold_Code, _fold_CodeType, rowid LIMIT 100");
     }
     ~PlainSide()
     {
@@ -123,8 +125,11 @@ struct PlainSide
     }
     void bindKey(sqlite3_stmt* stmt, const QByteArray& code, const QByteArray& type, qint64 row)
     {
-        sqlite3_bind_text(stmt, 1, code.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(stmt, 2, type.constData(), -1, SQLITE_TRANSIENT);
+        // The key compares folded text, as the list does.
+        const QByteArray foldedCode = FixedText::fold(QString::fromUtf8(code)).toUtf8();
+        const QByteArray foldedType = FixedText::fold(QString::fromUtf8(type)).toUtf8();
+        sqlite3_bind_text(stmt, 1, foldedCode.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 2, foldedType.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int64(stmt, 3, row);
     }
 };
@@ -171,7 +176,8 @@ void BrowseLocatorJump(benchmark::State& state)
         const double o = bench::secondsSince(t);
         // The plain side: the page from the letter, then the page before it.
         t = Clock::now();
-        sqlite3_bind_text(plain.atOrAfter, 1, letter.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(plain.atOrAfter, 1, FixedText::fold(letter).toUtf8().constData(), -1,
+                          SQLITE_TRANSIENT);
         QByteArray code, type;
         qint64 row = 0;
         sqlite3_stmt* s = plain.atOrAfter;
@@ -269,7 +275,7 @@ void BrowseThumbOfRow(benchmark::State& state)
     PlainSide plain(folder.path());
     sqlite3_stmt* before = nullptr;
     plain.prepare(before, "SELECT count(*) FROM records WHERE (Code <> '' OR CodeType <> '') "
-                          "AND (Code, CodeType, rowid) < (?, ?, ?)");
+                          "AND (_fold_Code, _fold_CodeType, rowid) < (?, ?, ?)");
     side.model.resetAt({QStringLiteral("M")});
     const int row = side.model.rowCount() / 2;
     const Record r = side.model.recordAt(row);
@@ -303,8 +309,8 @@ void BrowseSeekToFraction(benchmark::State& state)
     PlainSide plain(folder.path());
     sqlite3_stmt* at = nullptr;
     plain.prepare(at, "SELECT rowid, CodeID, Code, CodeType, Description, TotalAmount FROM "
-                      "records WHERE (Code <> '' OR CodeType <> '') ORDER BY Code, CodeType, "
-                      "rowid LIMIT 200 OFFSET ?");
+                      "records WHERE (Code <> '' OR CodeType <> '') ORDER BY _fold_Code, "
+                      "_fold_CodeType, rowid LIMIT 200 OFFSET ?");
     const double shares[] = {0.25, 0.5, 0.75};
     double ours = 0, base = 0;
     int i = 0;

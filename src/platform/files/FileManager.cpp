@@ -389,6 +389,16 @@ Status FileManager::update()
     return s;
 }
 
+Status FileManager::update(const Record& asRead)
+{
+    if (Status s = useFile(); !s)
+        return s;
+    Status s = m_file.put(m_buffer, &asRead);
+    if (s)
+        m_asRead = m_buffer;
+    return s;
+}
+
 Status FileManager::deleteRecord()
 {
     if (Status s = useFile(); !s)

@@ -82,6 +82,10 @@ public:
     Status cancelPrimed();
     // Plain writes without relation rules; the relation manager uses them.
     Status update();
+    // Writes the buffer only while the stored row still holds `asRead`
+    // (RecordChanged otherwise); only the fields that differ from it are
+    // written, so the keys over the others are left alone.
+    Status update(const Record& asRead);
     Status deleteRecord();
 
     // The unique key (other than this record's own row) that `record` would

@@ -31,6 +31,10 @@ void Connection::close()
     for (auto& [sql, stmt] : m_statements)
         sqlite3_finalize(stmt);
     m_statements.clear();
+    for (auto& [shape, stmts] : m_shaped)
+        for (sqlite3_stmt* stmt : stmts)
+            sqlite3_finalize(stmt);
+    m_shaped.clear();
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -54,6 +58,14 @@ sqlite3_stmt* Connection::prepare(const QString& sql, Status& status)
     for (auto it = from; it != to; ++it)
         if (!sqlite3_stmt_busy(it->second))
             return it->second;
+    sqlite3_stmt* stmt = compile(sql, status);
+    if (stmt)
+        m_statements.emplace(sql, stmt);
+    return stmt;
+}
+
+sqlite3_stmt* Connection::compile(const QString& sql, Status& status)
+{
     sqlite3_stmt* stmt = nullptr;
     const QByteArray text = sql.toUtf8();
     const int rc = sqlite3_prepare_v3(m_db, text.constData(), int(text.size()),
@@ -62,7 +74,32 @@ sqlite3_stmt* Connection::prepare(const QString& sql, Status& status)
         status = lastError(rc, m_path);
         return nullptr;
     }
-    m_statements.emplace(sql, stmt);
+    if (!stmt)
+        status = Status(ErrorCode::FileSystemError, QStringLiteral("an empty statement"), m_path);
+    return stmt;
+}
+
+sqlite3_stmt* Connection::freeStatement(const Shape& shape) const
+{
+    const auto found = m_shaped.find(shape);
+    if (found == m_shaped.end())
+        return nullptr;
+    // A pass still stepping holds its statement; a nested one gets another.
+    for (sqlite3_stmt* stmt : found->second)
+        if (!sqlite3_stmt_busy(stmt))
+            return stmt;
+    return nullptr;
+}
+
+sqlite3_stmt* Connection::remember(const Shape& shape, const QString& sql, Status& status)
+{
+    if (!m_db) {
+        status = Status(ErrorCode::FileNotOpen, {}, m_path);
+        return nullptr;
+    }
+    sqlite3_stmt* stmt = compile(sql, status);
+    if (stmt)
+        m_shaped[shape].push_back(stmt);
     return stmt;
 }
 

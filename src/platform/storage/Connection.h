@@ -5,6 +5,8 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -37,16 +39,47 @@ public:
     Status exec(const QString& sql);
     // A cached statement for `sql`, or null with `status` set.
     sqlite3_stmt* prepare(const QString& sql, Status& status);
+
+    // What a caller's statement looks like, so that a statement used per
+    // record is found without building its text: who asks (a file), the
+    // schema it goes to, the kind of statement and its variant.
+    struct Shape
+    {
+        const void* owner = nullptr;
+        int schema = 0;
+        int kind = 0;
+        quint64 variant = 0;
+        quint64 detail = 0;
+        bool operator<(const Shape& o) const
+        {
+            return std::tie(owner, schema, kind, variant, detail) <
+                   std::tie(o.owner, o.schema, o.kind, o.variant, o.detail);
+        }
+    };
+    // A cached statement of `shape`; `sql()` gives its text when none is
+    // free yet. Null with `status` set when it does not prepare.
+    template <class MakeSql>
+    sqlite3_stmt* prepare(const Shape& shape, MakeSql&& sql, Status& status)
+    {
+        if (sqlite3_stmt* stmt = freeStatement(shape))
+            return stmt;
+        return remember(shape, sql(), status);
+    }
     void setBusyTimeout(int milliseconds);
 
     // Maps the connection's last result to a driver error for `path`.
     Status lastError(int resultCode, const QString& path) const;
 
 private:
+    sqlite3_stmt* freeStatement(const Shape& shape) const;
+    sqlite3_stmt* remember(const Shape& shape, const QString& sql, Status& status);
+    sqlite3_stmt* compile(const QString& sql, Status& status);
+
     sqlite3* m_db = nullptr;
     QString m_path;
     // Several statements of one text when passes of the same query nest.
     std::multimap<QString, sqlite3_stmt*> m_statements;
+    std::map<Shape, std::vector<sqlite3_stmt*>> m_shaped;
 };
 
 // Binds, steps and resets one cached statement.

@@ -126,11 +126,14 @@ QString DataFile::table() const
     return quoted(m_schema) + QStringLiteral(".records");
 }
 
-QString DataFile::columnList(bool withBlobs) const
+QString DataFile::columnList(bool withBlobs, const std::vector<FieldRef>& only) const
 {
     QStringList cols{QStringLiteral("rowid")};
-    for (const FieldDef& f : m_layout->fields)
-        cols << quoted(f.name);
+    if (only.empty())
+        for (const FieldDef& f : m_layout->fields)
+            cols << quoted(f.name);
+    for (FieldRef field : only)
+        cols << quoted(m_layout->field(field).name);
     if (withBlobs)
         for (const QString& b : m_layout->blobs)
             cols << quoted(b);
@@ -384,6 +387,21 @@ void DataFile::route(Connection* connection, const QString& schema)
 {
     m_active = connection;
     m_schema = schema;
+    m_schemaNumber = schema == QLatin1String("main") ? 0 : schema.mid(1).toInt();
+}
+
+Connection::Shape DataFile::shape(Shaped kind, quint64 variant, quint64 detail) const
+{
+    return Connection::Shape{this, m_schemaNumber, int(kind), variant, detail};
+}
+
+quint64 DataFile::knownBlobs(const Record& record) const
+{
+    quint64 known = 0;
+    for (int b = 0; b < m_layout->blobs.size() && b < 63; ++b)
+        if (record.blobKnown(b))
+            known |= quint64(1) << b;
+    return known;
 }
 
 QString DataFile::sendDriverString(const QString& command, Status* status)
@@ -544,10 +562,28 @@ void DataFile::readRow(sqlite3_stmt* stmt, Record& record, bool withBlobs) const
     }
 }
 
+void DataFile::readFields(sqlite3_stmt* stmt, Record& record,
+                          const std::vector<FieldRef>& only) const
+{
+    for (int col = 1; col <= int(only.size()); ++col) {
+        const FieldRef field = only[col - 1];
+        const int at = field.index();
+        if (isText(m_layout->field(field).type)) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+            record.setRawText(at, text ? QString::fromUtf8(text, sqlite3_column_bytes(stmt, col))
+                                       : QString());
+        } else {
+            record.setRawNumber(at, sqlite3_column_int64(stmt, col));
+        }
+    }
+}
+
 void DataFile::bindRecord(sqlite3_stmt* stmt, const Record& record, int& index, bool blobs,
-                          bool folds) const
+                          bool folds, quint64 fields) const
 {
     for (int i = 0; i < int(m_layout->fields.size()); ++i) {
+        if (!inFields(fields, i))
+            continue;
         if (isText(m_layout->fields[i].type)) {
             const QByteArray utf8 = FixedText::clip(record.rawText(i)).toUtf8();
             sqlite3_bind_text(stmt, index++, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
@@ -557,7 +593,7 @@ void DataFile::bindRecord(sqlite3_stmt* stmt, const Record& record, int& index, 
     }
     if (folds) {
         for (int i = 0; i < int(m_layout->fields.size()); ++i) {
-            if (!m_folded[i])
+            if (!m_folded[i] || !inFields(fields, i))
                 continue;
             const QByteArray utf8 = FixedText::fold(record.rawText(i)).toUtf8();
             sqlite3_bind_text(stmt, index++, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
@@ -623,28 +659,32 @@ Status DataFile::add(Record& record)
     const WriteWait wait(m_active, &m_own);
     if (Status s = requireOpen(); !s)
         return s;
-    QStringList cols, marks;
-    for (const FieldDef& f : m_layout->fields) {
-        cols << quoted(f.name);
-        marks << QStringLiteral("?");
-    }
-    for (int i = 0; i < int(m_layout->fields.size()); ++i) {
-        if (m_folded[i]) {
-            cols << quoted(foldName(i));
+    const auto sql = [&] {
+        QStringList cols, marks;
+        for (const FieldDef& f : m_layout->fields) {
+            cols << quoted(f.name);
             marks << QStringLiteral("?");
         }
-    }
-    for (int b = 0; b < m_layout->blobs.size(); ++b) {
-        if (record.blobKnown(b)) {
-            cols << quoted(m_layout->blobs[b]);
-            marks << QStringLiteral("?");
+        for (int i = 0; i < int(m_layout->fields.size()); ++i) {
+            if (m_folded[i]) {
+                cols << quoted(foldName(i));
+                marks << QStringLiteral("?");
+            }
         }
-    }
+        for (int b = 0; b < m_layout->blobs.size(); ++b) {
+            if (record.blobKnown(b)) {
+                cols << quoted(m_layout->blobs[b]);
+                marks << QStringLiteral("?");
+            }
+        }
+        return QStringLiteral("INSERT INTO %1(%2) VALUES (%3)")
+            .arg(table(), cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+    };
     Status status;
-    sqlite3_stmt* stmt = m_active->prepare(
-        QStringLiteral("INSERT INTO %1(%2) VALUES (%3)")
-            .arg(table(), cols.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
-        status);
+    sqlite3_stmt* stmt =
+        m_layout->blobs.size() < 64
+            ? m_active->prepare(shape(Shaped::Add, knownBlobs(record)), sql, status)
+            : m_active->prepare(sql(), status);
     if (!stmt)
         return status.setFileName(m_name);
     // The row and the record of the highest id go in together.
@@ -671,21 +711,22 @@ Status DataFile::add(Record& record)
 Status DataFile::raiseTopId(qint64 id)
 {
     Status status;
-    const QString numbering = quoted(m_schema) + QStringLiteral(".numbering");
-    const QString upsert =
-        QStringLiteral("INSERT INTO %1(line, top) VALUES (1, ?) ON CONFLICT(line) "
-                       "DO UPDATE SET top = max(top, excluded.top)")
-            .arg(numbering);
-    sqlite3_stmt* stmt = m_active->prepare(upsert, status);
+    const auto numbering = [&] { return quoted(m_schema) + QStringLiteral(".numbering"); };
+    const auto upsert = [&] {
+        return QStringLiteral("INSERT INTO %1(line, top) VALUES (1, ?) ON CONFLICT(line) "
+                              "DO UPDATE SET top = max(top, excluded.top)")
+            .arg(numbering());
+    };
+    sqlite3_stmt* stmt = m_active->prepare(shape(Shaped::RaiseTop), upsert, status);
     if (!stmt) {
         // Files made before the record of ids was kept get it now.
         if (Status s = m_active->exec(
                 QStringLiteral(
                     "CREATE TABLE IF NOT EXISTS %1(line INTEGER PRIMARY KEY, top INTEGER NOT NULL)")
-                    .arg(numbering));
+                    .arg(numbering()));
             !s)
             return s.setFileName(m_name);
-        stmt = m_active->prepare(upsert, status);
+        stmt = m_active->prepare(shape(Shaped::RaiseTop), upsert, status);
         if (!stmt)
             return status.setFileName(m_name);
     }
@@ -776,8 +817,9 @@ QString DataFile::sameRowCondition() const
 Status DataFile::whyUnchanged(qint64 position)
 {
     Status status;
-    sqlite3_stmt* stmt =
-        m_active->prepare(QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(table()), status);
+    sqlite3_stmt* stmt = m_active->prepare(
+        shape(Shaped::Exists),
+        [&] { return QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(table()); }, status);
     if (!stmt)
         return status.setFileName(m_name);
     Statement st(stmt);
@@ -790,6 +832,22 @@ Status DataFile::whyUnchanged(qint64 position)
     return m_active->lastError(rc, m_name);
 }
 
+QString DataFile::putSql(quint64 fields, quint64 blobs, bool asRead) const
+{
+    QStringList sets;
+    for (int i = 0; i < int(m_layout->fields.size()); ++i)
+        if (inFields(fields, i))
+            sets << quoted(m_layout->fields[i].name) + QStringLiteral(" = ?");
+    for (int i = 0; i < int(m_layout->fields.size()); ++i)
+        if (m_folded[i] && inFields(fields, i))
+            sets << quoted(foldName(i)) + QStringLiteral(" = ?");
+    for (int b = 0; b < m_layout->blobs.size(); ++b)
+        if ((blobs >> b) & 1)
+            sets << quoted(m_layout->blobs[b]) + QStringLiteral(" = ?");
+    return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+        .arg(table(), sets.join(QLatin1String(", ")), asRead ? sameRowCondition() : QString());
+}
+
 Status DataFile::put(Record& record, const Record* asRead)
 {
     const WriteWait wait(m_active, &m_own);
@@ -797,25 +855,48 @@ Status DataFile::put(Record& record, const Record* asRead)
         return s;
     if (record.position() == 0)
         return Status(ErrorCode::RecordNotAvailable, {}, m_name);
-    QStringList sets;
-    for (const FieldDef& f : m_layout->fields)
-        sets << quoted(f.name) + QStringLiteral(" = ?");
-    for (int i = 0; i < int(m_layout->fields.size()); ++i)
-        if (m_folded[i])
-            sets << quoted(foldName(i)) + QStringLiteral(" = ?");
-    for (int b = 0; b < m_layout->blobs.size(); ++b)
-        if (record.blobKnown(b))
-            sets << quoted(m_layout->blobs[b]) + QStringLiteral(" = ?");
+    // Over the row as read, the stored fields that equal the buffer's stay
+    // as they are: only the others are written, and only their keys change.
+    quint64 fields = AllFields;
+    if (asRead) {
+        fields = 0;
+        for (int i = 0; i < int(m_layout->fields.size()); ++i) {
+            const bool same = isText(m_layout->fields[i].type)
+                                  ? record.rawText(i) == asRead->rawText(i)
+                                  : record.rawNumber(i) == asRead->rawNumber(i);
+            if (!same && i < 64)
+                fields |= quint64(1) << i;
+        }
+        if (fields == 0 && m_layout->fields.size() <= 64)
+            fields = 1; // an UPDATE sets at least one field
+    }
     Status status;
-    sqlite3_stmt* stmt = m_active->prepare(
-        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-            .arg(table(), sets.join(QLatin1String(", ")), asRead ? sameRowCondition() : QString()),
-        status);
+    sqlite3_stmt* stmt = nullptr;
+    if (m_layout->blobs.size() < 64) {
+        const quint64 blobs = knownBlobs(record);
+        stmt = m_active->prepare(
+            shape(Shaped::Put, fields, (blobs << 1) | (asRead ? 1 : 0)),
+            [&] { return putSql(fields, blobs, asRead); }, status);
+    } else {
+        QStringList sets;
+        for (const FieldDef& f : m_layout->fields)
+            sets << quoted(f.name) + QStringLiteral(" = ?");
+        for (int i = 0; i < int(m_layout->fields.size()); ++i)
+            if (m_folded[i])
+                sets << quoted(foldName(i)) + QStringLiteral(" = ?");
+        for (int b = 0; b < m_layout->blobs.size(); ++b)
+            if (record.blobKnown(b))
+                sets << quoted(m_layout->blobs[b]) + QStringLiteral(" = ?");
+        stmt = m_active->prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                                     .arg(table(), sets.join(QLatin1String(", ")),
+                                          asRead ? sameRowCondition() : QString()),
+                                 status);
+    }
     if (!stmt)
         return status.setFileName(m_name);
     Statement st(stmt);
     int index = 1;
-    bindRecord(stmt, record, index, true, true);
+    bindRecord(stmt, record, index, true, true, fields);
     sqlite3_bind_int64(stmt, index++, record.position());
     if (asRead)
         bindRecord(stmt, *asRead, index, false, false);
@@ -825,9 +906,12 @@ Status DataFile::put(Record& record, const Record* asRead)
         return asRead ? whyUnchanged(record.position())
                       : Status(ErrorCode::RecordNotFound, {}, m_name);
     if (m_rowidIsId) {
-        // A record whose id changed now lives at its new id.
+        // A record whose id changed now lives at its new id; the old one
+        // stays given, as an erased one does.
+        const qint64 was = record.position();
         record.setPosition(record.rawNumber(m_layout->autoNumberField()->index()));
-        return raiseTopId(record.position());
+        if (record.position() != was)
+            return raiseTopId(std::max(was, record.position()));
     }
     return {};
 }
@@ -838,23 +922,37 @@ Status DataFile::erase(Record& record, const Record* asRead)
     if (Status s = requireOpen(); !s)
         return s;
     Status status;
-    sqlite3_stmt* stmt =
-        m_active->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?%2")
-                              .arg(table(), asRead ? sameRowCondition() : QString()),
-                          status);
+    sqlite3_stmt* stmt = m_active->prepare(
+        shape(Shaped::Erase, asRead ? 1 : 0),
+        [&] {
+            return QStringLiteral("DELETE FROM %1 WHERE rowid = ?%2")
+                .arg(table(), asRead ? sameRowCondition() : QString());
+        },
+        status);
     if (!stmt)
         return status.setFileName(m_name);
-    Statement st(stmt);
-    sqlite3_bind_int64(stmt, 1, record.position());
-    int index = 2;
-    if (asRead)
-        bindRecord(stmt, *asRead, index, false, false);
-    if (Status s = step(stmt); !s)
-        return s;
-    if (sqlite3_changes(m_active->handle()) == 0)
-        return asRead ? whyUnchanged(record.position())
-                      : Status(ErrorCode::RecordNotFound, {}, m_name);
-    return {};
+    // The row goes, and its id is kept as given, together: a row that no
+    // write of this program numbered is covered too.
+    if (Status s = m_active->exec(QStringLiteral("SAVEPOINT erasing")); !s)
+        return s.setFileName(m_name);
+    Status s;
+    {
+        Statement st(stmt);
+        sqlite3_bind_int64(stmt, 1, record.position());
+        int index = 2;
+        if (asRead)
+            bindRecord(stmt, *asRead, index, false, false);
+        s = step(stmt);
+        if (s && sqlite3_changes(m_active->handle()) == 0)
+            s = asRead ? whyUnchanged(record.position())
+                       : Status(ErrorCode::RecordNotFound, {}, m_name);
+    }
+    if (s && m_rowidIsId)
+        s = raiseTopId(record.position());
+    if (!s)
+        (void)m_active->exec(QStringLiteral("ROLLBACK TO erasing"));
+    (void)m_active->exec(QStringLiteral("RELEASE erasing"));
+    return s;
 }
 
 int DataFile::violatedKey(const Status& duplicate) const
@@ -890,15 +988,53 @@ Status DataFile::fetch(Record& record, KeyRef key)
 {
     if (!owns(key))
         return refused(key);
-    ViewQuery q;
-    q.key = key;
-    q.limit = 1;
-    q.withBlobs = true;
-    std::vector<Filter> parts;
-    for (FieldRef c : m_layout->key(key).components)
-        parts.push_back(Filter::equal(c, record.value(c)));
-    q.filter = Filter::all(std::move(parts));
-    return selectFirst(q, record, ErrorCode::RecordNotFound);
+    if (Status s = requireOpen(); !s)
+        return s;
+    const std::vector<FieldRef>& components = m_layout->key(key).components;
+    // The pass of the first record whose components equal the buffer's, kept
+    // prepared; its values are bound straight from the buffer.
+    Status status;
+    sqlite3_stmt* stmt = m_active->prepare(
+        shape(Shaped::Fetch, quint64(key.index())),
+        [&] {
+            ViewQuery q;
+            q.key = key;
+            q.limit = 1;
+            q.withBlobs = true;
+            std::vector<Filter> parts;
+            for (FieldRef c : components)
+                parts.push_back(Filter::equal(c, record.value(c)));
+            q.filter = Filter::all(std::move(parts));
+            QString sql;
+            std::vector<std::pair<int, QVariant>> binds;
+            status = selectSql(q, sql, binds);
+            return sql;
+        },
+        status);
+    if (!stmt)
+        return status.setFileName(m_name);
+    Statement st(stmt);
+    int index = 1;
+    for (FieldRef c : components) {
+        const int at = c.index();
+        if (m_folded[size_t(at)]) {
+            const QByteArray utf8 = FixedText::fold(record.rawText(at)).toUtf8();
+            sqlite3_bind_text(stmt, index++, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        } else if (isText(m_layout->field(c).type)) {
+            const QByteArray utf8 = FixedText::clip(record.rawText(at)).toUtf8();
+            sqlite3_bind_text(stmt, index++, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_int64(stmt, index++, record.rawNumber(at));
+        }
+    }
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        readRow(stmt, record, true);
+        return {};
+    }
+    if (rc == SQLITE_DONE)
+        return Status(ErrorCode::RecordNotFound, {}, m_name);
+    return m_active->lastError(rc, m_name);
 }
 
 Status DataFile::fetchPosition(Record& record, qint64 position)
@@ -907,7 +1043,12 @@ Status DataFile::fetchPosition(Record& record, qint64 position)
         return s;
     Status status;
     sqlite3_stmt* stmt = m_active->prepare(
-        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(columnList(true), table()), status);
+        shape(Shaped::FetchPosition),
+        [&] {
+            return QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                .arg(columnList(true), table());
+        },
+        status);
     if (!stmt)
         return status.setFileName(m_name);
     Statement st(stmt);
@@ -1062,13 +1203,15 @@ Status DataFile::buildQuery(const ViewQuery& q, const QString& head, QString& sq
     return {};
 }
 
-Status DataFile::select(const ViewQuery& q, Record& row, const std::function<bool()>& each)
+Status DataFile::selectSql(const ViewQuery& q, QString& sql,
+                           std::vector<std::pair<int, QVariant>>& binds) const
 {
-    if (Status s = requireOpen(); !s)
-        return s;
-    QString sql;
-    std::vector<std::pair<int, QVariant>> binds;
-    if (Status s = buildQuery(q, QStringLiteral("SELECT ") + columnList(q.withBlobs), sql, binds);
+    for (FieldRef field : q.fields)
+        if (!owns(field))
+            return refused(field);
+    if (Status s = buildQuery(
+            q, QStringLiteral("SELECT ") + columnList(q.withBlobs && q.fields.empty(), q.fields),
+            sql, binds);
         !s)
         return s;
     sql += QStringLiteral(" ORDER BY ") + keyOrder(q.key, q.descending);
@@ -1076,6 +1219,17 @@ Status DataFile::select(const ViewQuery& q, Record& row, const std::function<boo
         sql += QStringLiteral(" LIMIT %1").arg(q.limit);
     if (q.offset > 0)
         sql += QStringLiteral(" OFFSET %1").arg(q.offset);
+    return {};
+}
+
+Status DataFile::select(const ViewQuery& q, Record& row, const std::function<bool()>& each)
+{
+    if (Status s = requireOpen(); !s)
+        return s;
+    QString sql;
+    std::vector<std::pair<int, QVariant>> binds;
+    if (Status s = selectSql(q, sql, binds); !s)
+        return s;
     Status status;
     sqlite3_stmt* stmt = m_active->prepare(sql, status);
     if (!stmt)
@@ -1083,9 +1237,16 @@ Status DataFile::select(const ViewQuery& q, Record& row, const std::function<boo
     Statement st(stmt);
     if (Status s = bindAll(stmt, binds); !s)
         return s;
+    if (!q.fields.empty()) {
+        row.clear();
+        row.forgetBlobs();
+    }
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        readRow(stmt, row, q.withBlobs);
+        if (q.fields.empty())
+            readRow(stmt, row, q.withBlobs);
+        else
+            readFields(stmt, row, q.fields);
         if (!each())
             return {};
     }

@@ -63,7 +63,9 @@ public:
     Status addNumbered(Record& record);
     // Writes the buffer over the row it was read from. With `asRead`, only
     // while the stored row still holds every field of `asRead`: otherwise
-    // RecordChanged, or RecordNotFound when the row no longer exists.
+    // RecordChanged, or RecordNotFound when the row no longer exists. Over
+    // the row as read only the fields that differ from it are set, so the
+    // keys over the others are not rewritten.
     Status put(Record& record, const Record* asRead = nullptr);
     Status erase(Record& record, const Record* asRead = nullptr);
     // The key whose unique constraint a DuplicateKey of a write names, or -1.
@@ -84,8 +86,14 @@ public:
 private:
     friend class Transaction;
 
+    // The statements a file keeps prepared on each connection.
+    enum class Shaped { Fetch, FetchPosition, Add, Put, RaiseTop, Exists, Erase };
+    Connection::Shape shape(Shaped kind, quint64 variant = 0, quint64 detail = 0) const;
+    // Which known BLOBs a write of `record` sets, one bit each.
+    quint64 knownBlobs(const Record& record) const;
+
     QString table() const;
-    QString columnList(bool withBlobs) const;
+    QString columnList(bool withBlobs, const std::vector<FieldRef>& only = {}) const;
     // Whether a field or key is one of this file's; the driver refuses any other
     // with EntryNotFound rather than read a wrong column.
     bool owns(FieldRef field) const;
@@ -104,6 +112,9 @@ private:
     Status raiseTopId(qint64 id);
     // Appends "AND every field equals the bound value" to a statement's WHERE.
     QString sameRowCondition() const;
+    // The UPDATE of the fields in `fields` (and their folded texts), the
+    // BLOBs of `blobs`, optionally only over the row as read.
+    QString putSql(quint64 fields, quint64 blobs, bool asRead) const;
     // After a conditional write changed nothing: RecordChanged or RecordNotFound.
     Status whyUnchanged(qint64 position);
     Status step(sqlite3_stmt* stmt);
@@ -112,9 +123,17 @@ private:
     // Runs a one-value query ("SELECT count(*)") over the records of a pass.
     Status aggregate(const ViewQuery& query, const QString& head, qint64& result);
     void readRow(sqlite3_stmt* stmt, Record& record, bool withBlobs) const;
-    // The fields, then (with `folds`) the folded key texts, then the known BLOBs.
-    void bindRecord(sqlite3_stmt* stmt, const Record& record, int& index, bool blobs,
-                    bool folds) const;
+    // Only the fields of a partial pass, as its columns are listed.
+    void readFields(sqlite3_stmt* stmt, Record& record, const std::vector<FieldRef>& only) const;
+    // The fields of `fields` (one bit each; a field past the 64th is always
+    // bound), then (with `folds`) their folded key texts, then the known BLOBs.
+    void bindRecord(sqlite3_stmt* stmt, const Record& record, int& index, bool blobs, bool folds,
+                    quint64 fields = AllFields) const;
+    static constexpr quint64 AllFields = ~quint64(0);
+    bool inFields(quint64 fields, int field) const { return field >= 64 || (fields >> field) & 1; }
+    // The statement text of a pass, with its values to bind.
+    Status selectSql(const ViewQuery& query, QString& sql,
+                     std::vector<std::pair<int, QVariant>>& binds) const;
     // The column a key orders and compares a field by: its folded form for text.
     QString keyColumn(int field) const;
     QString foldName(int field) const;
@@ -140,4 +159,5 @@ private:
     // Where statements go: the file's own connection, or a transaction's.
     Connection* m_active = &m_own;
     QString m_schema = QStringLiteral("main");
+    int m_schemaNumber = 0; // 0 for main, n for the attached "tn"
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/storage/FieldRef.h"
 #include "platform/storage/Filter.h"
 
 #include <QVariant>
@@ -25,4 +26,8 @@ struct ViewQuery
     int limit = -1;
     qint64 offset = 0; // records of the pass skipped before the first one read
     bool withBlobs = false;
+    // When not empty, only these fields are read: the row's other fields are
+    // blank, its BLOBs unknown, and it has no position, so that a partial row
+    // is never written back over a whole one.
+    std::vector<FieldRef> fields;
 };

@@ -15,7 +15,8 @@ constexpr std::chrono::milliseconds RetryEvery{20};
 
 // One addition of the recount: read the Code row the buffer's key names, add
 // the cost, write the row back. A row that is not there takes nothing, so no
-// other row's total can be touched.
+// other row's total can be touched. The write goes over the row as read, so
+// only the total (and no key of Code) is rewritten.
 void addToCodeRow(FileManager& code, KeyRef key, const Decimal& cost)
 {
     if (!code.fetch(key))
@@ -23,7 +24,7 @@ void addToCodeRow(FileManager& code, KeyRef key, const Decimal& cost)
     Record& row = code.buffer();
     if (row.setDecimal(dbo_cod::TotalAmount, row.decimal(dbo_cod::TotalAmount) + cost)) {
         // A failed write is passed over; the pass goes on with the next record.
-        const Status written = code.update();
+        const Status written = code.update(code.asRead());
         Q_UNUSED(written);
     }
 }
@@ -42,10 +43,14 @@ QCoro::Task<Status> beginWhenFree(Transaction& transaction, DataFile& code)
     }
 }
 
-// Every record of a register in record order; a failed read ends its pass.
-void eachRecord(FileManager& file, Record& row, const std::function<void()>& each)
+// Every record of a register in record order, with only the fields a pass
+// takes (all when none are named); a failed read ends its pass.
+void eachRecord(FileManager& file, Record& row, std::vector<FieldRef> fields,
+                const std::function<void()>& each)
 {
-    const Status read = file.select(ViewQuery(), row, [&] {
+    ViewQuery query;
+    query.fields = std::move(fields);
+    const Status read = file.select(query, row, [&] {
         each();
         return true;
     });
@@ -70,17 +75,17 @@ QCoro::Task<Status> RecalculateCodeTotals(ProgramThread& thread)
         co_return s;
 
     Record row(code.layout());
-    eachRecord(code, row, [&] {
+    eachRecord(code, row, {}, [&] {
         code.buffer() = row;
         if (code.buffer().setDecimal(dbo_cod::TotalAmount, Decimal(0, 2))) {
-            const Status written = code.update();
+            const Status written = code.update(row);
             Q_UNUSED(written);
         }
     });
 
     FileManager& computers = dictionary.file(FileId::Computers);
     Record computer(computers.layout());
-    eachRecord(computers, computer, [&] {
+    eachRecord(computers, computer, {dbo_comps::CodeID, dbo_comps::Cost}, [&] {
         const qint64 type = computer.number(dbo_comps::CodeID);
         if (type == 1 || type == 2) {
             code.buffer().setNumber(dbo_cod::CodeID, type).ignore(); // 1 or 2 fits
@@ -90,7 +95,7 @@ QCoro::Task<Status> RecalculateCodeTotals(ProgramThread& thread)
 
     FileManager& devices = dictionary.file(FileId::Devices);
     Record device(devices.layout());
-    eachRecord(devices, device, [&] {
+    eachRecord(devices, device, {dbo_dev::CodeID, dbo_dev::Cost}, [&] {
         // Both are LONG, so the device's id fits the Code row's.
         code.buffer().setNumber(dbo_cod::CodeID, device.number(dbo_dev::CodeID)).ignore();
         addToCodeRow(code, dbo_cod::KeyCodeID, device.decimal(dbo_dev::Cost));
@@ -98,7 +103,7 @@ QCoro::Task<Status> RecalculateCodeTotals(ProgramThread& thread)
 
     FileManager& printers = dictionary.file(FileId::Printers);
     Record printer(printers.layout());
-    eachRecord(printers, printer, [&] {
+    eachRecord(printers, printer, {dbo_prn::Cost}, [&] {
         code.buffer().setText(dbo_cod::Code, QStringLiteral("PRN"));
         code.buffer().setText(dbo_cod::CodeType, QStringLiteral("PRN"));
         addToCodeRow(code, dbo_cod::KeyCode_Type, printer.decimal(dbo_prn::Cost));
