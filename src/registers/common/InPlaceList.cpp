@@ -211,9 +211,37 @@ QCoro::Task<bool> InPlaceList::saveRow()
     if (!written)
         co_return false;
     m_inserting = false;
+    m_savedPosition = child.buffer().position();
     closeEditors();
     refill();
     co_return true;
+}
+
+int InPlaceList::editorColumn(QObject* editor) const
+{
+    for (size_t c = 0; c < m_editors.size(); ++c)
+        if (m_editors[c].control() == editor)
+            return int(c);
+    return -1;
+}
+
+QCoro::Task<> InPlaceList::saveAndMove(int step, int column)
+{
+    if (!co_await saveRow())
+        co_return;
+    // The refill puts the rows in key order: the step counts from where the
+    // saved row now stands.
+    int at = -1;
+    for (size_t r = 0; r < m_rows.size(); ++r)
+        if (m_rows[r].position() == m_savedPosition)
+            at = int(r);
+    const int target = at + step;
+    if (at < 0 || target < 0 || target >= int(m_rows.size()))
+        co_return;
+    m_table->selectRow(target);
+    if (changeRow(target))
+        if (QWidget* e = cellEditor(column))
+            e->setFocus();
 }
 
 void InPlaceList::abandonRow()
@@ -254,6 +282,23 @@ bool InPlaceList::eventFilter(QObject* watched, QEvent* event)
         }
         if (key == Qt::Key_Escape) {
             abandonRow();
+            return true;
+        }
+        const int column = editorColumn(watched);
+        const int last = int(m_editors.size()) - 1;
+        if (key == Qt::Key_Tab && column >= 0) {
+            if (column == last)
+                saveRow();
+            else
+                cellEditor(column + 1)->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Backtab && column >= 0) {
+            cellEditor(std::max(column - 1, 0))->setFocus();
+            return true;
+        }
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && column >= 0) {
+            saveAndMove(key == Qt::Key_Up ? -1 : 1, column);
             return true;
         }
     } else if (watched == m_table) {

@@ -38,6 +38,9 @@ public:
     bool refill();
     QCoro::Task<bool> insertRow();
     bool changeRow(int row);
+    // Keys while editing: Tab and Shift+Tab move between the cells, Tab on
+    // the last cell and Enter save, Up and Down save and go on editing the
+    // row above or below in the same column, Esc abandons.
     // Writes the row being edited: a new one into its reserved row, a
     // changed one through the relation manager. It stays in edit on failure.
     QCoro::Task<bool> saveRow();
@@ -52,6 +55,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Saves the row and goes on editing the row `step` away, in `column`.
+    QCoro::Task<> saveAndMove(int step, int column);
+    int editorColumn(QObject* editor) const;
     void showRow(int row, const Record& record);
     void openEditors(int row);
     void closeEditors();
@@ -68,6 +74,7 @@ private:
     std::vector<FieldBinding> m_editors;
     std::function<void(const Decimal&)> m_summed;
     int m_editRow = -1;
+    qint64 m_savedPosition = -1; // where the last saved row is held in the file
     bool m_inserting = false;
     bool m_viewOnly = false;
 };

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 
 namespace {
@@ -364,6 +365,19 @@ FormSpec computerWithMaintenance()
 
 struct MaintenanceList : RegisterLayer
 {
+    // The form holds a table, so the shared clean-up would take it for a
+    // list: it is cancelled here before the next test can find it.
+    ~MaintenanceList() override
+    {
+        for (int round = 0; round < 20 && !WindowDriver::windows("Computer").isEmpty(); ++round) {
+            for (QWidget* f : WindowDriver::windows("Computer"))
+                if (f->isEnabled()) {
+                    boxes.answerNext(MessageButton::Yes);
+                    click(button(f, "Cancel"));
+                }
+            waitFor([] { return false; }, 30);
+        }
+    }
     qint64 maintenance(qint64 computerId, const QString& description, const char* cost)
     {
         return add(FileId::MaintenanceFile, [&](Record& r) {
@@ -515,6 +529,41 @@ TEST_F(MaintenanceList, AViewShowsTheRowsButChangesNone)
     EXPECT_FALSE(list->changeRow(0));
     QTest::keyClick(list->table(), Qt::Key_Delete);
     EXPECT_EQ(stored().size(), 1);
+}
+
+TEST_F(MaintenanceList, KeysWhileEditingSaveAndMoveBetweenRows)
+{
+    const qint64 mine = computer("PC1", "0");
+    maintenance(mine, "Fan", "1.00");
+    maintenance(mine, "Disk", "2.00");
+    int response = -1;
+    RegisterForm* f = openOn(mine, RecordRequest::Change, response);
+    ASSERT_NE(f, nullptr);
+    InPlaceList* list = f->list(1);
+    ASSERT_NE(list, nullptr);
+
+    // Shift+Tab on the first cell stays; Tab walks the cells, on the last one saves.
+    f->tabs()->setCurrentIndex(1);
+    WindowDriver::settle();
+    ASSERT_TRUE(list->changeRow(0));
+    QTest::keyClick(list->cellEditor(0), Qt::Key_Backtab);
+    EXPECT_TRUE(list->cellEditor(0)->hasFocus());
+    QTest::keyClick(list->cellEditor(0), Qt::Key_Tab);
+    EXPECT_TRUE(list->cellEditor(1)->hasFocus());
+    enterRow(list, {QString(), QString(), QString(), "3.00"});
+    QTest::keyClick(list->cellEditor(3), Qt::Key_Tab);
+    ASSERT_TRUE(waitFor([&] { return !list->isEditing(); }));
+    EXPECT_EQ(total(f), "$5.00");
+
+    // Down saves and goes on editing the next row in the same column.
+    ASSERT_TRUE(list->changeRow(0));
+    enterRow(list, {QString(), QString(), QString(), "4.00"});
+    QTest::keyClick(list->cellEditor(3), Qt::Key_Down);
+    ASSERT_TRUE(waitFor([&] { return total(f) == "$6.00" && list->isEditing(); }));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(list->cellEditor(1))->text().trimmed(), "Disk");
+    EXPECT_TRUE(list->cellEditor(3)->hasFocus());
+    QTest::keyClick(list->cellEditor(3), Qt::Key_Escape);
+    EXPECT_EQ(listed(list), (QStringList{"Fan/$4.00", "Disk/$2.00"}));
 }
 
 } // namespace
