@@ -4,6 +4,7 @@
 #include "platform/windows/DialogUnits.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -108,12 +109,14 @@ bool InPlaceList::refill()
     std::vector<Record> rows;
     Record row(child.layout());
     Decimal total;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const Status s = child.select(q, row, [&] {
         rows.push_back(row);
         if (m_spec.summed)
             total += row.decimal(*m_spec.summed);
         return true;
     });
+    QGuiApplication::restoreOverrideCursor();
     if (!s)
         return false;
     const int current = m_table->currentRow();

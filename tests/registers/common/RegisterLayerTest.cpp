@@ -566,4 +566,29 @@ TEST_F(MaintenanceList, KeysWhileEditingSaveAndMoveBetweenRows)
     EXPECT_EQ(listed(list), (QStringList{"Fan/$4.00", "Disk/$2.00"}));
 }
 
+TEST_F(MaintenanceList, ARowChangedElsewhereSinceItWasReadIsNotOverwritten)
+{
+    const qint64 mine = computer("PC1", "0");
+    const qint64 fan = maintenance(mine, "Fan", "1.00");
+    int response = -1;
+    RegisterForm* f = openOn(mine, RecordRequest::Change, response);
+    ASSERT_NE(f, nullptr);
+    InPlaceList* list = f->list(1);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->changeRow(0));
+
+    FileManager& other = file(FileId::MaintenanceFile);
+    ASSERT_TRUE(other.open());
+    ASSERT_TRUE(other.buffer().setNumber(Mfile::MaintenanceID, fan));
+    ASSERT_TRUE(other.fetch(Mfile::KeyMaintenanceID));
+    other.buffer().setText(Mfile::Description, "Fan and filter");
+    ASSERT_TRUE(other.update());
+
+    enterRow(list, {QString(), QString(), QString(), "5.00"});
+    QTest::keyClick(list->cellEditor(3), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return boxes.titles().contains("Record Was Not Updated"); }));
+    EXPECT_TRUE(list->isEditing()) << "a refused write keeps the row in edit";
+    EXPECT_EQ(stored(), (QStringList{QString::number(mine) + "/0/0/Fan and filter/1.00"}));
+}
+
 } // namespace
