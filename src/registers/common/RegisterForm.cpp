@@ -1,6 +1,7 @@
 #include "registers/common/RegisterForm.h"
 
 #include "data/ThreadDictionary.h"
+#include "registers/common/InPlaceList.h"
 #include "registers/common/UserRights.h"
 
 #include <QCheckBox>
@@ -19,6 +20,14 @@ RegisterForm::RegisterForm(ProgramThread& thread, const Globals& globals, FormSp
 
 QCoro::Task<bool> RegisterForm::openFilesAsync()
 {
+    for (const InPlaceListSpec& list : m_spec.lists) {
+        const Status opened =
+            co_await ThreadDictionary::of(thread()).relations(list.file).openAsync();
+        // Counted also when it fails: closeFiles() undoes it either way.
+        ++m_listFilesOpen;
+        if (!opened)
+            co_return false;
+    }
     if (!m_spec.right.any())
         co_return true;
     RelationManager& levels = ThreadDictionary::of(thread()).relations(FileId::SystemLevels);
@@ -34,6 +43,14 @@ QCoro::Task<bool> RegisterForm::openFilesAsync()
 
 void RegisterForm::closeFiles()
 {
+    // A row still being added is given up; the saved ones stay whatever the
+    // form's own OK or Cancel did.
+    for (const QPointer<InPlaceList>& list : m_lists)
+        if (list)
+            list->abandonRow();
+    for (int i = 0; i < m_listFilesOpen; ++i)
+        ThreadDictionary::of(thread()).relations(m_spec.lists[size_t(i)].file).close();
+    m_listFilesOpen = 0;
     if (m_levelsOpen)
         ThreadDictionary::of(thread()).relations(FileId::SystemLevels).close();
     m_levelsOpen = false;
@@ -43,12 +60,47 @@ void RegisterForm::build()
 {
     setTitle(m_spec.title);
     setResizeStrategy(m_spec.resize);
-    for (const TabSpec& tab : m_spec.tabs) {
+    m_lists.assign(m_spec.lists.size(), nullptr);
+    for (size_t t = 0; t < m_spec.tabs.size(); ++t) {
+        const TabSpec& tab = m_spec.tabs[t];
         if (!tab.caption.isEmpty())
             addTab(tab.caption);
         for (const FieldSpec& f : tab.fields)
             addField(f);
+        for (size_t l = 0; l < m_spec.lists.size(); ++l)
+            if (m_spec.lists[l].tab == int(t)) {
+                addList(m_spec.lists[l]);
+                m_lists[l] = m_lists.back();
+                m_lists.pop_back();
+            }
     }
+}
+
+void RegisterForm::addList(const InPlaceListSpec& spec)
+{
+    auto* list = new InPlaceList(thread(), spec, record());
+    addRow(QString(), list);
+    list->setViewOnly(Request() == RecordRequest::View);
+    if (spec.sumInto) {
+        const FieldRef into = *spec.sumInto;
+        // Only the total is shown again: the other fields keep what was typed.
+        list->onSummed([this, into](const Decimal& total) {
+            if (!record().setDecimal(into, total))
+                return;
+            for (const FieldBinding& b : bindings())
+                if (b.field() == into)
+                    b.display(record());
+        });
+    }
+    m_lists.push_back(list);
+    list->refill();
+}
+
+InPlaceList* RegisterForm::list(int number) const
+{
+    if (number < 1 || number > int(m_lists.size()))
+        return nullptr;
+    return m_lists[size_t(number - 1)];
 }
 
 QStringList RegisterForm::readChoices(const ChoicesSpec& choices, std::vector<Record>& rows)

@@ -3,6 +3,9 @@
 #include "platform/windows/FormProcedure.h"
 #include "registers/common/RegisterSpec.h"
 
+#include <QPointer>
+
+class InPlaceList;
 class QComboBox;
 
 // A form run from its description: tabs of fields with pictures, drop lists
@@ -23,6 +26,8 @@ public:
     using FormProcedure::Run;
     // The button beside the field of look-up `number`, null when none.
     QPushButton* lookupButton(int number) const;
+    // The edit-in-place list `number` (1 for the first), null when none.
+    InPlaceList* list(int number) const;
 
 protected:
     void build() override;
@@ -33,6 +38,7 @@ protected:
 
 private:
     void addField(const FieldSpec& field);
+    void addList(const InPlaceListSpec& list);
     QStringList readChoices(const ChoicesSpec& choices, std::vector<Record>& rows);
 
     const Globals& m_globals;
@@ -40,6 +46,8 @@ private:
     std::vector<std::pair<int, QPushButton*>> m_lookupButtons;
     // The rows behind each file-filled drop list, by choice index.
     std::vector<std::vector<Record>> m_choiceRows;
+    std::vector<QPointer<InPlaceList>> m_lists;
+    int m_listFilesOpen = 0; // how many of the lists' files are counted open
     bool m_levelsOpen = false;
 };
 

@@ -130,6 +130,20 @@ struct LookupSpec
     std::vector<std::pair<FieldRef, FieldRef>> after{};  // looked-up file's field -> form's field
 };
 
+// A list of a child file's rows on a form page, edited in the list itself:
+// only the rows linked to the form's record, each written as it is saved.
+struct InPlaceListSpec
+{
+    int tab = 0; // the page it stands on, 0 for the first
+    FileId file{};
+    KeyRef key;       // the order of the rows
+    FieldRef link;    // the child's field holding the owner's id
+    FieldRef ownerId; // the owner's id in the form's record
+    std::vector<BrowseColumn> columns{};
+    std::optional<FieldRef> summed{};  // a child field added up over the rows...
+    std::optional<FieldRef> sumInto{}; // ...into this field of the form's record
+};
+
 struct TabSpec
 {
     QString caption{};
@@ -143,6 +157,7 @@ struct FormSpec
     FileId file{};
     std::vector<TabSpec> tabs{};
     std::vector<LookupSpec> lookups{};
+    std::vector<InPlaceListSpec> lists{};
     RightSpec right{}; // a change without the right becomes a view
     ResizeStrategy resize = ResizeStrategy::ListsAndEntries;
     std::function<void(RegisterForm&)> prime{};

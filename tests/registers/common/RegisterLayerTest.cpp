@@ -1,3 +1,4 @@
+#include "registers/common/InPlaceList.h"
 #include "registers/common/RegisterForm.h"
 #include "registers/common/RegisterList.h"
 #include "registers/organisation/CodesFixture.h"
@@ -5,6 +6,8 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
 
 namespace {
 
@@ -328,6 +331,264 @@ TEST_F(RegisterLayer, DropListsFromAFileAndLookUpsCopyTheirFields)
     EXPECT_EQ(computers.buffer().number(dbo_comps::CodeID_OS), linux);
     EXPECT_EQ(computers.buffer().text(dbo_comps::CodeType_OS), "LNX");
     EXPECT_EQ(computers.buffer().text(dbo_comps::Owned_Via), "East");
+}
+
+// A computer form whose second page lists the computer's maintenance rows,
+// edited in place, their costs summed into the computer's total.
+FormSpec computerWithMaintenance()
+{
+    return {
+        .procedure = QStringLiteral("UpdateComputer"),
+        .title = QStringLiteral("Computer"),
+        .file = FileId::Computers,
+        .tabs = {{QStringLiteral("&1) General"),
+                  {{QStringLiteral("Comp:"), dbo_comps::Comp_ID, QStringLiteral("@s20")},
+                   {QStringLiteral("Total Maintenance:"), dbo_comps::TotalMaintenance,
+                    QStringLiteral("@N$-10.2"), FieldSpec::Kind::Entry, true}}},
+                 {QStringLiteral("&2) Maintenance"), {}}},
+        .lists = {{1,
+                   FileId::MaintenanceFile,
+                   Mfile::KeyComputerID,
+                   Mfile::ComputerID,
+                   dbo_comps::ComputerID,
+                   {{QStringLiteral("Date"), Mfile::Date, QStringLiteral("@D02"), 58},
+                    {QStringLiteral("Maintenance Description"), Mfile::Description,
+                     QStringLiteral("@s255"), 123},
+                    {QStringLiteral("Performed By"), Mfile::PerformedBy, QStringLiteral("@s20"),
+                     65},
+                    {QStringLiteral("Cost"), Mfile::Cost, QStringLiteral("@N$-10.2"), 40,
+                     Qt::AlignRight}},
+                   Mfile::Cost,
+                   dbo_comps::TotalMaintenance}},
+    };
+}
+
+struct MaintenanceList : RegisterLayer
+{
+    // The form holds a table, so the shared clean-up would take it for a
+    // list: it is cancelled here before the next test can find it.
+    ~MaintenanceList() override
+    {
+        for (int round = 0; round < 20 && !WindowDriver::windows("Computer").isEmpty(); ++round) {
+            for (QWidget* f : WindowDriver::windows("Computer"))
+                if (f->isEnabled()) {
+                    boxes.answerNext(MessageButton::Yes);
+                    click(button(f, "Cancel"));
+                }
+            waitFor([] { return false; }, 30);
+        }
+    }
+    qint64 maintenance(qint64 computerId, const QString& description, const char* cost)
+    {
+        return add(FileId::MaintenanceFile, [&](Record& r) {
+            EXPECT_TRUE(r.setNumber(Mfile::ComputerID, computerId));
+            r.setText(Mfile::Description, description);
+            EXPECT_TRUE(r.setValue(Mfile::Cost, QString::fromLatin1(cost)));
+        });
+    }
+    // The stored rows as "ComputerID/PrinterID/DeviceID/Description/Cost", by id.
+    QStringList stored()
+    {
+        FileManager& fm = file(FileId::MaintenanceFile);
+        if (fm.openCount() == 0) {
+            EXPECT_TRUE(fm.open());
+        }
+        QStringList out;
+        Record r(fm.layout());
+        ViewQuery q;
+        q.key = Mfile::KeyMaintenanceID;
+        EXPECT_TRUE(fm.select(q, r, [&] {
+            out << QStringLiteral("%1/%2/%3/%4/%5")
+                       .arg(r.number(Mfile::ComputerID))
+                       .arg(r.number(Mfile::PrinterID))
+                       .arg(r.number(Mfile::DeviceID))
+                       .arg(r.text(Mfile::Description), r.decimal(Mfile::Cost).toString());
+            return true;
+        }));
+        return out;
+    }
+    static QStringList listed(InPlaceList* list)
+    {
+        QStringList out;
+        QTableWidget* t = list->table();
+        for (int r = 0; r < t->rowCount(); ++r)
+            out << t->item(r, 1)->text() + "/" + t->item(r, 3)->text();
+        return out;
+    }
+    // Opens the form on computer `id` as `request` and returns it.
+    RegisterForm* openOn(qint64 id, RecordRequest request, int& response)
+    {
+        start([this, id, request, &response](ProgramThread& t) -> QCoro::Task<> {
+            response = co_await t.call(request, [this, id](ProgramThread& th) -> QCoro::Task<> {
+                FileManager& fm = ThreadDictionary::of(th).file(FileId::Computers);
+                const bool read = fm.open() && fm.buffer().setNumber(dbo_comps::ComputerID, id) &&
+                                  fm.fetch(dbo_comps::KeyComputerID);
+                EXPECT_TRUE(read);
+                co_await runForm(th, globals, computerWithMaintenance());
+                fm.close();
+            });
+        });
+        // The form holds a table of its own, so it is found by its title alone.
+        QWidget* w = WindowDriver::window(QStringLiteral("Computer"));
+        return w ? dynamic_cast<RegisterForm*>(WindowProcedure::of(w)) : nullptr;
+    }
+    static void enterRow(InPlaceList* list, const QStringList& cells)
+    {
+        for (int c = 0; c < cells.size(); ++c)
+            if (!cells[c].isNull()) {
+                auto* e = qobject_cast<QLineEdit*>(list->cellEditor(c));
+                ASSERT_NE(e, nullptr);
+                e->clear();
+                type(e, cells[c]);
+            }
+    }
+    static QString total(RegisterForm* f)
+    {
+        return qobject_cast<QLineEdit*>(f->control(dbo_comps::TotalMaintenance))->text().trimmed();
+    }
+};
+
+TEST_F(MaintenanceList, RowsOfTheOwnerAreEditedInPlaceAndSummedIntoItsTotal)
+{
+    const qint64 mine = computer("PC1", "0");
+    const qint64 other = computer("PC2", "0");
+    maintenance(mine, "Fan", "100.00");
+    maintenance(other, "Screen", "7.00");
+    int response = -1;
+    RegisterForm* f = openOn(mine, RecordRequest::Change, response);
+    ASSERT_NE(f, nullptr);
+    InPlaceList* list = f->list(1);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(listed(list), (QStringList{"Fan/$100.00"})) << "only the owner's rows";
+    EXPECT_EQ(total(f), "$100.00");
+
+    // Added in place: stored with the owner's id, the sum shown at once.
+    click(list->insertButton());
+    ASSERT_TRUE(waitFor([&] { return list->isEditing(); }));
+    enterRow(list, {"01/02/2026", "Belt", "Ann", "12.50"});
+    QTest::keyClick(list->cellEditor(3), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !list->isEditing(); }));
+    EXPECT_EQ(listed(list), (QStringList{"Fan/$100.00", "Belt/$12.50"}));
+    EXPECT_EQ(total(f), "$112.50");
+
+    // Changed in place: the row as stored is what the write starts from.
+    ASSERT_TRUE(list->changeRow(0));
+    enterRow(list, {QString(), QString(), QString(), "90.00"});
+    QTest::keyClick(list->cellEditor(3), Qt::Key_Enter);
+    ASSERT_TRUE(waitFor([&] { return !list->isEditing(); }));
+    EXPECT_EQ(total(f), "$102.50");
+
+    // Abandoned while new: its reserved row is released.
+    click(list->insertButton());
+    ASSERT_TRUE(waitFor([&] { return list->isEditing(); }));
+    QTest::keyClick(list->cellEditor(0), Qt::Key_Escape);
+    EXPECT_FALSE(list->isEditing());
+    EXPECT_EQ(list->table()->rowCount(), 2);
+
+    // Deleted at once, without a question.
+    list->table()->selectRow(1);
+    click(list->deleteButton());
+    ASSERT_TRUE(waitFor([&] { return list->table()->rowCount() == 1; }));
+    EXPECT_EQ(total(f), "$90.00");
+    click(list->insertButton());
+    ASSERT_TRUE(waitFor([&] { return list->isEditing(); }));
+    enterRow(list, {"", "Belt", "Ann", "12.50"});
+    QTest::keyClick(list->cellEditor(0), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !list->isEditing(); }));
+
+    // The owner's Cancel keeps the written rows and leaves its stored total.
+    boxes.answerNext(MessageButton::Yes);
+    click(button(WindowDriver::window(QStringLiteral("Computer")), "Cancel"));
+    ASSERT_TRUE(waitFor([&] { return response >= 0; }));
+    const QString id = QString::number(mine);
+    const QString otherId = QString::number(other);
+    EXPECT_EQ(stored(), (QStringList{id + "/0/0/Fan/90.00", otherId + "/0/0/Screen/7.00",
+                                     id + "/0/0/Belt/12.50"}));
+    FileManager& computers = file(FileId::Computers);
+    if (computers.openCount() == 0) {
+        ASSERT_TRUE(computers.open());
+    }
+    ASSERT_TRUE(computers.buffer().setNumber(dbo_comps::ComputerID, mine));
+    ASSERT_TRUE(computers.fetch(dbo_comps::KeyComputerID));
+    EXPECT_EQ(computers.buffer().decimal(dbo_comps::TotalMaintenance).toString(), "0.00");
+}
+
+TEST_F(MaintenanceList, AViewShowsTheRowsButChangesNone)
+{
+    const qint64 mine = computer("PC1", "0");
+    maintenance(mine, "Fan", "100.00");
+    int response = -1;
+    RegisterForm* f = openOn(mine, RecordRequest::View, response);
+    ASSERT_NE(f, nullptr);
+    InPlaceList* list = f->list(1);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(listed(list), (QStringList{"Fan/$100.00"}));
+    EXPECT_FALSE(list->insertButton()->isEnabled());
+    EXPECT_FALSE(list->changeButton()->isEnabled());
+    EXPECT_FALSE(list->deleteButton()->isEnabled());
+    EXPECT_FALSE(list->changeRow(0));
+    QTest::keyClick(list->table(), Qt::Key_Delete);
+    EXPECT_EQ(stored().size(), 1);
+}
+
+TEST_F(MaintenanceList, KeysWhileEditingSaveAndMoveBetweenRows)
+{
+    const qint64 mine = computer("PC1", "0");
+    maintenance(mine, "Fan", "1.00");
+    maintenance(mine, "Disk", "2.00");
+    int response = -1;
+    RegisterForm* f = openOn(mine, RecordRequest::Change, response);
+    ASSERT_NE(f, nullptr);
+    InPlaceList* list = f->list(1);
+    ASSERT_NE(list, nullptr);
+
+    // Shift+Tab on the first cell stays; Tab walks the cells, on the last one saves.
+    f->tabs()->setCurrentIndex(1);
+    WindowDriver::settle();
+    ASSERT_TRUE(list->changeRow(0));
+    QTest::keyClick(list->cellEditor(0), Qt::Key_Backtab);
+    EXPECT_TRUE(list->cellEditor(0)->hasFocus());
+    QTest::keyClick(list->cellEditor(0), Qt::Key_Tab);
+    EXPECT_TRUE(list->cellEditor(1)->hasFocus());
+    enterRow(list, {QString(), QString(), QString(), "3.00"});
+    QTest::keyClick(list->cellEditor(3), Qt::Key_Tab);
+    ASSERT_TRUE(waitFor([&] { return !list->isEditing(); }));
+    EXPECT_EQ(total(f), "$5.00");
+
+    // Down saves and goes on editing the next row in the same column.
+    ASSERT_TRUE(list->changeRow(0));
+    enterRow(list, {QString(), QString(), QString(), "4.00"});
+    QTest::keyClick(list->cellEditor(3), Qt::Key_Down);
+    ASSERT_TRUE(waitFor([&] { return total(f) == "$6.00" && list->isEditing(); }));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(list->cellEditor(1))->text().trimmed(), "Disk");
+    EXPECT_TRUE(list->cellEditor(3)->hasFocus());
+    QTest::keyClick(list->cellEditor(3), Qt::Key_Escape);
+    EXPECT_EQ(listed(list), (QStringList{"Fan/$4.00", "Disk/$2.00"}));
+}
+
+TEST_F(MaintenanceList, ARowChangedElsewhereSinceItWasReadIsNotOverwritten)
+{
+    const qint64 mine = computer("PC1", "0");
+    const qint64 fan = maintenance(mine, "Fan", "1.00");
+    int response = -1;
+    RegisterForm* f = openOn(mine, RecordRequest::Change, response);
+    ASSERT_NE(f, nullptr);
+    InPlaceList* list = f->list(1);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->changeRow(0));
+
+    FileManager& other = file(FileId::MaintenanceFile);
+    ASSERT_TRUE(other.open());
+    ASSERT_TRUE(other.buffer().setNumber(Mfile::MaintenanceID, fan));
+    ASSERT_TRUE(other.fetch(Mfile::KeyMaintenanceID));
+    other.buffer().setText(Mfile::Description, "Fan and filter");
+    ASSERT_TRUE(other.update());
+
+    enterRow(list, {QString(), QString(), QString(), "5.00"});
+    QTest::keyClick(list->cellEditor(3), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return boxes.titles().contains("Record Was Not Updated"); }));
+    EXPECT_TRUE(list->isEditing()) << "a refused write keeps the row in edit";
+    EXPECT_EQ(stored(), (QStringList{QString::number(mine) + "/0/0/Fan and filter/1.00"}));
 }
 
 } // namespace

@@ -1,0 +1,318 @@
+#include "registers/common/InPlaceList.h"
+
+#include "data/ThreadDictionary.h"
+#include "platform/windows/DialogUnits.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString shown(const Picture& p, const Record& record, FieldRef field)
+{
+    switch (p.kind()) {
+    case Picture::Kind::Text:
+        return p.formatText(record.text(field)).trimmed();
+    case Picture::Kind::Date:
+        return p.formatDate(qint32(record.number(field))).trimmed();
+    case Picture::Kind::Time:
+        return p.formatTime(qint32(record.number(field))).trimmed();
+    case Picture::Kind::Number:
+        break;
+    }
+    return p.formatNumber(record.decimal(field)).trimmed();
+}
+
+} // namespace
+
+InPlaceList::InPlaceList(ProgramThread& thread, InPlaceListSpec spec, const Record& owner,
+                         QWidget* parent)
+    : QWidget(parent), m_thread(thread), m_spec(std::move(spec)), m_owner(owner)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_table = new QTableWidget(0, int(m_spec.columns.size()), this);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Cells change only through the row's editors, which write the row.
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    QStringList headers;
+    for (size_t c = 0; c < m_spec.columns.size(); ++c) {
+        const BrowseColumn& col = m_spec.columns[c];
+        headers << col.header;
+        m_table->setColumnWidth(int(c), DialogUnits::size(m_table, col.width, 0).width());
+    }
+    m_table->setHorizontalHeaderLabels(headers);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    layout->addWidget(m_table);
+
+    auto* buttons = new QHBoxLayout;
+    m_insert = new QPushButton(QStringLiteral("&Insert"), this);
+    m_change = new QPushButton(QStringLiteral("&Change"), this);
+    m_delete = new QPushButton(QStringLiteral("&Delete"), this);
+    for (QPushButton* b : {m_insert, m_change, m_delete}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    connect(m_insert, &QPushButton::clicked, this, [this] { insertRow(); });
+    connect(m_change, &QPushButton::clicked, this, [this] { changeRow(m_table->currentRow()); });
+    connect(m_delete, &QPushButton::clicked, this, [this] { deleteRow(m_table->currentRow()); });
+    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+        if (changeRow(row))
+            if (QWidget* e = cellEditor(column))
+                e->setFocus();
+    });
+    m_table->installEventFilter(this);
+}
+
+FileManager& InPlaceList::file()
+{
+    return ThreadDictionary::of(m_thread).file(m_spec.file);
+}
+
+void InPlaceList::setViewOnly(bool viewOnly)
+{
+    m_viewOnly = viewOnly;
+    for (QPushButton* b : {m_insert, m_change, m_delete})
+        b->setEnabled(!viewOnly);
+}
+
+void InPlaceList::showRow(int row, const Record& record)
+{
+    for (size_t c = 0; c < m_spec.columns.size(); ++c) {
+        const BrowseColumn& col = m_spec.columns[c];
+        auto* item = new QTableWidgetItem(shown(Picture::of(col.picture), record, col.field));
+        item->setTextAlignment(col.alignment | Qt::AlignVCenter);
+        m_table->setItem(row, int(c), item);
+    }
+}
+
+bool InPlaceList::refill()
+{
+    closeEditors();
+    FileManager& child = file();
+    ViewQuery q;
+    q.key = m_spec.key;
+    // Only the owner's rows, by a filter on the link rather than any SQL text.
+    q.filter = Filter::equal(m_spec.link, m_owner.number(m_spec.ownerId));
+    std::vector<Record> rows;
+    Record row(child.layout());
+    Decimal total;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const Status s = child.select(q, row, [&] {
+        rows.push_back(row);
+        if (m_spec.summed)
+            total += row.decimal(*m_spec.summed);
+        return true;
+    });
+    QGuiApplication::restoreOverrideCursor();
+    if (!s)
+        return false;
+    const int current = m_table->currentRow();
+    m_rows = std::move(rows);
+    m_table->setRowCount(int(m_rows.size()));
+    for (size_t r = 0; r < m_rows.size(); ++r)
+        showRow(int(r), m_rows[r]);
+    if (!m_rows.empty())
+        m_table->selectRow(std::clamp(current, 0, int(m_rows.size()) - 1));
+    if (m_spec.summed && m_summed)
+        m_summed(total);
+    return true;
+}
+
+QWidget* InPlaceList::cellEditor(int column) const
+{
+    if (!isEditing() || column < 0 || column >= int(m_editors.size()))
+        return nullptr;
+    return m_editors[size_t(column)].control();
+}
+
+void InPlaceList::openEditors(int row)
+{
+    m_editRow = row;
+    m_editors.clear();
+    for (size_t c = 0; c < m_spec.columns.size(); ++c) {
+        const BrowseColumn& col = m_spec.columns[c];
+        auto* entry = new QLineEdit;
+        entry->installEventFilter(this);
+        m_table->setCellWidget(row, int(c), entry);
+        m_editors.push_back(FieldBinding::entry(entry, col.field, Picture::of(col.picture)));
+        m_editors.back().display(file().buffer());
+    }
+    if (!m_editors.empty())
+        m_editors.front().control()->setFocus();
+}
+
+void InPlaceList::closeEditors()
+{
+    if (m_editRow >= 0 && m_editRow < m_table->rowCount())
+        for (int c = 0; c < m_table->columnCount(); ++c)
+            m_table->removeCellWidget(m_editRow, c);
+    m_editors.clear();
+    m_editRow = -1;
+}
+
+QCoro::Task<bool> InPlaceList::insertRow()
+{
+    if (m_viewOnly || isEditing())
+        co_return false;
+    FileManager& child = file();
+    if (!co_await child.primeRecordAsync())
+        co_return false;
+    if (!child.buffer().setNumber(m_spec.link, m_owner.number(m_spec.ownerId))) {
+        [[maybe_unused]] const Status released = child.cancelPrimed();
+        co_return false;
+    }
+    m_inserting = true;
+    const int row = m_table->rowCount();
+    m_table->setRowCount(row + 1);
+    showRow(row, child.buffer());
+    m_table->selectRow(row);
+    openEditors(row);
+    co_return true;
+}
+
+bool InPlaceList::changeRow(int row)
+{
+    if (m_viewOnly || isEditing() || row < 0 || row >= int(m_rows.size()))
+        return false;
+    // The row is read again so that the write applies to it as stored now.
+    FileManager& child = file();
+    if (!child.fetchPosition(m_rows[size_t(row)].position()))
+        return false;
+    m_inserting = false;
+    openEditors(row);
+    return true;
+}
+
+QCoro::Task<bool> InPlaceList::saveRow()
+{
+    if (!isEditing())
+        co_return false;
+    FileManager& child = file();
+    for (const FieldBinding& e : m_editors) {
+        QString problem;
+        if (!e.take(child.buffer(), problem)) {
+            e.control()->setFocus();
+            co_return false;
+        }
+    }
+    const Status written =
+        m_inserting ? co_await child.insertAsync()
+                    : co_await ThreadDictionary::of(m_thread).relations(m_spec.file).updateAsync();
+    if (!written)
+        co_return false;
+    m_inserting = false;
+    m_savedPosition = child.buffer().position();
+    closeEditors();
+    refill();
+    co_return true;
+}
+
+int InPlaceList::editorColumn(QObject* editor) const
+{
+    for (size_t c = 0; c < m_editors.size(); ++c)
+        if (m_editors[c].control() == editor)
+            return int(c);
+    return -1;
+}
+
+QCoro::Task<> InPlaceList::saveAndMove(int step, int column)
+{
+    if (!co_await saveRow())
+        co_return;
+    // The refill puts the rows in key order: the step counts from where the
+    // saved row now stands.
+    int at = -1;
+    for (size_t r = 0; r < m_rows.size(); ++r)
+        if (m_rows[r].position() == m_savedPosition)
+            at = int(r);
+    const int target = at + step;
+    if (at < 0 || target < 0 || target >= int(m_rows.size()))
+        co_return;
+    m_table->selectRow(target);
+    if (changeRow(target))
+        if (QWidget* e = cellEditor(column))
+            e->setFocus();
+}
+
+void InPlaceList::abandonRow()
+{
+    if (!isEditing())
+        return;
+    if (m_inserting) {
+        // The failure has been reported; the reserved row is gone either way.
+        [[maybe_unused]] const Status released = file().cancelPrimed();
+    }
+    m_inserting = false;
+    closeEditors();
+    refill();
+}
+
+QCoro::Task<bool> InPlaceList::deleteRow(int row)
+{
+    if (m_viewOnly || isEditing() || row < 0 || row >= int(m_rows.size()))
+        co_return false;
+    FileManager& child = file();
+    if (!child.fetchPosition(m_rows[size_t(row)].position()))
+        co_return false;
+    const Status deleted =
+        co_await ThreadDictionary::of(m_thread).relations(m_spec.file).deleteRecordAsync(false);
+    refill();
+    co_return bool(deleted);
+}
+
+bool InPlaceList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (isEditing()) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            saveRow();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            abandonRow();
+            return true;
+        }
+        const int column = editorColumn(watched);
+        const int last = int(m_editors.size()) - 1;
+        if (key == Qt::Key_Tab && column >= 0) {
+            if (column == last)
+                saveRow();
+            else
+                cellEditor(column + 1)->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Backtab && column >= 0) {
+            cellEditor(std::max(column - 1, 0))->setFocus();
+            return true;
+        }
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && column >= 0) {
+            saveAndMove(key == Qt::Key_Up ? -1 : 1, column);
+            return true;
+        }
+    } else if (watched == m_table) {
+        if (key == Qt::Key_Insert) {
+            insertRow();
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            deleteRow(m_table->currentRow());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/windows/FieldBinding.h"
+#include "registers/common/RegisterSpec.h"
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QPushButton;
+class QTableWidget;
+
+// The rows of a child file that belong to one owner record, edited in the
+// list itself: Insert primes a row with the owner's id, Change opens the
+// highlighted row's cells for editing, Enter saves the row and Esc abandons
+// it, Delete removes the row at once. Each saved or deleted row is in the
+// file straight away; the list then refills and hands on the new sum.
+class InPlaceList : public QWidget
+{
+public:
+    // `owner` is the owner form's record, read for its id at each fill.
+    InPlaceList(ProgramThread& thread, InPlaceListSpec spec, const Record& owner,
+                QWidget* parent = nullptr);
+
+    const InPlaceListSpec& spec() const { return m_spec; }
+    QTableWidget* table() const { return m_table; }
+    QPushButton* insertButton() const { return m_insert; }
+    QPushButton* changeButton() const { return m_change; }
+    QPushButton* deleteButton() const { return m_delete; }
+    // Called with the sum of the summed field after each fill.
+    void onSummed(std::function<void(const Decimal&)> summed) { m_summed = std::move(summed); }
+    // A view shows the rows but changes none.
+    void setViewOnly(bool viewOnly);
+
+    // The child file is opened and closed by the owner form, with its own.
+    // Reads the owner's rows in key order; false when the read failed (the
+    // sum then keeps its previous value).
+    bool refill();
+    QCoro::Task<bool> insertRow();
+    bool changeRow(int row);
+    // Keys while editing: Tab and Shift+Tab move between the cells, Tab on
+    // the last cell and Enter save, Up and Down save and go on editing the
+    // row above or below in the same column, Esc abandons.
+    // Writes the row being edited: a new one into its reserved row, a
+    // changed one through the relation manager. It stays in edit on failure.
+    QCoro::Task<bool> saveRow();
+    // Drops the edit; a new row's reserved row is released.
+    void abandonRow();
+    QCoro::Task<bool> deleteRow(int row);
+    bool isEditing() const { return m_editRow >= 0; }
+    // The line edit over column `column` of the row being edited.
+    QWidget* cellEditor(int column) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Saves the row and goes on editing the row `step` away, in `column`.
+    QCoro::Task<> saveAndMove(int step, int column);
+    int editorColumn(QObject* editor) const;
+    void showRow(int row, const Record& record);
+    void openEditors(int row);
+    void closeEditors();
+    FileManager& file();
+
+    ProgramThread& m_thread;
+    InPlaceListSpec m_spec;
+    const Record& m_owner;
+    QTableWidget* m_table = nullptr;
+    QPushButton* m_insert = nullptr;
+    QPushButton* m_change = nullptr;
+    QPushButton* m_delete = nullptr;
+    std::vector<Record> m_rows;
+    std::vector<FieldBinding> m_editors;
+    std::function<void(const Decimal&)> m_summed;
+    int m_editRow = -1;
+    qint64 m_savedPosition = -1; // where the last saved row is held in the file
+    bool m_inserting = false;
+    bool m_viewOnly = false;
+};
