@@ -22,11 +22,15 @@ class WindowProcedure;
 class WindowDriver
 {
 public:
+    // How long a wait goes on before it gives up: long enough for a loaded
+    // machine, since a wait that succeeds returns as soon as it can.
+    static constexpr int WaitMs = 10000;
+
     explicit WindowDriver(ScriptedMessageBoxes& boxes) : m_boxes(boxes) {}
 
     // Runs the event loop until `done` holds or `ms` have passed; false when
     // time ran out.
-    static bool waitFor(const std::function<bool()>& done, int ms = 3000);
+    static bool waitFor(const std::function<bool()>& done, int ms = WaitMs);
     // Lets queued steps and deferred deletes run.
     static void settle();
     // Runs the event loop for `ms`, as time passing while the user does nothing.
@@ -35,9 +39,9 @@ public:
     // The open windows of window procedures, in the order they were shown.
     static QList<QWidget*> windows(const QString& title = QString());
     // The index-th window titled `title`, once it is open; null on time-out.
-    static QWidget* window(const QString& title, int index = 0, int ms = 3000);
+    static QWidget* window(const QString& title, int index = 0, int ms = WaitMs);
     // Waits until no window titled `title` is open.
-    static bool gone(const QString& title, int ms = 3000);
+    static bool gone(const QString& title, int ms = WaitMs);
     // A shown top-level window of any kind (the frame, a dialog) titled
     // `title`, at once; null when none is open.
     static QWidget* topLevel(const QString& title);
@@ -72,9 +76,9 @@ public:
     // Gives `control` the focus as a click or Tab would.
     static void focus(QWidget* control);
     // Waits until `window` is on the screen; false when it did not get there.
-    static bool exposed(QWidget* window, int ms = 3000);
+    static bool exposed(QWidget* window, int ms = WaitMs);
     // Makes `window` the active window; false when it did not become so.
-    static bool activate(QWidget* window, int ms = 3000);
+    static bool activate(QWidget* window, int ms = WaitMs);
     // Closes the window as its close box would, in the workspace or not.
     static void close(QWidget* window);
 
@@ -83,7 +87,7 @@ public:
     QStringList messages() const { return m_boxes.titles(); }
     const QList<Message>& shownMessages() const { return m_boxes.shown(); }
     void forgetMessages() { m_boxes.clear(); }
-    bool waitForMessage(const QString& title, int ms = 3000) const;
+    bool waitForMessage(const QString& title, int ms = WaitMs) const;
 
 private:
     static QWidget* boundControl(QWidget* window, FieldRef field);

@@ -78,7 +78,7 @@ struct CodesFixture : DataFixture
         return out;
     }
 
-    static bool waitFor(const std::function<bool()>& done, int ms = 3000)
+    static bool waitFor(const std::function<bool()>& done, int ms = WindowDriver::WaitMs)
     {
         return WindowDriver::waitFor(done, ms);
     }
