@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -168,7 +169,15 @@ QCoro::Task<bool> InPlaceList::insertRow()
     if (m_viewOnly || isEditing())
         co_return false;
     FileManager& child = file();
-    if (!co_await child.primeRecordAsync())
+    const QPointer<InPlaceList> alive(this);
+    const Status primed = co_await child.primeRecordAsync();
+    if (!alive) {
+        // The form closed meanwhile: the reserved row goes with it.
+        if (primed)
+            child.cancelPrimed().ignore();
+        co_return false;
+    }
+    if (!primed)
         co_return false;
     if (!child.buffer().setNumber(m_spec.link, m_owner.number(m_spec.ownerId))) {
         [[maybe_unused]] const Status released = child.cancelPrimed();
@@ -208,10 +217,14 @@ QCoro::Task<bool> InPlaceList::saveRow()
             co_return false;
         }
     }
-    const Status written =
-        m_inserting ? co_await child.insertAsync()
-                    : co_await ThreadDictionary::of(m_thread).relations(m_spec.file).updateAsync();
-    if (!written)
+    // A co_await inside ?: is miscompiled by GCC 12: each one stands alone.
+    const QPointer<InPlaceList> alive(this);
+    Status written;
+    if (m_inserting)
+        written = co_await child.insertAsync();
+    else
+        written = co_await ThreadDictionary::of(m_thread).relations(m_spec.file).updateAsync();
+    if (!alive || !written)
         co_return false;
     m_inserting = false;
     m_savedPosition = child.buffer().position();
@@ -230,7 +243,9 @@ int InPlaceList::editorColumn(QObject* editor) const
 
 QCoro::Task<> InPlaceList::saveAndMove(int step, int column)
 {
-    if (!co_await saveRow())
+    const QPointer<InPlaceList> alive(this);
+    const bool saved = co_await saveRow();
+    if (!alive || !saved)
         co_return;
     // The refill puts the rows in key order: the step counts from where the
     // saved row now stands.
@@ -267,8 +282,11 @@ QCoro::Task<bool> InPlaceList::deleteRow(int row)
     FileManager& child = file();
     if (!child.fetchPosition(m_rows[size_t(row)].position()))
         co_return false;
+    const QPointer<InPlaceList> alive(this);
     const Status deleted =
         co_await ThreadDictionary::of(m_thread).relations(m_spec.file).deleteRecordAsync(false);
+    if (!alive)
+        co_return false;
     refill();
     co_return bool(deleted);
 }

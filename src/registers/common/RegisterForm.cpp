@@ -2,7 +2,6 @@
 
 #include "data/ThreadDictionary.h"
 #include "registers/common/InPlaceList.h"
-#include "registers/common/UserRights.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,15 +27,11 @@ QCoro::Task<bool> RegisterForm::openFilesAsync()
         if (!opened)
             co_return false;
     }
-    if (!m_spec.right.any())
-        co_return true;
-    RelationManager& levels = ThreadDictionary::of(thread()).relations(FileId::SystemLevels);
-    const Status opened = co_await levels.openAsync();
-    // Counted also when it fails: closeFiles() undoes it either way.
-    m_levelsOpen = true;
-    if (!opened)
+    const std::optional<bool> granted =
+        co_await m_rights.open(thread(), m_globals.UserID, m_spec.right);
+    if (!granted)
         co_return false;
-    if (!m_spec.right.grantedBy(UserRights::row(thread(), m_globals.UserID)))
+    if (!*granted)
         changeToView();
     co_return true;
 }
@@ -51,9 +46,7 @@ void RegisterForm::closeFiles()
     for (int i = 0; i < m_listFilesOpen; ++i)
         ThreadDictionary::of(thread()).relations(m_spec.lists[size_t(i)].file).close();
     m_listFilesOpen = 0;
-    if (m_levelsOpen)
-        ThreadDictionary::of(thread()).relations(FileId::SystemLevels).close();
-    m_levelsOpen = false;
+    m_rights.close(thread());
 }
 
 void RegisterForm::build()

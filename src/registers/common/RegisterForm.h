@@ -2,6 +2,7 @@
 
 #include "platform/windows/FormProcedure.h"
 #include "registers/common/RegisterSpec.h"
+#include "registers/common/RightsCheck.h"
 
 #include <QPointer>
 
@@ -48,7 +49,7 @@ private:
     std::vector<std::vector<Record>> m_choiceRows;
     std::vector<QPointer<InPlaceList>> m_lists;
     int m_listFilesOpen = 0; // how many of the lists' files are counted open
-    bool m_levelsOpen = false;
+    RightsCheck m_rights;
 };
 
 // Runs the form of `spec` with the thread's request.

@@ -1,7 +1,6 @@
 #include "registers/common/RegisterList.h"
 
 #include "data/ThreadDictionary.h"
-#include "registers/common/UserRights.h"
 
 #include <QPushButton>
 #include <algorithm>
@@ -34,15 +33,12 @@ RegisterList::RegisterList(ProgramThread& thread, const Globals& globals, ListSp
 
 QCoro::Task<bool> RegisterList::openFilesAsync()
 {
-    if (!m_spec.right.any())
-        co_return true;
-    RelationManager& levels = ThreadDictionary::of(thread()).relations(FileId::SystemLevels);
-    const Status opened = co_await levels.openAsync();
-    // Counted also when it fails: closeFiles() undoes it either way.
-    m_levelsOpen = true;
-    if (!opened)
+    const std::optional<bool> granted =
+        co_await m_rights.open(thread(), m_globals.UserID, m_spec.right);
+    if (!granted)
         co_return false;
-    setRight(m_spec.right.grantedBy(UserRights::row(thread(), m_globals.UserID)));
+    if (m_spec.right.any())
+        setRight(*granted);
     co_return true;
 }
 
@@ -53,9 +49,7 @@ void RegisterList::closeFiles()
         if (total(sum))
             m_spec.total->store(sum, *this);
     }
-    if (m_levelsOpen)
-        ThreadDictionary::of(thread()).relations(FileId::SystemLevels).close();
-    m_levelsOpen = false;
+    m_rights.close(thread());
 }
 
 Status RegisterList::total(Decimal& sum) const

@@ -2,6 +2,7 @@
 
 #include "platform/windows/BrowseProcedure.h"
 #include "registers/common/RegisterSpec.h"
+#include "registers/common/RightsCheck.h"
 
 // A browse or select list run from its description: columns, orders with
 // tabs and locators, joins, filter, right, row colours and icons, per-tab
@@ -33,7 +34,7 @@ private:
     const Globals& m_globals;
     ListSpec m_spec;
     std::vector<QPushButton*> m_buttons;
-    bool m_levelsOpen = false;
+    RightsCheck m_rights;
 };
 
 // Runs the list of `spec` on the thread; a select list leaves the chosen row
