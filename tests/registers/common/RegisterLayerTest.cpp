@@ -289,8 +289,11 @@ TEST_F(RegisterLayer, DropListsFromAFileAndLookUpsCopyTheirFields)
     };
     int response = -1;
     start([&](ProgramThread& t) -> QCoro::Task<> {
-        response = co_await t.call(RecordRequest::Insert,
-                                   [&](ProgramThread& th) { return runForm(th, globals, spec); });
+        // Named before the wait, so that its captures outlive it.
+        ProgramThread::Procedure form = [&](ProgramThread& th) {
+            return runForm(th, globals, spec);
+        };
+        response = co_await t.call(RecordRequest::Insert, std::move(form));
     });
     ASSERT_TRUE(waitFor([] { return !windows(false, "Computer").isEmpty(); }));
     QWidget* f = windows(false, "Computer").first();
@@ -416,17 +419,22 @@ struct MaintenanceList : RegisterLayer
         return out;
     }
     // Opens the form on computer `id` as `request` and returns it.
-    RegisterForm* openOn(qint64 id, RecordRequest request, int& response)
+    // The form's result; a member, because a form the test leaves open ends
+    // in the fixture's clean-up, after the test's own locals are gone.
+    int response = -1;
+    RegisterForm* openOn(qint64 id, RecordRequest request)
     {
-        start([this, id, request, &response](ProgramThread& t) -> QCoro::Task<> {
-            response = co_await t.call(request, [this, id](ProgramThread& th) -> QCoro::Task<> {
+        start([this, id, request](ProgramThread& t) -> QCoro::Task<> {
+            // Named before the wait, so that its captures outlive it.
+            ProgramThread::Procedure form = [this, id](ProgramThread& th) -> QCoro::Task<> {
                 FileManager& fm = ThreadDictionary::of(th).file(FileId::Computers);
                 const bool read = fm.open() && fm.buffer().setNumber(dbo_comps::ComputerID, id) &&
                                   fm.fetch(dbo_comps::KeyComputerID);
                 EXPECT_TRUE(read);
                 co_await runForm(th, globals, computerWithMaintenance());
                 fm.close();
-            });
+            };
+            response = co_await t.call(request, std::move(form));
         });
         // The form holds a table of its own, so it is found by its title alone.
         QWidget* w = WindowDriver::window(QStringLiteral("Computer"));
@@ -454,8 +462,7 @@ TEST_F(MaintenanceList, RowsOfTheOwnerAreEditedInPlaceAndSummedIntoItsTotal)
     const qint64 other = computer("PC2", "0");
     maintenance(mine, "Fan", "100.00");
     maintenance(other, "Screen", "7.00");
-    int response = -1;
-    RegisterForm* f = openOn(mine, RecordRequest::Change, response);
+    RegisterForm* f = openOn(mine, RecordRequest::Change);
     ASSERT_NE(f, nullptr);
     InPlaceList* list = f->list(1);
     ASSERT_NE(list, nullptr);
@@ -517,8 +524,7 @@ TEST_F(MaintenanceList, AViewShowsTheRowsButChangesNone)
 {
     const qint64 mine = computer("PC1", "0");
     maintenance(mine, "Fan", "100.00");
-    int response = -1;
-    RegisterForm* f = openOn(mine, RecordRequest::View, response);
+    RegisterForm* f = openOn(mine, RecordRequest::View);
     ASSERT_NE(f, nullptr);
     InPlaceList* list = f->list(1);
     ASSERT_NE(list, nullptr);
@@ -536,8 +542,7 @@ TEST_F(MaintenanceList, KeysWhileEditingSaveAndMoveBetweenRows)
     const qint64 mine = computer("PC1", "0");
     maintenance(mine, "Fan", "1.00");
     maintenance(mine, "Disk", "2.00");
-    int response = -1;
-    RegisterForm* f = openOn(mine, RecordRequest::Change, response);
+    RegisterForm* f = openOn(mine, RecordRequest::Change);
     ASSERT_NE(f, nullptr);
     InPlaceList* list = f->list(1);
     ASSERT_NE(list, nullptr);
@@ -570,8 +575,7 @@ TEST_F(MaintenanceList, ARowChangedElsewhereSinceItWasReadIsNotOverwritten)
 {
     const qint64 mine = computer("PC1", "0");
     const qint64 fan = maintenance(mine, "Fan", "1.00");
-    int response = -1;
-    RegisterForm* f = openOn(mine, RecordRequest::Change, response);
+    RegisterForm* f = openOn(mine, RecordRequest::Change);
     ASSERT_NE(f, nullptr);
     InPlaceList* list = f->list(1);
     ASSERT_NE(list, nullptr);
