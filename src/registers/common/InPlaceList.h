@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/windows/FieldBinding.h"
-#include "registers/common/RegisterSpec.h"
+#include "registers/common/RegisterDescription.h"
 
 #include <QWidget>
 #include <functional>

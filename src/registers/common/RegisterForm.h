@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/windows/FormProcedure.h"
-#include "registers/common/RegisterSpec.h"
+#include "registers/common/RegisterDescription.h"
 #include "registers/common/RightsCheck.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/windows/BrowseProcedure.h"
-#include "registers/common/RegisterSpec.h"
+#include "registers/common/RegisterDescription.h"
 #include "registers/common/RightsCheck.h"
 
 // A browse or select list run from its description: columns, orders with

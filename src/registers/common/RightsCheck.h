@@ -1,6 +1,6 @@
 #pragma once
 
-#include "registers/common/RegisterSpec.h"
+#include "registers/common/RegisterDescription.h"
 
 #include <QCoro/QCoroTask>
 #include <optional>

@@ -1,6 +1,7 @@
 #include "data/DataFixture.h"
 #include "platform/storage/Transaction.h"
 #include "platform/windows/BrowseProcedure.h"
+#include "platform/windows/CodeWindows.h"
 #include "platform/windows/FormProcedure.h"
 #include "support/WindowDriver.h"
 
@@ -14,46 +15,6 @@
 // window keeps painting meanwhile.
 
 namespace {
-
-class CodeForm : public FormProcedure
-{
-public:
-    explicit CodeForm(ProgramThread& t)
-        : FormProcedure(t, "CodeForm", QString(), ThreadDictionary::of(t).relations(FileId::Code))
-    {
-    }
-
-protected:
-    void build() override
-    {
-        setTitle("Code Form");
-        addEntry("Code:", dbo_cod::Code, "@s3");
-        addEntry("Type:", dbo_cod::CodeType, "@s3");
-        addEntry("Description:", dbo_cod::Description, "@s30");
-    }
-};
-
-class CodeList : public BrowseProcedure
-{
-public:
-    explicit CodeList(ProgramThread& t)
-        : BrowseProcedure(t, "CodeList", QString(), ThreadDictionary::of(t).relations(FileId::Code),
-                          {{"Id", dbo_cod::CodeID, "@n-14", 20, Qt::AlignRight, {}},
-                           {"Description", dbo_cod::Description, "@s30", 60, Qt::AlignLeft, {}}})
-    {
-        setTitle("Code List");
-        addSortOrder({QString(), dbo_cod::KeyCodeID, std::nullopt});
-    }
-
-protected:
-    ProgramThread::Procedure formProcedure(int) override
-    {
-        return [](ProgramThread& t) -> QCoro::Task<> {
-            CodeForm f(t);
-            co_await f.Run();
-        };
-    }
-};
 
 // A window of its own that is repainted every 50 ms and counts its paints.
 struct LiveWindow : QObject
@@ -157,8 +118,9 @@ TEST_F(WaitingWindowsTest, AListOnAFileHeldExclusivelyOpensWithItsRowsOnceTheHol
     EXPECT_TRUE(holderDone) << "the list opened while the file was held";
     EXPECT_GT(live.paints, 5) << "the other window froze while the list waited";
     EXPECT_EQ(driver.cell(list, 0, 0).toLongLong(), first);
-    EXPECT_EQ(driver.cell(list, 0, 1), "first row");
-    EXPECT_EQ(driver.cell(list, 1, 1), "second row");
+    // Columns: id, code, description.
+    EXPECT_EQ(driver.cell(list, 0, 2), "first row");
+    EXPECT_EQ(driver.cell(list, 1, 2), "second row");
     EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
     EXPECT_EQ(fatalEnds, 0);
 }
