@@ -75,10 +75,23 @@ xdotool windowfocus --sync "$company" 2>/dev/null || true
 xdotool type --delay 10 "Smoke Test Ltd"
 xdotool key Return
 
-wait_window "IT Quorvin Tracking System" 10 >/dev/null
+frame=$(wait_window "IT Quorvin Tracking System" 10)
 sleep 1
 import -window root "$shots/frame.png"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended after the frame opened"
 
 echo "smoke: start to splash ${at_splash} ms, start to login window ${at_login} ms" \
      "(splash closed by a click); frame saved in $shots/frame.png"
+
+# Each fragment in scripts/smoke.d tries one part of the program on the same
+# folder while the frame runs, in the order of their names. They may use
+# wait_window, fail, now_ms and the variables above ($build, $shots, $work,
+# $user, $password, $app_pid, $frame); a fragment that starts programs of its
+# own ends them itself.
+for fragment in "$root"/scripts/smoke.d/*.sh; do
+  [ -e "$fragment" ] || continue
+  echo "smoke: $(basename "$fragment")"
+  # shellcheck source=/dev/null
+  source "$fragment"
+  cd "$work"
+done

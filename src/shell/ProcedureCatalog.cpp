@@ -1,0 +1,57 @@
+#include "shell/ProcedureCatalog.h"
+
+#include "registers/organisation/Controls_CodesBrowse.h"
+#include "shell/Program.h"
+
+#include <map>
+
+namespace {
+
+// One row per procedure, by its name in the program.
+const std::map<QString, ProcedureCatalog::Starter>& catalog()
+{
+    static const std::map<QString, ProcedureCatalog::Starter> table = {
+        {QStringLiteral("Controls_Codes"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return Controls_Codes(thread, program.globals);
+         }},
+    };
+    return table;
+}
+
+} // namespace
+
+const ProcedureCatalog::Starter* ProcedureCatalog::find(const QString& name)
+{
+    const auto& table = catalog();
+    const auto found = table.find(name);
+    return found == table.end() ? nullptr : &found->second;
+}
+
+QStringList ProcedureCatalog::names()
+{
+    QStringList list;
+    for (const auto& [name, starter] : catalog())
+        list << name;
+    return list;
+}
+
+ProgramThread::Procedure ProcedureCatalog::bind(const QString& name, Program& program,
+                                                const QString& parameter)
+{
+    const Starter* starter = find(name);
+    if (!starter)
+        return {};
+    return [starter, &program, parameter](ProgramThread& thread) {
+        return (*starter)(thread, program, parameter);
+    };
+}
+
+bool ProcedureCatalog::start(const QString& name, Program& program, const QString& parameter)
+{
+    ProgramThread::Procedure procedure = bind(name, program, parameter);
+    if (!procedure)
+        return false;
+    ProgramThread::start(program.messages, program.dictionary, std::move(procedure));
+    return true;
+}

@@ -1,0 +1,63 @@
+// A development command: opens one window procedure by its name on a data
+// folder, on its own, without the login and the frame.
+//
+//     velmora-open [procedure[=parameter]] [folder] [user id] [--no-wallpaper]
+//
+// The procedure is a name of the procedure catalog ("Controls_Codes" when none
+// is given; "--list" prints them); the parameter is its one argument where it
+// has one ("Computers=SRV"). The folder holds the Data sub-folder (the current
+// folder when none is given); the user id decides the rights, as GLO:UserID does.
+#include "data/ThreadDictionary.h"
+#include "platform/windows/DragFullWindows.h"
+#include "platform/windows/WidgetMessageBoxes.h"
+#include "shell/ProcedureCatalog.h"
+#include "shell/Program.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    WidgetMessageBoxes boxes;
+    DesktopDragFullWindows drag;
+    Program program(boxes, drag);
+    program.dictionary = ThreadDictionary::make;
+    program.globals.Wallpaper = QStringLiteral("blueback.jpg");
+    if (args.removeAll(QStringLiteral("--no-wallpaper")) > 0)
+        program.globals.Wallpaper.clear();
+    if (args.removeAll(QStringLiteral("--list")) > 0) {
+        for (const QString& name : ProcedureCatalog::names())
+            std::printf("%s\n", qPrintable(name));
+        return 0;
+    }
+
+    QString name = QStringLiteral("Controls_Codes");
+    QString parameter;
+    if (!args.isEmpty() && ProcedureCatalog::find(args.first().section(u'=', 0, 0))) {
+        const QString given = args.takeFirst();
+        name = given.section(u'=', 0, 0);
+        parameter = given.section(u'=', 1);
+    }
+    if (!args.isEmpty() && !QDir::setCurrent(args.first())) {
+        std::fprintf(stderr, "velmora-open: no folder %s\n", qPrintable(args.first()));
+        return 2;
+    }
+    if (args.size() > 1)
+        program.globals.UserID = args.at(1).toInt();
+    if (!ProcedureCatalog::start(name, program, parameter)) {
+        std::fprintf(stderr, "velmora-open: no procedure %s\n", qPrintable(name));
+        return 2;
+    }
+    // The command ends with the last thread it started.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &app, [] {
+        if (ProgramThread::running() == 0)
+            QApplication::quit();
+    });
+    watch.start(100);
+    return app.exec();
+}
