@@ -1,6 +1,8 @@
 #include "shell/ProcedureCatalog.h"
 
 #include "registers/organisation/Controls_CodesBrowse.h"
+#include "registers/organisation/DepartmentsBrowse.h"
+#include "registers/organisation/NameRegisters.h"
 #include "shell/Program.h"
 
 #include <map>
@@ -11,10 +13,18 @@ namespace {
 const std::map<QString, ProcedureCatalog::Starter>& catalog()
 {
     static const std::map<QString, ProcedureCatalog::Starter> table = {
+        {QStringLiteral("Buildings"), [](ProgramThread& thread, Program& program,
+                                         QString) { return Buildings(thread, program.globals); }},
         {QStringLiteral("Controls_Codes"),
          [](ProgramThread& thread, Program& program, QString) {
              return Controls_Codes(thread, program.globals);
          }},
+        {QStringLiteral("Departments"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return Departments(thread, program.globals);
+         }},
+        {QStringLiteral("Locations"), [](ProgramThread& thread, Program& program,
+                                         QString) { return Locations(thread, program.globals); }},
     };
     return table;
 }

@@ -144,6 +144,8 @@ void BrowseProcedure::buildWindow()
     m_letters = new LetterScrollBar(body);
     listRow->addWidget(m_list);
     listRow->addWidget(m_letters);
+    if (QWidget* beside = besideList(body))
+        listRow->addWidget(beside);
     layout->addLayout(listRow);
     auto* buttons = m_buttonRow = new QHBoxLayout;
     m_select = StandardButton::make(StandardButton::Select, body);

@@ -112,6 +112,13 @@ protected:
     virtual void orderSet() {}
     // The current row has been taken into the record buffer.
     virtual void newSelection() {}
+    // A further part of the window shown at the right of the list (a second
+    // list of the highlighted record's children); none by default.
+    virtual QWidget* besideList(QWidget* body)
+    {
+        (void)body;
+        return nullptr;
+    }
 
     QCoro::Task<bool> InitFiles() override;
     int Init() override;
