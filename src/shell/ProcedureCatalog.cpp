@@ -3,11 +3,23 @@
 #include "registers/organisation/Controls_CodesBrowse.h"
 #include "registers/organisation/DepartmentsBrowse.h"
 #include "registers/organisation/NameRegisters.h"
+#include "registers/organisation/StaffBrowse.h"
 #include "shell/Program.h"
 
 #include <map>
 
 namespace {
+
+// What the staff register starts outside itself.
+StaffCalls staffCalls(Program& program)
+{
+    StaffCalls calls;
+    calls.printStaff = [&program] {
+        // Nothing happens while the report is not built.
+        ProcedureCatalog::start(QStringLiteral("PrintStaff"), program);
+    };
+    return calls;
+}
 
 // One row per procedure, by its name in the program.
 const std::map<QString, ProcedureCatalog::Starter>& catalog()
@@ -25,6 +37,10 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
          }},
         {QStringLiteral("Locations"), [](ProgramThread& thread, Program& program,
                                          QString) { return Locations(thread, program.globals); }},
+        {QStringLiteral("Staff"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return Staff(thread, program.globals, staffCalls(program));
+         }},
     };
     return table;
 }

@@ -104,12 +104,19 @@ void FieldBinding::display(const Record& record) const
         auto* box = static_cast<QComboBox*>(m_control.data());
         const QString value = record.text(m_field);
         const int at = box->findText(value, Qt::MatchFixedString);
-        if (at >= 0)
+        if (at >= 0) {
             box->setCurrentIndex(at);
-        else if (box->isEditable())
+        } else if (box->isEditable()) {
             box->setEditText(value);
-        else
+        } else if (!value.isEmpty()) {
+            // A value that is no longer (or not exactly) among the choices
+            // (a renamed row, a name cut to the field) is shown as it is, so
+            // that taking the screen back keeps it rather than blanking it.
+            box->addItem(value);
+            box->setCurrentIndex(box->count() - 1);
+        } else {
             box->setCurrentIndex(-1);
+        }
         break;
     }
     case Kind::CheckBox:

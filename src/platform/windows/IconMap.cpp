@@ -42,6 +42,12 @@ const QHash<QString, QString>& table()
         {QStringLiteral("flash.ico"), QStringLiteral("weather-storm")},
         {QStringLiteral("drink_yellow.ico"), QStringLiteral("games-highscores")},
         {QStringLiteral("dude2.ico"), QStringLiteral("user-identity")},
+        // The staff list's row icons.
+        {QStringLiteral("~dude2.ico"), QStringLiteral("user-identity")},
+        {QStringLiteral("~dude5.ico"), QStringLiteral("user-available")},
+        {QStringLiteral("~dude4.ico"), QStringLiteral("user-away")},
+        {QStringLiteral("report.ico"), QStringLiteral("document-print-preview")},
+        {QStringLiteral("view.ico"), QStringLiteral("document-preview")},
         {QStringLiteral("presentation_chart.ico"), QStringLiteral("office-chart-bar")},
         {QStringLiteral("note.ico"), QStringLiteral("document-edit")},
         {QStringLiteral("close.ico"), QStringLiteral("application-exit")},

@@ -106,6 +106,14 @@ struct ChoicesSpec
     std::vector<std::pair<FieldRef, FieldRef>> copy{}; // chosen row's field -> form's field
 };
 
+// A further button beside a form's field (the mail button beside an address).
+struct FieldButtonSpec
+{
+    QString text{};
+    QString tip{};
+    std::function<void(RegisterForm&)> action{};
+};
+
 struct FieldSpec
 {
     enum class Kind { Entry, Password, DisplayOnly, CheckBox, DropList };
@@ -116,7 +124,11 @@ struct FieldSpec
     bool readOnly = false;
     bool history = true;
     std::optional<ChoicesSpec> choices{};
-    std::optional<int> lookup{}; // the number of a LookupSpec, run by a button beside the field
+    // The number of a LookupSpec, run by a button beside the field (an entry
+    // or a drop list); the button shows `lookupText`.
+    std::optional<int> lookup{};
+    QString lookupText = QStringLiteral("...");
+    std::vector<FieldButtonSpec> buttons{}; // beside the field, after the look-up's
 };
 
 // A select list called through Run(number): fields copied into the looked-up
@@ -128,6 +140,15 @@ struct LookupSpec
     RegisterProcedure procedure{};
     std::vector<std::pair<FieldRef, FieldRef>> before{}; // form's field -> looked-up file's field
     std::vector<std::pair<FieldRef, FieldRef>> after{};  // looked-up file's field -> form's field
+    // When set, the looked-up buffer is cleared before the copies and then
+    // read by this key, so that the list opens on the form's current choice
+    // (on its first row when there is none).
+    std::optional<KeyRef> fetchBy{};
+    // A select list that depends on the form's record at the time of the
+    // call (one limited by a field of it); used instead of `procedure`.
+    std::function<RegisterProcedure(RegisterForm&)> procedureFor{};
+    // After a completed choice has been copied into the record.
+    std::function<void(RegisterForm&)> chosen{};
 };
 
 // A list of a child file's rows on a form page, edited in the list itself:

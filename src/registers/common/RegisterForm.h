@@ -29,6 +29,8 @@ public:
     QPushButton* lookupButton(int number) const;
     // The edit-in-place list `number` (1 for the first), null when none.
     InPlaceList* list(int number) const;
+    // The further buttons beside the fields, in the order of the description.
+    const std::vector<QPushButton*>& fieldButtons() const { return m_fieldButtons; }
 
 protected:
     void build() override;
@@ -39,12 +41,15 @@ protected:
 
 private:
     void addField(const FieldSpec& field);
+    // `control` alone, or in a row with the field's look-up and further buttons.
+    QWidget* withButtons(const FieldSpec& field, QWidget* control);
     void addList(const InPlaceListSpec& list);
     QStringList readChoices(const ChoicesSpec& choices, std::vector<Record>& rows);
 
     const Globals& m_globals;
     FormSpec m_spec;
     std::vector<std::pair<int, QPushButton*>> m_lookupButtons;
+    std::vector<QPushButton*> m_fieldButtons;
     // The rows behind each file-filled drop list, by choice index.
     std::vector<std::vector<Record>> m_choiceRows;
     std::vector<QPointer<InPlaceList>> m_lists;

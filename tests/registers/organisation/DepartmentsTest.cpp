@@ -221,6 +221,10 @@ TEST_F(SubDepartmentSelect, DepartmentIdZeroListsNothingAndAnUnknownDepartmentSh
     ASSERT_NE(f, nullptr);
     auto* form = qobject_cast<UpdateSub_DeptsForm*>(WindowDriver::procedure(f));
     EXPECT_EQ(form->departmentName()->text(), "");
+    click(button(f, "Cancel"));
+    ASSERT_TRUE(waitFor([] { return windows(false, "Sub Departments").isEmpty(); }));
+    click(button(s, "Close"));
+    ASSERT_TRUE(waitFor([&] { return lost.done; }));
 }
 
 } // namespace

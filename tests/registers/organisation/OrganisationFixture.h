@@ -13,7 +13,10 @@ struct OrganisationFixture : CodesFixture
     ~OrganisationFixture()
     {
         for (int round = 0; round < 40 && ProgramThread::running() > 1; ++round) {
-            const QList<QWidget*> open = WindowDriver::windows();
+            QList<QWidget*> open;
+            for (QWidget* w : WindowDriver::windows())
+                if (w->isVisible() && w->isEnabled())
+                    open << w;
             if (!open.isEmpty()) {
                 QWidget* top = open.last(); // the one that takes input
                 boxes.answerNext(MessageButton::Yes);
