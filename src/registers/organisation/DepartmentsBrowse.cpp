@@ -83,7 +83,9 @@ QWidget* DepartmentsBrowse::besideList(QWidget* body)
     m_subList->verticalHeader()->hide();
     m_subList->horizontalHeader()->setStretchLastSection(true);
     for (int c = 0; c < int(SubColumns.size()); ++c)
-        m_subList->setColumnWidth(c, DialogUnits::x(m_subList->font(), SubColumns[c].width));
+        m_subList->setColumnWidth(
+            c, std::max(DialogUnits::x(m_subList->font(), SubColumns[c].width),
+                        m_subList->fontMetrics().horizontalAdvance(SubColumns[c].header) + 12));
     layout->addWidget(m_subList);
 
     auto* buttons = new QHBoxLayout;
