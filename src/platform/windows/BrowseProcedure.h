@@ -10,6 +10,7 @@
 
 class LetterScrollBar;
 class QHBoxLayout;
+class QKeyEvent;
 class QMenu;
 class QPushButton;
 class QTabBar;
@@ -53,6 +54,9 @@ public:
 
     // The popup menu for the current state (the caller shows or inspects it).
     QMenu* popupMenu();
+    // What a key pressed in a list asks for.
+    enum class ListKey { Other, Close, Change, Select, Insert, Delete };
+    static ListKey listKey(const QKeyEvent* key, bool selecting);
     using WindowProcedure::Run;
     // Runs form `number` with `request`; 2 without calling it in view mode.
     virtual QCoro::Task<quint8> Run(int number, RecordRequest request);
@@ -99,6 +103,14 @@ protected:
     void setRowIcon(std::function<QIcon(const View::Row&)> rule) { m_rowIcon = std::move(rule); }
     // A further button in the button row, after Delete; built with the window.
     QPushButton* addButton(const QString& text);
+    // A popup menu of the actions whose control exists, each enabled as its control is.
+    struct ListAction
+    {
+        const char* text;
+        QPushButton* control;
+        std::function<void()> run;
+    };
+    QMenu* actionMenu(QWidget* parent, const std::vector<ListAction>& actions);
     // The form a Run(number, ...) calls.
     virtual ProgramThread::Procedure formProcedure(int number) = 0;
     // Further files to open with the list's (SystemLevels for a rights check)

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 
+class FileManager;
 class QKeyEvent;
 
 // The procedure that owns one window: Init opens files and the window, the
@@ -93,6 +94,9 @@ protected:
     void setResponse(RequestResult response) { m_response = response; }
     // A rights check may narrow a change to a view, never widen a request.
     void changeToView();
+    // Deletes the row reserved for a new record of `file` when it is still
+    // primed; says so when it cannot be removed.
+    void giveUpReservedRow(FileManager& file);
     // Awaits `step`, which may wait for a lock; while it waits, this window
     // takes no input (as during a call) and the other windows stay live.
     template <typename T> QCoro::Task<T> holding(QCoro::Task<T> step)

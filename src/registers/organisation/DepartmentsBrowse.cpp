@@ -199,13 +199,8 @@ QCoro::Task<> DepartmentsBrowse::insertSub()
         co_return;
     }
     const quint8 result = co_await Run(2, RecordRequest::Insert);
-    if (RequestResult(result) != RequestResult::Completed && subs.isPrimed())
-        if (Status s = subs.cancelPrimed(); !s)
-            thread().errors().show(
-                Message{QStringLiteral("Record Delete Error"),
-                        QStringLiteral("The new record reserved in %1 could not be removed: %2")
-                            .arg(subs.fileName(), subs.argsFor(s).errorText),
-                        MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
+    if (RequestResult(result) != RequestResult::Completed)
+        giveUpReservedRow(subs);
     if (RequestResult(result) == RequestResult::Completed) {
         const Record added = subs.buffer();
         refillSubs(&added);
@@ -240,37 +235,32 @@ bool DepartmentsBrowse::TakeEvent(QObject* target, QEvent* event)
     if (!m_subList || (target != m_subList && target != m_subList->viewport()))
         return RegisterList::TakeEvent(target, event);
     if (event->type() == QEvent::ContextMenu) {
-        auto* menu = new QMenu(m_subList);
-        const auto item = [&](const char* text, QPushButton* control, auto action) {
-            if (!m_subActions)
-                return;
-            QAction* a = menu->addAction(QString::fromUtf8(text));
-            a->setEnabled(control->isEnabled());
-            connect(a, &QAction::triggered, this, action);
-        };
-        item("&Insert", m_subInsert, [this] { insertSub(); });
-        item("&Change", m_subChange, [this] { changeSub(); });
-        item("&Delete", m_subDelete, [this] { deleteSub(); });
+        // In view mode the menu offers nothing, as the buttons do nothing.
+        const std::vector<ListAction> actions =
+            m_subActions
+                ? std::vector<ListAction>{{"&Insert", m_subInsert, [this] { insertSub(); }},
+                                          {"&Change", m_subChange, [this] { changeSub(); }},
+                                          {"&Delete", m_subDelete, [this] { deleteSub(); }}}
+                : std::vector<ListAction>{};
+        QMenu* menu = actionMenu(m_subList, actions);
         connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
         menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
     }
     if (event->type() != QEvent::KeyPress)
         return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (enter && (mods == Qt::NoModifier || mods == Qt::ControlModifier)) {
+    switch (listKey(static_cast<QKeyEvent*>(event), false)) {
+    case ListKey::Change:
         changeSub();
         return true;
-    }
-    if (mods == Qt::NoModifier && key->key() == Qt::Key_Insert) {
+    case ListKey::Insert:
         insertSub();
         return true;
-    }
-    if (mods == Qt::NoModifier && key->key() == Qt::Key_Delete) {
+    case ListKey::Delete:
         deleteSub();
         return true;
+    default:
+        break;
     }
     return RegisterList::TakeEvent(target, event);
 }
