@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -105,6 +106,14 @@ void BrowseProcedure::buildWindow()
 {
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
+    if (!m_heading.isEmpty()) {
+        auto* heading = new QLabel(m_heading, body);
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(font.pointSizeF() * 1.5);
+        font.setBold(true);
+        heading->setFont(font);
+        layout->addWidget(heading);
+    }
     m_tabs = new QTabBar(body);
     m_tabs->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_tabs);

@@ -83,6 +83,8 @@ public:
 protected:
     // Settings, given by the register before the window opens.
     void setTitle(const QString& title) { m_title = title; }
+    // A heading string above the list; none by default.
+    void setHeading(const QString& heading) { m_heading = heading; }
     void addSortOrder(const SortOrder& order) { m_orders.push_back(order); }
     void setRowColours(BrowseModel::RowColours colours) { m_colours = colours; }
     void setHeaderSort(bool on) { m_headerSort = on; }
@@ -160,6 +162,7 @@ private:
     std::vector<BrowseColumn> m_columns;
     std::vector<SortOrder> m_orders;
     QString m_title;
+    QString m_heading;
     BrowseModel::RowColours m_colours = BrowseModel::RowColours::None;
     bool m_headerSort = false;
     ResizeStrategy m_strategy = ResizeStrategy::Lists;

@@ -77,6 +77,7 @@ struct ListSpec
     FileId file{};
     std::vector<BrowseColumn> columns{};
     std::vector<OrderSpec> orders{};
+    QString heading{}; // a heading string above the list
     std::vector<JoinSpec> joins{};
     // The structured filter, set again each time the order is set.
     std::function<Filter(RegisterList&)> filter{};

@@ -11,6 +11,7 @@ RegisterList::RegisterList(ProgramThread& thread, const Globals& globals, ListSp
       m_globals(globals), m_spec(std::move(spec))
 {
     setTitle(m_spec.title);
+    setHeading(m_spec.heading);
     for (const OrderSpec& o : m_spec.orders)
         addSortOrder({o.tab, o.key, o.locator, o.letterThumb});
     ThreadDictionary& dictionary = ThreadDictionary::of(thread);

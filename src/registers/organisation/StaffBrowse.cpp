@@ -67,6 +67,7 @@ ListSpec StaffSpec(const StaffCalls& calls)
                    {QStringLiteral("&12) KeyApplicationID")},
                    {QStringLiteral("&13) KeySubDepartment"), dbo_sta::KeySubDepartment,
                     dbo_sta::SubDepartment}},
+        .heading = QStringLiteral("Staff Information"),
         // A member without a computer, or whose computer is gone, is listed
         // with blank computer columns.
         .joins = {{FileId::Computers,
