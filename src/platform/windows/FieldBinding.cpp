@@ -1,5 +1,6 @@
 #include "platform/windows/FieldBinding.h"
 
+#include "platform/values/FixedText.h"
 #include "platform/windows/DecorateWindow.h"
 
 #include <QCheckBox>
@@ -103,13 +104,21 @@ void FieldBinding::display(const Record& record) const
     case Kind::DropList: {
         auto* box = static_cast<QComboBox*>(m_control.data());
         const QString value = record.text(m_field);
-        const int at = box->findText(value, Qt::MatchFixedString);
+        int at = box->findText(value, Qt::MatchFixedString);
+        // A choice longer than the field is stored cut to its width.
+        const int width = record.layout().field(m_field).width;
+        for (int i = 0; at < 0 && !value.isEmpty() && i < box->count(); ++i)
+            if (FixedText::clip(FixedText::cutToWidth(box->itemText(i), width))
+                    .compare(value, Qt::CaseInsensitive) == 0)
+                at = i;
         if (at >= 0)
             box->setCurrentIndex(at);
         else if (box->isEditable())
             box->setEditText(value);
         else
             box->setCurrentIndex(-1);
+        if (!box->isEditable())
+            box->setPlaceholderText(at >= 0 ? QString() : value);
         break;
     }
     case Kind::CheckBox:
@@ -180,8 +189,13 @@ bool FieldBinding::take(Record& record, QString& problem) const
         }
         return true;
     }
-    case Kind::DropList:
-        return setText(static_cast<QComboBox*>(m_control.data())->currentText());
+    case Kind::DropList: {
+        // A value that matches no choice stays until the user chooses one.
+        auto* box = static_cast<QComboBox*>(m_control.data());
+        if (!box->isEditable() && box->currentIndex() < 0)
+            return true;
+        return setText(box->currentText());
+    }
     case Kind::CheckBox:
         return bool(record.setNumber(
             m_field, static_cast<QCheckBox*>(m_control.data())->isChecked() ? m_on : m_off));
