@@ -89,6 +89,7 @@ struct ListSpec
     std::function<Filter(RegisterList&)> filter{};
     RightSpec right{};
     bool viewWithoutRight = false; // Change stays and views when the right is missing
+    bool withoutActions = false;   // Insert, Change and Delete shown, disabled, without action
     BrowseModel::RowColours colours = BrowseModel::RowColours::None;
     std::function<std::optional<QColor>(const View::Row&)> rowColour{};
     std::function<QIcon(const View::Row&)> rowIcon{};
@@ -131,6 +132,10 @@ struct FieldSpec
     // "Select a Date" on the field's date; a chosen date replaces it.
     bool calendar = false;
     QString buttonText = QStringLiteral("...");
+    // A check box over a text field stores these texts; its own text is `box`.
+    QString checkedText{};
+    QString uncheckedText{};
+    QString box{};
 };
 
 // A select list called through Run(number): fields copied into the looked-up

@@ -198,7 +198,15 @@ void RegisterForm::addField(const FieldSpec& f)
         addDisplay(f.prompt, f.field, f.picture);
         return;
     case FieldSpec::Kind::CheckBox:
-        control = addCheckBox(f.prompt, f.field);
+        if (!f.checkedText.isEmpty()) {
+            auto* box = new QCheckBox(f.box);
+            addRow(f.prompt, box);
+            addBinding(FieldBinding::checkBox(box, f.field, f.checkedText, f.uncheckedText),
+                       f.history);
+            control = box;
+        } else {
+            control = addCheckBox(f.prompt, f.field);
+        }
         break;
     case FieldSpec::Kind::DropList: {
         std::vector<Record> rows;
