@@ -211,7 +211,11 @@ bool FieldBinding::take(Record& record, QString& problem) const
     case Kind::CheckBox: {
         const bool ticked = static_cast<QCheckBox*>(m_control.data())->isChecked();
         if (!m_onText.isEmpty()) {
-            record.setText(m_field, ticked ? m_onText : m_offText);
+            // An unticked box leaves a field that held neither text as it was,
+            // so that opening and closing a record changes nothing.
+            const bool wasOn = record.text(m_field).compare(m_onText, Qt::CaseInsensitive) == 0;
+            if (ticked || wasOn)
+                record.setText(m_field, ticked ? m_onText : m_offText);
             return true;
         }
         return bool(record.setNumber(m_field, ticked ? m_on : m_off));

@@ -143,6 +143,10 @@ FormSpec computerForm(UpdateComputerForm::Kind kind, const QString& description,
                 r.setNumber(CodeID, classId).ignore(); // a LONG takes any class id
                 r.setText(CodeType, code);
                 r.setText(Comp_Type_Description, description);
+                // A new computer's check boxes store exactly "Yes" or "No".
+                for (FieldRef box : {FieldRef(DVD_Drive), FieldRef(Floppy_Drive),
+                                     FieldRef(CD_Drive), FieldRef(Static_IP), FieldRef(Dinamic_IP)})
+                    r.setText(box, QStringLiteral("No"));
             },
     };
 }
