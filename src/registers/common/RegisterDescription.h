@@ -149,6 +149,21 @@ struct LookupSpec
     std::vector<std::pair<FieldRef, FieldRef>> after{};  // looked-up file's field -> form's field
 };
 
+// A button beside one cell of the row being edited in an InPlaceList: the
+// calendar, whose chosen day replaces the cell's date, or a select list,
+// called with request 4, whose chosen row's `shown` field replaces the
+// cell's text (the cell keeps its text when nothing is chosen).
+struct CellButtonSpec
+{
+    enum class Kind { Calendar, Lookup };
+    int column = 0;
+    Kind kind = Kind::Calendar;
+    QString icon{};
+    FileId file{}; // Lookup: the file whose record buffer the list leaves the row in
+    RegisterProcedure procedure{};
+    std::optional<FieldRef> shown{};
+};
+
 // A list of a child file's rows on a form page, edited in the list itself:
 // only the rows linked to the form's record, each written as it is saved.
 struct InPlaceListSpec
@@ -161,6 +176,7 @@ struct InPlaceListSpec
     std::vector<BrowseColumn> columns{};
     std::optional<FieldRef> summed{};  // a child field added up over the rows...
     std::optional<FieldRef> sumInto{}; // ...into this field of the form's record
+    std::vector<CellButtonSpec> cellButtons{};
 };
 
 // A titled group of fields, beside the page's other groups.

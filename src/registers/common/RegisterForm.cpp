@@ -108,7 +108,7 @@ void RegisterForm::build()
 
 void RegisterForm::addList(const InPlaceListSpec& spec)
 {
-    auto* list = new InPlaceList(thread(), spec, record());
+    auto* list = new InPlaceList(thread(), m_globals, spec, record());
     addRow(QString(), list);
     list->setViewOnly(Request() == RecordRequest::View);
     if (spec.sumInto) {
