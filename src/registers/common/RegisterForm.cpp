@@ -1,7 +1,7 @@
 #include "registers/common/RegisterForm.h"
 
 #include "data/ThreadDictionary.h"
-#include "platform/windows/CalendarWindow.h"
+#include "platform/windows/DatePicker.h"
 #include "platform/windows/IconMap.h"
 #include "registers/common/InPlaceList.h"
 
@@ -274,14 +274,13 @@ QCoro::Task<> RegisterForm::pickDate(FieldRef field)
     if (isWaiting() || isEnding() || Request() == RecordRequest::View)
         co_return;
     takeAll(record(), false);
-    std::optional<qint32> chosen;
     const qint32 day = qint32(record().number(field));
-    const QString wallpaperName = wallpaper();
-    ProgramThread::Procedure calendar = [&chosen, day,
-                                         wallpaperName](ProgramThread& t) -> QCoro::Task<> {
-        chosen = co_await SelectDate(t, QStringLiteral("Select a Date"), day, wallpaperName);
-    };
-    co_await call(0, std::move(calendar));
+    const QString title = QString::fromLatin1(DatePicker::DefaultTitle);
+    const QPointer<RegisterForm> alive(this);
+    QCoro::Task<std::optional<qint32>> picking = DatePicker::pick(window(), title, day);
+    const std::optional<qint32> chosen = co_await std::move(picking);
+    if (!alive || !window() || isEnding())
+        co_return;
     if (chosen && record().setNumber(field, *chosen))
         for (const FieldBinding& b : bindings())
             if (b.field() == field)

@@ -3,6 +3,9 @@
 #include "data/ThreadDictionary.h"
 #include "platform/windows/IconMap.h"
 #include "registers/equipment/ComputerWindows.h"
+#include "registers/equipment/MaintenanceList.h"
+#include "ui/BlobImage.h"
+#include "ui/PictureButton.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -115,20 +118,8 @@ FormSpec computerForm(UpdateComputerForm::Kind kind, const QString& description,
         .lookups = {attachLookup(Mouse_ID, QStringLiteral("MCE")),
                     attachLookup(MonitorID, QStringLiteral("CRT")),
                     attachLookup(KeyBoardID, QStringLiteral("KYB"))},
-        .lists = {{1,
-                   FileId::MaintenanceFile,
-                   Mfile::KeyComputerID,
-                   Mfile::ComputerID,
-                   ComputerID,
-                   {{QStringLiteral("Date"), Mfile::Date, QStringLiteral("@D02"), 58},
-                    {QStringLiteral("Maintenance Description"), Mfile::Description,
-                     QStringLiteral("@s255"), 123},
-                    {QStringLiteral("Performed By"), Mfile::PerformedBy, QStringLiteral("@s20"),
-                     65},
-                    {QStringLiteral("Cost"), Mfile::Cost, QStringLiteral("@N$-10.2"), 40,
-                     Qt::AlignRight}},
-                   Mfile::Cost,
-                   TotalMaintenance}},
+        .lists = {MaintenanceList(
+            viewing ? MaintenanceOwner::ComputerView : MaintenanceOwner::Computer, 1)},
         // The right of the class of the computer shown; a new one takes the browse's.
         .right = {.rule =
                       [&computer, classId](const Record& levels) {
@@ -261,6 +252,9 @@ void UpdateComputerForm::build()
             [this] { viewDevice(QStringLiteral("CRT"), MonitorID, false); });
     connect(viewKeyboard, &QPushButton::clicked, this,
             [this] { viewDevice(QStringLiteral("KYB"), KeyBoardID, true); });
+    m_image = new BlobImage(this);
+    m_image->setControl(m_picture);
+    connect(picture, &QPushButton::clicked, this, [this] { attachPicture(); });
 
     auto* advanced =
         qobject_cast<QFormLayout*>(group(QStringLiteral("Advanced Information"))->layout());
@@ -284,6 +278,11 @@ QCoro::Task<bool> UpdateComputerForm::openFilesAsync()
     // only shows it without the right.
     if (m_kind == Kind::Viewing)
         takeRequest(RecordRequest::Change);
+    // A list hands the computer over without its picture; the form shows it.
+    if (!record().blobKnown(dbo_comps::Picture) && record().position() > 0) {
+        const qint64 position = record().position();
+        file().fetchPosition(position).ignore(); // a row gone meanwhile shows no picture
+    }
     FileManager& staff = ThreadDictionary::of(thread()).file(FileId::Staff);
     const Status opened = staff.open();
     m_staffOpen = true;
@@ -327,7 +326,21 @@ int UpdateComputerForm::Init()
     }
     window()->setWindowTitle(title() + captionSuffix(Request(), record()));
     showStaff();
+    // The stored picture, decoded off the event loop and shown when ready.
+    m_image->Display(record(), dbo_comps::Picture);
     return 0;
+}
+
+QCoro::Task<> UpdateComputerForm::attachPicture()
+{
+    if (isWaiting() || isEnding() || Request() == RecordRequest::View)
+        co_return;
+    takeAll(record(), false);
+    // The picture is stored with the record when OK saves it; a file that is
+    // no picture leaves the record and the picture shown as they were.
+    QCoro::Task<bool> choosing =
+        ChoosePicture(window(), thread().errors(), record(), dbo_comps::Picture, *m_image);
+    co_await std::move(choosing);
 }
 
 void UpdateComputerForm::showStaff()

@@ -2,6 +2,7 @@
 
 #include "registers/common/RegisterForm.h"
 
+class BlobImage;
 class QLabel;
 class QLineEdit;
 
@@ -33,6 +34,9 @@ public:
     QLineEdit* staffFirstName() const { return m_firstName; }
     QLineEdit* staffLastName() const { return m_lastName; }
     QLabel* picture() const { return m_picture; }
+    BlobImage* image() const { return m_image; }
+    // "Attach Picture": a picture file into dbo_comps:Picture, shown at once.
+    QCoro::Task<> attachPicture();
     // The device type the last attach button used ("MCE", "CRT" or "KYB").
     const QString& deviceType() const { return m_deviceType; }
 
@@ -65,6 +69,7 @@ private:
     QLineEdit* m_firstName = nullptr;
     QLineEdit* m_lastName = nullptr;
     QLabel* m_picture = nullptr;
+    BlobImage* m_image = nullptr;
     std::vector<QPushButton*> m_buttons;
     bool m_staffOpen = false;
     std::vector<FileId> m_opened; // relation managers opened with the form's own

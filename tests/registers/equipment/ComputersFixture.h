@@ -38,8 +38,7 @@ struct ComputersFixture : ::testing::Test, CodesFixture
     {
         QList<QWidget*> out;
         for (QWidget* w : WindowDriver::windows())
-            if (w->windowTitle().startsWith("Computers Information") ||
-                w->windowTitle() == "Select a Date")
+            if (w->windowTitle().startsWith("Computers Information"))
                 out << w;
         return out;
     }
