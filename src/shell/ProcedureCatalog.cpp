@@ -1,5 +1,6 @@
 #include "shell/ProcedureCatalog.h"
 
+#include "registers/equipment/ComputerWindows.h"
 #include "registers/organisation/Controls_CodesBrowse.h"
 #include "registers/organisation/DepartmentsBrowse.h"
 #include "registers/organisation/NameRegisters.h"
@@ -14,6 +15,8 @@ namespace {
 StaffCalls staffCalls(Program& program)
 {
     StaffCalls calls;
+    calls.selectComputers = SelectComputers;
+    calls.viewingComputer = ViewingComputer;
     calls.printStaff = [&program] {
         // Nothing happens while the report is not built.
         ProcedureCatalog::start(QStringLiteral("PrintStaff"), program);
@@ -27,6 +30,12 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
     static const std::map<QString, ProcedureCatalog::Starter> table = {
         {QStringLiteral("Buildings"), [](ProgramThread& thread, Program& program,
                                          QString) { return Buildings(thread, program.globals); }},
+        // The class's dbo_cod:CodeID: 1 computers (when none is given), 2 servers.
+        {QStringLiteral("Computers"),
+         [](ProgramThread& thread, Program& program, QString parameter) {
+             const qint32 classId = parameter.trimmed().isEmpty() ? 1 : parameter.toInt();
+             return ComputersOfClass(thread, program.globals, classId);
+         }},
         {QStringLiteral("Controls_Codes"),
          [](ProgramThread& thread, Program& program, QString) {
              return Controls_Codes(thread, program.globals);

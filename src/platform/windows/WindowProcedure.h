@@ -97,6 +97,9 @@ protected:
     // Deletes the row reserved for a new record of `file` when it is still
     // primed; says so when it cannot be removed.
     void giveUpReservedRow(FileManager& file);
+    // A window called without a request sets its own (a view form that
+    // changes what it shows); it has no effect once a request was given.
+    void takeRequest(RecordRequest request);
     // Awaits `step`, which may wait for a lock; while it waits, this window
     // takes no input (as during a call) and the other windows stay live.
     template <typename T> QCoro::Task<T> holding(QCoro::Task<T> step)
