@@ -102,9 +102,38 @@ org_keys Tab
 org_type "sam@example.com"
 pick 3 "Buildings" # from the e-mail address
 pick 14 "Locations"
+# The computer: "..." opens the computer select list and Enter takes the
+# first computer there is (the computers fragment adds one).
+org_focus "$form"
+org_tabs 15
+org_keys space
+list=$(org_window "Computers Information" "")
+org_focus "$list"
+org_keys Return
+sleep 0.5
+if xdotool search --onlyvisible --name "^Computers Information\$" >/dev/null 2>&1; then
+  echo "smoke: no computer to assign"
+  org_keys Escape
+fi
 org_focus "$form"
 sleep 0.3
 import -window root "$shots/staff-form.png"
+# "View Computer" opens the assigned computer over the staff form (or says
+# that there is none); closing it leaves the form as it was.
+org_tabs 16
+org_keys space
+sleep 1
+import -window root "$shots/view-computer.png"
+if viewing=$(xdotool search --onlyvisible --name "^Computers Information  \(" 2>/dev/null | head -n1) \
+   && [ -n "$viewing" ]; then
+  org_focus "$viewing"
+  org_keys Escape
+else
+  org_keys Return # the message that no computer is assigned
+fi
+org_focus "$form"
+sleep 0.3
+import -window root "$shots/staff-form-after-view.png"
 org_keys Return
 sleep 0.5
 import -window root "$shots/staff.png"
