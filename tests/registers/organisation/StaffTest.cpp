@@ -1,4 +1,5 @@
 #include "OrganisationFixture.h"
+#include "registers/equipment/ComputerWindows.h"
 #include "registers/organisation/MailAddress.h"
 #include "registers/organisation/StaffBrowse.h"
 #include "registers/organisation/UpdateStaffForm.h"
@@ -314,6 +315,48 @@ TEST_F(StaffRegister, WithoutTheRightChangeOnlyViews)
     EXPECT_FALSE(form->mailButton()->isEnabled());
     EXPECT_FALSE(form->viewButton()->isEnabled());
     EXPECT_EQ(entryOf(f, dbo_sta::Password)->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(StaffRegister, WithTheEquipmentWindowsTheComputerIsPickedAndViewedOverTheForm)
+{
+    grantStaff(true);
+    computer("PC-1", "Desktop", "M90");
+    const qint64 laptop = computer("PC-2", "Laptop", "X1");
+    member("Ann", "Sales");
+    calls.selectComputers = SelectComputers;
+    calls.viewingComputer = ViewingComputer;
+    QWidget* b = openBrowse();
+    click(button(b, "Change"));
+    QWidget* f = formTitled("Staff Information");
+    ASSERT_NE(f, nullptr);
+    UpdateStaffForm* form = staffForm(f);
+    type(entryOf(f, dbo_sta::FirstName), "Anna");
+    click(f->findChild<QPushButton*>("PickComputer"));
+    QWidget* s = listTitled("Computers Information");
+    ASSERT_NE(s, nullptr);
+    pickRow(s, 1);
+    click(button(s, "Select"));
+    ASSERT_TRUE(waitFor([] { return windows(true, "Computers Information").isEmpty(); }));
+    EXPECT_EQ(form->record().number(dbo_sta::ComputerID), laptop);
+    EXPECT_EQ(form->descriptionEntry()->text(), "Laptop");
+
+    click(form->viewButton());
+    QWidget* view = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget* w : WindowDriver::windows())
+            if (w->windowTitle().startsWith("Computers Information") && w->isVisible())
+                view = w;
+        return view != nullptr;
+    }));
+    EXPECT_FALSE(f->isEnabled()) << "the staff form waits under the view";
+    click(button(view, "Cancel"));
+    ASSERT_TRUE(waitFor([&] { return f->isEnabled(); })) << boxes.titles().join(",").toStdString();
+    EXPECT_EQ(entryOf(f, dbo_sta::FirstName)->text(), "Anna");
+    EXPECT_EQ(form->record().number(dbo_sta::ComputerID), laptop) << "picked, not yet stored";
+    click(button(f, "OK"));
+    ASSERT_TRUE(waitFor([] { return windows(false, "Staff Information").isEmpty(); }));
+    EXPECT_EQ(staffRows().first().section('/', 2, 2), "Anna");
+    EXPECT_EQ(staffRows().first().section('/', -2), QString::number(laptop) + "/PC-2");
 }
 
 } // namespace
