@@ -77,7 +77,7 @@ FormSpec staffFormSpec(const StaffCalls& calls)
                         {dbo_dep::Department, dbo_sta::Department}},
               .fetchBy = dbo_dep::KeyDepartmentID,
               .chosen = [](RegisterForm& f) { staffForm(f).refillSubDepartments(); }},
-             // 2 and 3 open at their first row.
+             // 2 and 3 open at their first row: a name does not place them.
              {.file = FileId::Buildings,
               .procedure = SelectBuilding,
               .after = {{dbo_bldn::Building, dbo_sta::Building}},
@@ -90,6 +90,8 @@ FormSpec staffFormSpec(const StaffCalls& calls)
              {.file = FileId::Sub_Depts,
               .before = {{dbo_sta::SubDepartment, dbo_sub::Sub_Department}},
               .after = {{dbo_sub::Sub_Department, dbo_sta::SubDepartment}},
+              // The name does not place the list: it opens at its first row.
+              .fetchBy = dbo_sub::KeySubDeptID,
               .procedureFor =
                   [](RegisterForm& f) {
                       const qint32 department = qint32(f.record().number(dbo_sta::DepartmentID));
@@ -221,8 +223,6 @@ void UpdateStaffForm::showComputer()
     computer.clear();
     if (id != 0 && computer.setNumber(dbo_comps::ComputerID, id) &&
         !computers.fetch(dbo_comps::KeyComputerID))
-        computer.clear();
-    if (id == 0)
         computer.clear();
     m_description->setText(computer.text(dbo_comps::Description));
     m_model->setText(computer.text(dbo_comps::Model));

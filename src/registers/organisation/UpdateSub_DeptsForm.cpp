@@ -85,8 +85,6 @@ void UpdateSub_DeptsForm::showDepartment()
     if (id != 0 && department.setNumber(dbo_dep::DepartmentID, id) &&
         !departments.fetch(dbo_dep::KeyDepartmentID))
         department.clear();
-    if (id == 0)
-        department.clear();
     m_name->setText(department.text(dbo_dep::Department));
 }
 
