@@ -1,5 +1,6 @@
 #include "shell/ProcedureCatalog.h"
 
+#include "registers/equipment/DevicesBrowse.h"
 #include "registers/organisation/Controls_CodesBrowse.h"
 #include "shell/Program.h"
 
@@ -11,9 +12,17 @@ namespace {
 const std::map<QString, ProcedureCatalog::Starter>& catalog()
 {
     static const std::map<QString, ProcedureCatalog::Starter> table = {
+        {QStringLiteral("BrowseDevices"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return BrowseDevices(thread, program.globals);
+         }},
         {QStringLiteral("Controls_Codes"),
          [](ProgramThread& thread, Program& program, QString) {
              return Controls_Codes(thread, program.globals);
+         }},
+        {QStringLiteral("SelectDevices"),
+         [](ProgramThread& thread, Program& program, QString parameter) {
+             return SelectDevices(thread, program.globals, parameter);
          }},
     };
     return table;

@@ -59,7 +59,10 @@ int BrowseProcedure::Init()
     m_bufferAtOpen = file().buffer();
     buildWindow();
     m_selectControl = m_select;
-    if (Request() != RecordRequest::View) {
+    if (!m_editActions)
+        for (QPushButton* b : {m_insert, m_change, m_delete})
+            b->hide();
+    if (Request() != RecordRequest::View && m_editActions) {
         m_insertControl = m_insert;
         m_changeControl = m_change;
         m_deleteControl = m_delete;

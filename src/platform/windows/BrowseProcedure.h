@@ -88,6 +88,9 @@ protected:
     void setRight(std::optional<bool> granted) { m_right = granted; }
     // Without the right Change stays and opens the form for viewing only.
     void setViewWithoutRight(bool on) { m_viewWithoutRight = on; }
+    // Off: a list that only selects, with no insert, change or delete at all
+    // (their buttons hidden).
+    void setEditActions(bool on) { m_editActions = on; }
     // A second file read with each row (opened and closed with the list);
     // its fields are columns whose source is the join's number (1, 2 ...).
     void addJoin(const View::Join& join) { m_joins.push_back(join); }
@@ -147,6 +150,7 @@ private:
     QSize m_openingSize;
     std::optional<bool> m_right;
     bool m_viewWithoutRight = false;
+    bool m_editActions = true;
     std::vector<View::Join> m_joins;
     int m_joinsOpen = 0; // the joins whose open was counted
     std::function<std::optional<QColor>(const View::Row&)> m_rowColour;

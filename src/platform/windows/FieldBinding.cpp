@@ -103,7 +103,13 @@ void FieldBinding::display(const Record& record) const
     case Kind::DropList: {
         auto* box = static_cast<QComboBox*>(m_control.data());
         const QString value = record.text(m_field);
-        const int at = box->findText(value, Qt::MatchFixedString);
+        int at = box->findText(value, Qt::MatchFixedString);
+        // A choice longer than its field is stored cut to the field's width.
+        const FieldDef& def = record.layout().field(m_field);
+        const int width = def.type == FieldType::CString ? def.width - 1 : def.width;
+        for (int i = 0; at < 0 && !value.isEmpty() && i < box->count(); ++i)
+            if (box->itemText(i).left(width).trimmed().compare(value, Qt::CaseInsensitive) == 0)
+                at = i;
         if (at >= 0)
             box->setCurrentIndex(at);
         else if (box->isEditable())
@@ -180,8 +186,14 @@ bool FieldBinding::take(Record& record, QString& problem) const
         }
         return true;
     }
-    case Kind::DropList:
-        return setText(static_cast<QComboBox*>(m_control.data())->currentText());
+    case Kind::DropList: {
+        auto* box = static_cast<QComboBox*>(m_control.data());
+        // Nothing chosen in a fixed list: the field keeps the value it holds
+        // (one that is not among the choices any more is not blanked).
+        if (!box->isEditable() && box->currentIndex() < 0)
+            return true;
+        return setText(box->currentText());
+    }
     case Kind::CheckBox:
         return bool(record.setNumber(
             m_field, static_cast<QCheckBox*>(m_control.data())->isChecked() ? m_on : m_off));

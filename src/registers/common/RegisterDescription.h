@@ -82,6 +82,7 @@ struct ListSpec
     std::function<Filter(RegisterList&)> filter{};
     RightSpec right{};
     bool viewWithoutRight = false; // Change stays and views when the right is missing
+    bool editActions = true;       // false: a select list without insert, change or delete
     BrowseModel::RowColours colours = BrowseModel::RowColours::None;
     std::function<std::optional<QColor>(const View::Row&)> rowColour{};
     std::function<QIcon(const View::Row&)> rowIcon{};

@@ -29,6 +29,7 @@ RegisterList::RegisterList(ProgramThread& thread, const Globals& globals, ListSp
     setHeaderSort(m_spec.headerSort);
     setResizeStrategy(m_spec.resize);
     setViewWithoutRight(m_spec.viewWithoutRight);
+    setEditActions(m_spec.editActions);
 }
 
 QCoro::Task<bool> RegisterList::openFilesAsync()
