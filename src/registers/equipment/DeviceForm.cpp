@@ -1,7 +1,6 @@
 #include "registers/equipment/DeviceForm.h"
 
 #include "data/ThreadDictionary.h"
-#include "platform/windows/DatePicker.h"
 #include "platform/windows/IconMap.h"
 #include "registers/common/InPlaceList.h"
 #include "registers/equipment/MaintenanceList.h"
@@ -49,6 +48,14 @@ FieldSpec placeList(const QString& prompt, FieldRef field, FieldRef name, FieldR
 FieldSpec entry(const QString& prompt, FieldRef field, const char* picture)
 {
     return {prompt, field, QString::fromLatin1(picture)};
+}
+
+// A date entry with the calendar button beside it.
+FieldSpec dateEntry(const QString& prompt, FieldRef field)
+{
+    FieldSpec f = entry(prompt, field, "@D02");
+    f.calendar = true;
+    return f;
 }
 
 FieldSpec password(const QString& prompt, FieldRef field)
@@ -141,7 +148,7 @@ FormSpec DeviceForm::specOf(Kind kind, const DeviceType& type)
                   dbo_dep::DepartmentID, dbo_dev::DepartmentID),
         placeList(QStringLiteral("Sub Department:"), dbo_dev::SubDepartment,
                   dbo_sub::Sub_Department, dbo_sub::SubDeptID, dbo_dev::SubDepartmentID),
-        entry(QStringLiteral("Purchase Date:"), dbo_dev::Purchase_Date, "@D02"),
+        dateEntry(QStringLiteral("Purchase Date:"), dbo_dev::Purchase_Date),
         entry(QStringLiteral("Cost:"), dbo_dev::Cost, "@N$-10.2"),
     };
     for (FieldSpec& f : pageFields(pageOf(kind, type.codeType)))
@@ -180,33 +187,14 @@ DeviceForm::DeviceForm(ProgramThread& thread, const Globals& globals, Kind kind,
 {
 }
 
-QWidget* DeviceForm::withButton(FieldRef field, QPushButton* button)
-{
-    QWidget* control = this->control(field);
-    if (!control || !control->parentWidget())
-        return nullptr;
-    QLayout* layout = control->parentWidget()->layout();
-    auto* row = new QWidget;
-    auto* rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
-    delete layout->replaceWidget(control, row);
-    rowLayout->addWidget(control);
-    rowLayout->addWidget(button);
-    return row;
-}
-
 void DeviceForm::build()
 {
     RegisterForm::build();
     tabs()->tabBar()->hide();
     QWidget* devicePage = tabs()->widget(0);
-    auto* form = static_cast<QFormLayout*>(devicePage->layout());
+    auto* form = devicePage->findChild<QFormLayout*>();
 
-    m_dateButton = new QPushButton(QStringLiteral("..."));
-    m_dateButton->setIcon(IconMap::icon(QStringLiteral("Calendar.ico")));
-    m_dateButton->setAutoDefault(false);
-    withButton(dbo_dev::Purchase_Date, m_dateButton);
-    connect(m_dateButton, &QPushButton::clicked, this, [this] { pickPurchaseDate(); });
+    m_dateButton = calendarButton(dbo_dev::Purchase_Date);
 
     m_picture = new QLabel;
     m_picture->setObjectName(QStringLiteral("IMAGEEX"));
@@ -233,7 +221,7 @@ void DeviceForm::build()
         m_information = new QPushButton(QStringLiteral("Device Information"));
         m_information->setIcon(IconMap::icon(QStringLiteral("MESSAGE.ICO")));
         m_information->setAutoDefault(false);
-        static_cast<QFormLayout*>(tabs()->widget(1)->layout())->addRow(QString(), m_information);
+        tabs()->widget(1)->findChild<QFormLayout*>()->addRow(QString(), m_information);
         connect(m_information, &QPushButton::clicked, this, [this] { showMaintenance(false); });
     }
 
@@ -320,23 +308,6 @@ QCoro::Task<> DeviceForm::choosePicture()
     const bool taken =
         co_await ChoosePicture(window(), thread().errors(), record(), dbo_dev::Picture, m_image);
     Q_UNUSED(taken);
-}
-
-QCoro::Task<> DeviceForm::pickPurchaseDate()
-{
-    if (isWaiting() || isEnding() || Request() == RecordRequest::View)
-        co_return;
-    takeAll(record(), false);
-    const QPointer<DeviceForm> alive(this);
-    const qint32 day = qint32(record().number(dbo_dev::Purchase_Date));
-    const std::optional<qint32> picked =
-        co_await DatePicker::pick(window(), QString::fromLatin1(DatePicker::DefaultTitle), day);
-    if (!alive || isEnding())
-        co_return;
-    if (picked && record().setNumber(dbo_dev::Purchase_Date, *picked))
-        for (const FieldBinding& b : bindings())
-            if (b.field() == dbo_dev::Purchase_Date)
-                b.display(record());
 }
 
 QCoro::Task<> UpdateDevices(ProgramThread& thread, const Globals& globals, DeviceType type)

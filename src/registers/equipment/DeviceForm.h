@@ -62,8 +62,6 @@ protected:
 
 private:
     QCoro::Task<> choosePicture();
-    QCoro::Task<> pickPurchaseDate();
-    QWidget* withButton(FieldRef field, QPushButton* button);
 
     Kind m_kind;
     DeviceType m_type;

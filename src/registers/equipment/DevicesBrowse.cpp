@@ -209,7 +209,7 @@ ListSpec SelectDevicesSpec(const QString& codeType)
                     false}},
         // The type is a bound value of a structured filter, never filter text.
         .filter = [filter](RegisterList&) { return Filter::equal(dbo_dev::CodeType, filter); },
-        .editActions = false,
+        .withoutActions = true,
     };
 }
 

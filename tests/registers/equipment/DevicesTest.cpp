@@ -416,7 +416,7 @@ TEST_F(Devices, TheSelectListOffersOneTypeAndLeavesTheChoiceInTheBuffer)
         QWidget* w = WindowDriver::window("Devices");
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(table(w)->model()->rowCount(), 2) << "mice only, attached ones too";
-        EXPECT_FALSE(button(w, "Insert")->isVisible());
+        EXPECT_FALSE(button(w, "Insert")->isEnabled());
         if (choose) {
             table(w)->selectRow(0);
             click(button(w, "Select"));
