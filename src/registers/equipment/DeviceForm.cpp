@@ -6,6 +6,7 @@
 #include "registers/equipment/MaintenanceList.h"
 #include "ui/PictureButton.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -195,6 +196,11 @@ void DeviceForm::build()
     auto* form = devicePage->findChild<QFormLayout*>();
 
     m_dateButton = calendarButton(dbo_dev::Purchase_Date);
+    // A type without sub-types says so over its empty list (the list's own
+    // text shows a stored value that is not among the choices).
+    if (auto* types = qobject_cast<QComboBox*>(control(dbo_dev::Type)); types && !types->count())
+        types->setToolTip(QStringLiteral("No sub-types of %1 in the control codes")
+                              .arg(subTypeCategory(m_kind, m_type.codeType)));
 
     m_picture = new QLabel;
     m_picture->setObjectName(QStringLiteral("IMAGEEX"));

@@ -215,5 +215,14 @@ ListSpec SelectDevicesSpec(const QString& codeType)
 
 QCoro::Task<> SelectDevices(ProgramThread& thread, const Globals& globals, QString codeType)
 {
+    // A caller that names the attached device by its id alone sees it
+    // highlighted: the device is read by its id before the list opens on it.
+    RelationManager& devices = ThreadDictionary::of(thread).relations(FileId::Devices);
+    FileManager& file = devices.fileManager();
+    const qint64 id = file.buffer().number(dbo_dev::DeviceID);
+    const Status opened = co_await devices.openAsync();
+    if (opened && id != 0 && file.buffer().position() == 0 && !file.fetch(dbo_dev::KeyDeviceID))
+        file.buffer().setNumber(dbo_dev::DeviceID, id).ignore(); // gone: the list starts at the top
     co_await runList(thread, globals, SelectDevicesSpec(codeType));
+    devices.close(); // every open is counted, also one that failed
 }

@@ -255,7 +255,10 @@ TEST_F(Devices, EachTypeGetsItsPagePromptAndSubTypes)
             }
         ASSERT_NE(form->prompt(dbo_dev::Type), nullptr);
         EXPECT_EQ(form->prompt(dbo_dev::Type)->text(), c.prompt);
-        EXPECT_EQ(items(qobject_cast<QComboBox*>(form->control(dbo_dev::Type))), c.subTypes);
+        auto* subTypes = qobject_cast<QComboBox*>(form->control(dbo_dev::Type));
+        EXPECT_EQ(items(subTypes), c.subTypes);
+        EXPECT_EQ(subTypes->toolTip().isEmpty(), !c.subTypes.isEmpty())
+            << "an empty sub-type list says why";
         EXPECT_EQ(form->list(1) != nullptr, c.kind == K::Device) << "maintenance on devices only";
         click(button(form->window(), "Cancel"));
         ASSERT_TRUE(WindowDriver::gone(caption));
@@ -416,6 +419,7 @@ TEST_F(Devices, TheSelectListOffersOneTypeAndLeavesTheChoiceInTheBuffer)
         QWidget* w = WindowDriver::window("Devices");
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(table(w)->model()->rowCount(), 2) << "mice only, attached ones too";
+        EXPECT_EQ(cell(w, currentRow(w), 1), "Mouse B") << "the caller's device highlighted";
         EXPECT_FALSE(button(w, "Insert")->isEnabled());
         if (choose) {
             table(w)->selectRow(0);
