@@ -1,6 +1,7 @@
 #include "shell/ProcedureCatalog.h"
 
 #include "registers/equipment/ComputerWindows.h"
+#include "registers/equipment/DevicesBrowse.h"
 #include "registers/organisation/Controls_CodesBrowse.h"
 #include "registers/organisation/DepartmentsBrowse.h"
 #include "registers/organisation/NameRegisters.h"
@@ -28,6 +29,10 @@ StaffCalls staffCalls(Program& program)
 const std::map<QString, ProcedureCatalog::Starter>& catalog()
 {
     static const std::map<QString, ProcedureCatalog::Starter> table = {
+        {QStringLiteral("BrowseDevices"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return BrowseDevices(thread, program.globals);
+         }},
         {QStringLiteral("Buildings"), [](ProgramThread& thread, Program& program,
                                          QString) { return Buildings(thread, program.globals); }},
         // The class's dbo_cod:CodeID: 1 computers (when none is given), 2 servers.
@@ -46,6 +51,10 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
          }},
         {QStringLiteral("Locations"), [](ProgramThread& thread, Program& program,
                                          QString) { return Locations(thread, program.globals); }},
+        {QStringLiteral("SelectDevices"),
+         [](ProgramThread& thread, Program& program, QString parameter) {
+             return SelectDevices(thread, program.globals, parameter);
+         }},
         {QStringLiteral("Staff"),
          [](ProgramThread& thread, Program& program, QString) {
              return Staff(thread, program.globals, staffCalls(program));
