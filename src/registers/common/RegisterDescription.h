@@ -36,7 +36,8 @@ struct RightSpec
 };
 
 // A file read with each list row: its fields become columns whose source is
-// the join's number (1 for the first).
+// the join's number (1 for the first). Only those columns (and the join's key
+// and links) are read of the joined records, which are for showing only.
 struct JoinSpec
 {
     FileId file{};
