@@ -1,6 +1,7 @@
 #include "shell/ProcedureCatalog.h"
 
 #include "registers/organisation/Controls_CodesBrowse.h"
+#include "shell/CompanyInformation.h"
 #include "shell/Program.h"
 
 #include <map>
@@ -11,6 +12,10 @@ namespace {
 const std::map<QString, ProcedureCatalog::Starter>& catalog()
 {
     static const std::map<QString, ProcedureCatalog::Starter> table = {
+        {QStringLiteral("CompanyInformation"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return CompanyInformation(program, thread);
+         }},
         {QStringLiteral("Controls_Codes"),
          [](ProgramThread& thread, Program& program, QString) {
              return Controls_Codes(thread, program.globals);
