@@ -76,8 +76,16 @@ void SidePanelWindow::Kill()
 
 void SidePanelWindow::takeHeight(int code)
 {
-    if (QWidget* body = window())
-        body->resize(body->width(), std::max(0, DialogUnits::y(body->font(), code)));
+    QWidget* body = window();
+    if (!body)
+        return;
+    int height = std::max(0, DialogUnits::y(body->font(), code));
+    // The frame's toolbar and status bar take more than the 30 units the
+    // frame leaves for them: beside the workspace the panel is cut to the
+    // room there is, so that its docked last header stays in sight.
+    if (m_frame)
+        height = std::min(height, m_frame->sidePanelArea()->height());
+    body->resize(body->width(), height);
 }
 
 bool SidePanelWindow::startProcedure(const QString& name, const QString& parameter)

@@ -27,7 +27,8 @@ public:
     SidePanelTasks* panel() const { return m_panel; }
     // Whether a window called directly from a task is open on this thread.
     bool isCalling() const { return m_calling; }
-    // The frame's notification: the height to take, in dialog units.
+    // The frame's notification: the height to take, in dialog units, never
+    // more than the room beside the frame's workspace.
     void takeHeight(int code);
 
 signals:

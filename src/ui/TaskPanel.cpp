@@ -757,7 +757,9 @@ void TaskPanel::Paint(QPainter& painter)
                 m_scrollUp = b;
                 m_scrollUpDrawn = true;
             }
-            if (y + r > p.bottom - reserve && j != count) {
+            // While a task does not fit there is a task further down to
+            // scroll to, the last one included.
+            if (y + r > p.bottom - reserve && m_scrollPos < count) {
                 const Rect b{hd.right - 17, p.bottom - reserve - 17, hd.right - 2,
                              p.bottom - reserve - 2};
                 painter.drawPixmap(b.left, b.top, arrow(false));
