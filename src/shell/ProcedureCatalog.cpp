@@ -1,5 +1,6 @@
 #include "shell/ProcedureCatalog.h"
 
+#include "registers/equipment/ComputerWindows.h"
 #include "registers/organisation/Controls_CodesBrowse.h"
 #include "shell/CompanyInformation.h"
 #include "shell/Program.h"
@@ -15,6 +16,12 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
         {QStringLiteral("CompanyInformation"),
          [](ProgramThread& thread, Program& program, QString) {
              return CompanyInformation(program, thread);
+         }},
+        // The class's dbo_cod:CodeID: 1 computers (when none is given), 2 servers.
+        {QStringLiteral("Computers"),
+         [](ProgramThread& thread, Program& program, QString parameter) {
+             const qint32 classId = parameter.trimmed().isEmpty() ? 1 : parameter.toInt();
+             return ComputersOfClass(thread, program.globals, classId);
          }},
         {QStringLiteral("Controls_Codes"),
          [](ProgramThread& thread, Program& program, QString) {
