@@ -304,6 +304,7 @@ void TaskPanel::SetTaskColors(quint32 text, quint32 hoveredText, quint32 disable
     m_tasks.DisabledText = resolve(disabledText);
     m_tasks.Background = resolve(background);
     m_tasks.GradientFrom = resolve(gradientFrom);
+    rebuildBrushes();
 }
 
 void TaskPanel::SetHeaderBorderColors(quint32 gradientFrom, quint32 background, quint32 gradientTo,
@@ -328,6 +329,13 @@ void TaskPanel::SetBorderColors(quint32 gradientFrom, quint32 gradientTo, quint3
 
 void TaskPanel::rebuildBrushes()
 {
+    m_panelFill = QPixmap();
+    m_headerFill = QPixmap();
+    m_hoveredHeaderFill = QPixmap();
+    m_headerTextPen = QPen(m_headers.Text);
+    m_taskTextPen = QPen(m_tasks.Text);
+    m_hoveredTaskTextPen = QPen(m_tasks.HoveredText);
+    m_disabledTaskTextPen = QPen(m_tasks.DisabledText);
     m_panelGradient = verticalGradient(m_panel.GradientTo, m_panel.GradientFrom);
     m_headerGradient = verticalGradient(m_headers.GradientFrom, m_headers.GradientTo);
     m_hoveredHeaderGradient =
@@ -494,7 +502,11 @@ void TaskPanel::setHandCursor(bool hand)
     // Without the gradient fill the panel leaves the cursor as it is.
     if (m_noGradient)
         return;
-    setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const Qt::CursorShape shape = hand ? Qt::PointingHandCursor : Qt::ArrowCursor;
+    if (m_cursorShape == int(shape))
+        return;
+    m_cursorShape = int(shape);
+    setCursor(shape);
 }
 
 void TaskPanel::mouseMoveEvent(QMouseEvent* event)
@@ -650,16 +662,31 @@ void TaskPanel::paintEvent(QPaintEvent*)
 }
 
 void TaskPanel::fillGradient(QPainter& painter, const Rect& r, const QBrush& gradient,
-                             const QColor& solid)
+                             QPixmap& cache, const QColor& solid)
 {
     if (r.right <= r.left || r.bottom <= r.top)
         return;
     const QRect area(r.left, r.top, r.right - r.left, r.bottom - r.top);
     // Without the gradient fill the rectangle takes the gradient's first colour.
-    if (m_noGradient)
+    if (m_noGradient) {
         painter.fillRect(area, solid);
-    else
-        painter.fillRect(area, gradient);
+        return;
+    }
+    if (cache.size() != area.size()) {
+        cache = QPixmap(area.size());
+        QPainter fill(&cache);
+        fill.fillRect(QRect(QPoint(0, 0), area.size()), gradient);
+    }
+    painter.drawPixmap(area.topLeft(), cache);
+}
+
+void TaskPanel::useFont(QPainter& painter, const QFont& font)
+{
+    // Giving the painter a font costs a copy: only when it changes.
+    if (m_paintFont == &font)
+        return;
+    m_paintFont = &font;
+    painter.setFont(font);
 }
 
 const QPixmap& TaskPanel::arrow(bool up)
@@ -683,6 +710,7 @@ const QPixmap& TaskPanel::arrow(bool up)
 
 void TaskPanel::Paint(QPainter& painter)
 {
+    m_paintFont = nullptr;
     const int w = width();
     const int h = height();
     const Rect o{0, 0, w, h};
@@ -697,7 +725,7 @@ void TaskPanel::Paint(QPainter& painter)
     if (m_style == 0 || !m_useGradient)
         fill(painter, p.left, p.top, p.right, p.bottom, m_panel.Background);
     else
-        fillGradient(painter, p, m_panelGradient, m_panel.GradientTo);
+        fillGradient(painter, p, m_panelGradient, m_panelFill, m_panel.GradientTo);
     if (m_outerBorder) {
         line(painter, o.left, o.top, o.right, o.top, m_borders.GradientFrom);
         line(painter, o.left, o.top, o.left, o.bottom - 1, m_borders.GradientFrom);
@@ -780,7 +808,7 @@ void TaskPanel::DrawHeader(QPainter& painter, Header& h, const Rect& hd, bool la
     if (m_style == 1) {
         const ColorGroup& colours = h.hovered ? m_headersHovered : m_headers;
         fillGradient(painter, hd, h.hovered ? m_hoveredHeaderGradient : m_headerGradient,
-                     colours.GradientFrom);
+                     h.hovered ? m_hoveredHeaderFill : m_headerFill, colours.GradientFrom);
         line(painter, hd.left, hd.top, hd.right - 1, hd.top, colours.Border);
         line(painter, hd.left, hd.top, hd.left, hd.bottom, colours.Border);
         line(painter, hd.right - 1, hd.top, hd.right - 1, hd.bottom, colours.Border);
@@ -790,7 +818,7 @@ void TaskPanel::DrawHeader(QPainter& painter, Header& h, const Rect& hd, bool la
                 painter.drawPixmap(hd.left + 3, hd.top + (hd.bottom - hd.top) / 2 - 8, h.icon);
             t.left += 20;
         }
-        painter.setPen(m_headers.Text);
+        painter.setPen(m_headerTextPen);
         DrawTitle(painter, h.title, m_boldFont, t, false);
         return;
     }
@@ -808,7 +836,7 @@ void TaskPanel::DrawHeader(QPainter& painter, Header& h, const Rect& hd, bool la
         line(painter, hd.left + 1, b, hd.right - 1, b, m_headerBorders.Text);
         line(painter, hd.right - 1, hd.top + 1, hd.right - 1, hd.bottom, m_headerBorders.Text);
     }
-    painter.setPen(m_headers.Text);
+    painter.setPen(m_headerTextPen);
     DrawTitle(painter, h.title, m_plainFont, t, true);
 }
 
@@ -842,9 +870,9 @@ void TaskPanel::DrawTask(QPainter& painter, const Header& owner, Task& t, const 
                                   : Rect{row.left, y, row.right, y + r + s};
     title.left += 5;
     title.right -= 5;
-    painter.setPen(t.hovered    ? m_tasks.HoveredText
-                   : !t.enabled ? m_tasks.DisabledText
-                                : m_tasks.Text);
+    painter.setPen(t.hovered    ? m_hoveredTaskTextPen
+                   : !t.enabled ? m_disabledTaskTextPen
+                                : m_taskTextPen);
     DrawTitle(painter, t.title, m_plainFont, title, !owner.smallIcons);
 }
 
@@ -865,6 +893,6 @@ void TaskPanel::DrawTitle(QPainter& painter, Title& title, const QFont& font, co
     const QSizeF size = title.shown.size();
     const int x = centred ? area.left + int((width - size.width()) / 2) : area.left;
     const int y = area.top + int((area.bottom - area.top - size.height()) / 2);
-    painter.setFont(font);
+    useFont(painter, font);
     painter.drawStaticText(x, y, title.shown);
 }

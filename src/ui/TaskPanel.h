@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QFont>
 #include <QIcon>
+#include <QPen>
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
@@ -226,8 +227,11 @@ private:
     void DrawTask(QPainter& painter, const Header& owner, Task& t, const Rect& p, int y, int r);
     void DrawTitle(QPainter& painter, Title& title, const QFont& font, const Rect& area,
                    bool centred);
-    void fillGradient(QPainter& painter, const Rect& r, const QBrush& gradient,
+    // Fills with one of the gradients, drawn once per size and colour set
+    // into `cache`, or with `solid` when there is no gradient fill.
+    void fillGradient(QPainter& painter, const Rect& r, const QBrush& gradient, QPixmap& cache,
                       const QColor& solid);
+    void useFont(QPainter& painter, const QFont& font);
     const QPixmap& arrow(bool up);
 
     std::vector<Header> m_headerList;
@@ -257,4 +261,12 @@ private:
     QBrush m_hoveredHeaderGradient;
     QPixmap m_arrowUp;
     QPixmap m_arrowDown;
+    QPen m_headerTextPen, m_taskTextPen, m_hoveredTaskTextPen, m_disabledTaskTextPen;
+    QPixmap m_panelFill;
+    QPixmap m_headerFill;
+    QPixmap m_hoveredHeaderFill;
+    // The cursor shape the panel set last, -1 before it set one.
+    int m_cursorShape = -1;
+    // The font the paint under way last gave the painter.
+    const QFont* m_paintFont = nullptr;
 };
