@@ -7,10 +7,19 @@
 eval "$(xdotool getwindowgeometry --shell "$frame")"
 frame_x=$X
 frame_y=$Y
-panel_top=57       # below the menu bar and the toolbar
-panel_height=554   # 342 dialog units of the panel's font
+# The panel's edges, found in the frame's screenshot by the outline colour
+# of its gradient headers (7, 77, 178): the first header's top row lies 6
+# pixels below the panel's top, the last header's bottom row 7 above its bottom.
+outline_rows="$(convert "$shots/frame.png" -crop "1x$HEIGHT+$((frame_x + 8))+$frame_y" +repage txt:- \
+  | grep -i '#074DB2' | cut -d, -f2 | cut -d: -f1)"
+[ -n "$outline_rows" ] || fail "no side panel in the frame"
+panel_top=$(( $(echo "$outline_rows" | head -n1) - 6 ))
+panel_height=$(( $(echo "$outline_rows" | tail -n1) + 7 - panel_top ))
 headers=6
-panel_shot() { import -window root -crop "140x$((panel_height + 4))+$frame_x+$((frame_y + panel_top - 2))" "$shots/$1"; }
+panel_shot() {
+  import -window root png:- \
+    | convert - -crop "140x$((panel_height + 4))+$frame_x+$((frame_y + panel_top - 2))" +repage "$shots/$1"
+}
 at() { xdotool mousemove $((frame_x + $1)) $((frame_y + panel_top + $2)); }
 click_at() { at "$1" "$2"; sleep 0.1; xdotool click 1; sleep 0.3; }
 # Away from the panel: its hover marks go and it repaints in its new look.
