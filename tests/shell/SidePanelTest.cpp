@@ -124,9 +124,12 @@ TEST_F(SidePanelTest, OpensBesideTheWorkspaceWithSwitchBoardOpenAndItsFiveTasks)
         EXPECT_FALSE(p.isTaskVisible(board, id)) << never;
         EXPECT_FALSE(p.isTaskEnabled(board, id)) << never;
     }
-    for (qint32 id : p.headerIds())
+    // Every group's and task's icon comes from the icon theme.
+    for (qint32 id : p.headerIds()) {
         EXPECT_TRUE(p.hasIcon(id)) << p.headerTitle(id).toStdString();
-    EXPECT_TRUE(p.hasIcon(board, p.taskId(QStringLiteral("Switch Board"), "Computers")));
+        for (qint32 task : p.taskIds(id))
+            EXPECT_TRUE(p.hasIcon(id, task)) << p.taskTitle(id, task).toStdString();
+    }
     EXPECT_EQ(p.TaskColors().GradientFrom, QColor(255, 0, 0));
     EXPECT_EQ(p.PanelColors().GradientTo, QColor(99, 117, 214));
     EXPECT_EQ(p.Style(), 1);

@@ -149,6 +149,14 @@ TEST_F(TaskPanelTest, HeadersAndRowsLieWhereTheLookMeasuresThem)
                       rgb(panel.HeaderBorderColors().GradientTo));
             EXPECT_EQ(at(image, Right - 4, Left + h - 1),
                       rgb(panel.HeaderBorderColors().Background));
+            // A hovered closed header that is not the last gets two more lines.
+            const QColor text = panel.HeaderBorderColors().Text;
+            EXPECT_EQ(at(image, Left + 5, docked + h - 2),
+                      rgb(panel.HeaderBorderColors().GradientTo));
+            move(panel.headerHotRect(two).center());
+            const QImage hovered = paint();
+            EXPECT_EQ(at(hovered, Right - 1, docked + 5), rgb(text));
+            EXPECT_EQ(at(hovered, Left + 5, docked + h - 2), rgb(text));
         }
         EXPECT_EQ(panel.hasIcon(one), true);
     }
