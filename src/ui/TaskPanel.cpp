@@ -78,8 +78,10 @@ qint32 TaskPanel::newId(const std::vector<qint32>& taken) const
 
 void TaskPanel::makePixmaps(const QIcon& icon, int size, QPixmap& normal, QPixmap& disabled)
 {
-    normal = icon.isNull() ? QPixmap() : icon.pixmap(QSize(size, size));
-    disabled = icon.isNull() ? QPixmap() : icon.pixmap(QSize(size, size), QIcon::Disabled);
+    // Sharp on screens of more than one device pixel per pixel.
+    const qreal ratio = qApp->devicePixelRatio();
+    normal = icon.isNull() ? QPixmap() : icon.pixmap(QSize(size, size), ratio);
+    disabled = icon.isNull() ? QPixmap() : icon.pixmap(QSize(size, size), ratio, QIcon::Disabled);
 }
 
 qint32 TaskPanel::AddHeader(const QString& title, const QString& iconName, bool smallIcons)
