@@ -71,4 +71,13 @@ if "$build/velmora-open" --list 2>/dev/null | grep -qx Computers; then
   xdotool key Escape
   sleep 0.3
 fi
+# "Accessories" starts the devices browse on a thread of its own.
+if "$build/velmora-open" --list 2>/dev/null | grep -qx BrowseDevices; then
+  click_at 60 $(( $(header_top 1 6 20) + 10 ))
+  click_at 65 "$(task_icon 1 4 20)"
+  sleep 1.5
+  import -window root "$shots/sidepanel-accessories.png"
+  xdotool key Escape
+  sleep 0.3
+fi
 echo "smoke: side panel screenshots in $shots/sidepanel-*.png"
