@@ -6,6 +6,7 @@
 #include "registers/organisation/DepartmentsBrowse.h"
 #include "registers/organisation/NameRegisters.h"
 #include "registers/organisation/StaffBrowse.h"
+#include "shell/CompanyInformation.h"
 #include "shell/Program.h"
 
 #include <map>
@@ -35,6 +36,10 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
          }},
         {QStringLiteral("Buildings"), [](ProgramThread& thread, Program& program,
                                          QString) { return Buildings(thread, program.globals); }},
+        {QStringLiteral("CompanyInformation"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return CompanyInformation(program, thread);
+         }},
         // The class's dbo_cod:CodeID: 1 computers (when none is given), 2 servers.
         {QStringLiteral("Computers"),
          [](ProgramThread& thread, Program& program, QString parameter) {
