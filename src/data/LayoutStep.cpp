@@ -32,6 +32,14 @@ Status LayoutStep::apply(const Record& from, Record& to) const
         const FieldRef target = m_to->fieldAt(i);
         const FieldDef& was = m_from->fields[size_t(s)];
         const FieldDef& now = m_to->fields[size_t(i)];
+        // A value as wide as its field or narrower fits it as it stands.
+        if (was.type == now.type && was.places == now.places && was.width <= now.width) {
+            if (isText(now.type))
+                to.setRawText(i, from.rawText(s));
+            else
+                to.setRawNumber(i, from.rawNumber(s));
+            continue;
+        }
         if (isText(was.type) && isText(now.type)) {
             to.setText(target, from.rawText(s));
             continue;

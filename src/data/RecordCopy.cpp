@@ -64,13 +64,15 @@ Status RecordCopy::slice(std::chrono::milliseconds budget, bool& done)
     const Status read = m_old.select(pass, m_row, [&] {
         written = m_chain.raise(m_row);
         if (written)
-            written = m_new.add(m_chain.raised());
+            written = m_new.append(m_chain.raised());
         if (!written)
             return false;
         m_last = m_row.position();
         ++m_processed;
         if (++m_inTransaction == RecordsPerTransaction) {
-            written = m_transaction.commit();
+            written = m_new.endAppending();
+            if (written)
+                written = m_transaction.commit();
             if (written)
                 written = beginTransaction();
             if (!written)
@@ -91,6 +93,8 @@ Status RecordCopy::slice(std::chrono::milliseconds budget, bool& done)
             ErrorCode::FileSystemError,
             QStringLiteral("%1 of %2 records could be read").arg(m_processed).arg(m_total),
             m_old.name());
+    if (Status s = m_new.endAppending(); !s)
+        return s;
     if (Status s = m_transaction.commit(); !s)
         return s;
     done = true;
