@@ -78,7 +78,7 @@ Status RecordCopy::slice(std::chrono::milliseconds budget, bool& done)
             if (!written)
                 return false;
         }
-        timeUp = (m_processed % 32) == 0 && clock.elapsed() >= budget.count();
+        timeUp = clock.elapsed() >= budget.count();
         return !timeUp;
     });
     if (!read)

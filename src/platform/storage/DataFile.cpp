@@ -303,6 +303,10 @@ Status DataFile::open(OpenMode mode)
         return s.setFileName(m_name);
     }
     m_mode = mode;
+    // An exclusive open is made for work on the whole file (a copy, a key
+    // rebuild): a larger page cache keeps its transactions from spilling.
+    if (sharingPart(mode) == OpenMode::DenyAll)
+        (void)m_own.exec(QStringLiteral("PRAGMA cache_size = -65536"));
     route(&m_own, QStringLiteral("main"));
     Status s = checkUnderLock();
     if (!s && s.code() != ErrorCode::InvalidKey)
