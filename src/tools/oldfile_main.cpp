@@ -9,7 +9,8 @@
 // the file there. A ROW is "Field=value;Field=value", the fields named as in
 // the layout ("Code=CPU;Description=Pentium;TotalAmount=12.50"); a BLOB
 // given as "Picture=@file" takes that file's bytes. With --repeat, every
-// row is written N times, its first field (the id) counting up from its value.
+// row is written N times, its first field (the id) counting up from its value
+// and the texts of its unique keys numbered ("PC-1", "PC-1-2", "PC-1-3" ...).
 #include "data/Layouts.h"
 #include "platform/storage/DataFile.h"
 #include "platform/storage/Transaction.h"
@@ -108,9 +109,15 @@ int main(int argc, char** argv)
         if (const std::optional<QString> wrong = fill(record, row))
             return fail(*wrong);
         const qint64 first = record.number(id);
+        const Record given = record;
         for (int k = 0; k < repeat; ++k) {
             if (k > 0 && !record.setNumber(id, first + k))
                 return fail(QStringLiteral("the id %1 does not fit").arg(first + k));
+            for (const KeyDef& key : layout.keys)
+                if (k > 0 && key.kind == KeyKind::Unique)
+                    for (FieldRef c : key.components)
+                        if (isText(layout.field(c).type))
+                            record.setText(c, given.text(c) + QStringLiteral("-%1").arg(k + 1));
             record.setPosition(0);
             if (Status s = file.add(record); !s)
                 return fail(file.name() + QStringLiteral(": ") + s.errorText());
