@@ -383,3 +383,27 @@ TEST_F(Conversion, TheWaitingCopyLetsTheEventLoopRunAndConvertsAFileOnce)
     EXPECT_EQ(boxes.titles(), QStringList{"Conversion Completed"});
     EXPECT_EQ(read(layoutOf(FileId::Computers)).size(), 20000u);
 }
+
+// A read that fails halfway through the old file is no end of the file: the
+// conversion fails, and the damaged old file stays exactly as it was.
+TEST_F(Conversion, AReadErrorHalfwayFailsTheConversion)
+{
+    const FileLayout& old = layoutVersion(FileId::Code, 1);
+    write(old, 3000);
+    QFile file(old.diskName);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 size = file.size();
+    ASSERT_TRUE(file.seek(size / 2 / 4096 * 4096));
+    file.write(QByteArray(int(size / 10), '\xA5'));
+    file.close();
+    const QByteArray before = bytes(old.diskName);
+    DataFile opens(old); // the damage shows only when the records are read
+    ASSERT_TRUE(opens.open());
+    opens.close();
+
+    EXPECT_TRUE(ConvertFiles(reporter, nullptr, true, {}, {}));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith("Conversion impossible!\nError: "));
+    EXPECT_EQ(bytes(old.diskName), before);
+    EXPECT_EQ(QDir("Data").entryList(QDir::Files), QStringList{"dbo_codes.tps"});
+}
