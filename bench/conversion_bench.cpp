@@ -96,15 +96,20 @@ std::unique_ptr<QTemporaryDir> freshFolder(int rows)
 // Measures the gaps between the window's updates.
 struct TimedWindows : ConversionWindows
 {
-    qint64 longestGapMs = 0;
+    qint64 longestGapMs = 0; // between two updates while records are copied
+    qint64 startMs = 0;      // from the window's opening to the copy's start
     struct Display : ConversionDisplay
     {
         TimedWindows& owner;
         QElapsedTimer since;
         explicit Display(TimedWindows& o) : owner(o) { since.start(); }
-        void progress(qint64, qint64) override
+        void progress(qint64 processed, qint64) override
         {
-            owner.longestGapMs = std::max(owner.longestGapMs, since.restart());
+            const qint64 gap = since.restart();
+            if (processed == 0)
+                owner.startMs += gap;
+            else
+                owner.longestGapMs = std::max(owner.longestGapMs, gap);
         }
         bool closedByUser() const override { return false; }
         void paintNow() override {}
@@ -119,7 +124,7 @@ void ConvertOldestComputers(benchmark::State& state)
 {
     const int rows = int(state.range(0));
     double program = 0, plain = 0;
-    qint64 gap = 0;
+    qint64 gap = 0, startMs = 0;
     for (auto _ : state) {
         {
             auto dir = freshFolder(rows);
@@ -136,6 +141,7 @@ void ConvertOldestComputers(benchmark::State& state)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             program = secondsSince(start);
             gap = windows.longestGapMs;
+            startMs = windows.startMs;
             if (left) {
                 std::fprintf(stderr, "bench: the conversion failed\n");
                 std::abort();
@@ -174,6 +180,7 @@ void ConvertOldestComputers(benchmark::State& state)
     state.counters["plain_records_per_s"] = rows / plain;
     state.counters["ratio_to_plain"] = program / plain;
     state.counters["longest_window_gap_ms"] = double(gap);
+    state.counters["window_to_copy_start_ms"] = double(startMs);
 }
 BENCHMARK(ConvertOldestComputers)
     ->Arg(100000)

@@ -177,6 +177,13 @@ QCoro::Task<bool> ConversionEngine::FileConversion(int index)
     RecordCopy copy(m_file, index + 1, m_versions[size_t(index)].name);
     std::unique_ptr<ConversionDisplay> window =
         m_windows ? m_windows->open(m_displayName) : nullptr;
+    if (window) {
+        // The window shows before the old file is opened and counted.
+        window->progress(0, 0);
+        if (!m_waits)
+            window->paintNow();
+        co_await SliceBreak{m_waits};
+    }
     Status error = copy.start();
     if (window)
         window->progress(0, copy.total());

@@ -108,6 +108,18 @@ Status keepBackup(const QString& oldName, const QString& backupName)
     return {};
 }
 
+Status syncFile(const QString& name)
+{
+    const QByteArray native = QFile::encodeName(normal(name));
+    const int fd = ::open(native.constData(), O_RDONLY);
+    if (fd < 0)
+        return systemError(errno, name);
+    const int synced = ::fsync(fd);
+    const int why = errno;
+    ::close(fd);
+    return synced == 0 ? Status() : systemError(why, name);
+}
+
 Status replaceWithConverted(const QString& temporaryName, const QString& finalName)
 {
     return RenameDataFile(temporaryName, finalName);

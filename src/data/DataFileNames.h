@@ -21,6 +21,8 @@ Status RenameDataFile(const QString& from, const QString& to);
 // link to it (a copy where the file system has no links), made durable, so
 // that the file's own name never goes missing.
 Status keepBackup(const QString& oldName, const QString& backupName);
+// Writes a closed file's contents through to the disk.
+Status syncFile(const QString& name);
 // Puts the converted file in the old one's place in one atomic rename.
 Status replaceWithConverted(const QString& temporaryName, const QString& finalName);
 

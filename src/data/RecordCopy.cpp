@@ -37,6 +37,8 @@ Status RecordCopy::start()
         return s;
     if (Status s = m_new.open(OpenMode::Exclusive); !s)
         return s;
+    if (Status s = m_new.setBuildingCopy(); !s)
+        return s;
     if (Status s = m_old.recordCount(m_total); !s)
         return s;
     m_last = 0;
@@ -111,6 +113,8 @@ Status RecordCopy::finish(bool failed, qint64& converted)
     if (!failed && m_new.isOpen())
         counted = m_new.recordCount(converted);
     m_new.close();
+    if (!failed && counted)
+        counted = syncFile(m_temporaryName);
     if (failed || !counted) {
         RemoveDataFiles(m_temporaryName);
         return counted;

@@ -15,8 +15,10 @@
 class RecordCopy
 {
 public:
-    // The new file's transactions are committed every so many records.
-    static constexpr int RecordsPerTransaction = 1000;
+    // The new file's transactions are committed every so many records. The
+    // copy is thrown away on any failure, so shorter ones would buy no safety,
+    // and every commit writes the key pages it touched once more.
+    static constexpr int RecordsPerTransaction = 50000;
     static constexpr int TransactionWaitMs = 1000;
 
     RecordCopy(FileId file, int version, const QString& diskName);

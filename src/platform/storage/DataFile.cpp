@@ -738,6 +738,17 @@ Status DataFile::add(Record& record)
     return s;
 }
 
+Status DataFile::setBuildingCopy()
+{
+    if (Status s = requireOpen(); !s)
+        return s;
+    if (Status s = m_own.exec(QStringLiteral("PRAGMA journal_mode = MEMORY")); !s)
+        return s.setFileName(m_name);
+    if (Status s = m_own.exec(QStringLiteral("PRAGMA synchronous = OFF")); !s)
+        return s.setFileName(m_name);
+    return {};
+}
+
 Status DataFile::append(Record& record)
 {
     if (Status s = requireOpen(); !s)

@@ -57,6 +57,11 @@ public:
     Status recordCount(qint64& count);
     // Adds a new row from the buffer; the buffer's position becomes the new row.
     Status add(Record& record);
+    // For a file built to take another's place (a conversion's copy): its
+    // transactions keep their journal in memory and do not wait for the disk,
+    // since a copy cut off by a crash is thrown away. Whoever builds it makes
+    // it durable (fsync) after closing it and before it takes the other's name.
+    Status setBuildingCopy();
     // Adds many rows inside a transaction that the caller holds over this
     // file, for a copy of a whole file: no savepoint per row, and the record
     // of the highest id given raised once, by endAppending() before the commit.
