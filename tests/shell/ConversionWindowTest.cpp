@@ -2,6 +2,7 @@
 
 #include "../data/ConversionFixture.h"
 #include "data/FileConversion.h"
+#include "data/ThreadDictionary.h"
 #include "platform/windows/DialogUnits.h"
 #include "shell/ConversionBar.h"
 #include "shell/ConversionWindowFactory.h"
@@ -108,4 +109,20 @@ TEST_F(ConversionWindowRun, ClosingTheWindowKeepsTheOldFile)
     EXPECT_EQ(bytes(old.diskName), before);
     EXPECT_FALSE(QFile::exists("Data/dbo_computers$tmp.tps"));
     EXPECT_FALSE(QFile::exists("Data/dbo_computers$001.tps"));
+}
+
+// An open that finds a file of an older layout converts it on the spot, with
+// its window, before the open goes on.
+TEST_F(ConversionWindowRun, AnOpenConvertsWithItsWindow)
+{
+    write(layoutVersion(FileId::Printers, 2), 3000);
+    ProgramThread thread(boxes, ThreadDictionary::makeWith(&windows));
+    FileManager& printers = ThreadDictionary::of(thread).file(FileId::Printers);
+    ASSERT_TRUE(printers.openNow());
+    qint64 n = 0;
+    EXPECT_TRUE(printers.count(ViewQuery{}, n));
+    EXPECT_EQ(n, 3000);
+    EXPECT_EQ(boxes.titles(), QStringList{"Conversion Completed"});
+    EXPECT_EQ(WindowDriver::topLevel("File Conversion - Data/dbo_printers.tps"), nullptr);
+    printers.close();
 }
