@@ -3,6 +3,7 @@
 #include "data/FileConversion.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
@@ -60,19 +61,31 @@ TEST(ConversionCrash, AKillAtAnyMomentLosesNothing)
     QDir().mkpath(QStringLiteral("pristine"));
     ASSERT_TRUE(QFile::copy(old.diskName, QStringLiteral("pristine/old.tps")));
 
-    // How long one whole conversion takes in a child, start-up included.
-    QElapsedTimer clock;
-    clock.start();
+    // How long the copy and the swap take in a child: from the temporary
+    // file's appearance to the child's end.
+    const QString temporary = DataFileNames::MakeVersionFileName(old.diskName, "tmp");
+    const auto untilCopying = [&](QProcess& child) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(temporary) && child.state() != QProcess::NotRunning &&
+               waited.elapsed() < 20000)
+            QThread::usleep(200);
+    };
+    qint64 copying = 0;
     {
         std::unique_ptr<QProcess> child(startConverting(f.folder.path()));
+        ASSERT_TRUE(child->waitForStarted());
+        untilCopying(*child);
+        QElapsedTimer clock;
+        clock.start();
         ASSERT_TRUE(child->waitForFinished(60000));
         ASSERT_EQ(child->exitCode(), 0);
+        copying = clock.elapsed();
     }
-    const qint64 whole = clock.elapsed();
     ASSERT_EQ(ConversionFixture::read(layoutOf(FileId::Computers)).size(), size_t(Records));
 
     std::mt19937 random(20261226);
-    std::uniform_int_distribution<qint64> moment(0, whole + whole / 10);
+    std::uniform_int_distribution<qint64> moment(0, copying + copying / 5);
     const int runs = qEnvironmentVariableIsSet("VELMORA_CRASH_RUNS")
                          ? qEnvironmentVariableIntValue("VELMORA_CRASH_RUNS")
                          : 16;
@@ -84,7 +97,8 @@ TEST(ConversionCrash, AKillAtAnyMomentLosesNothing)
         ASSERT_TRUE(QFile::copy(QStringLiteral("pristine/old.tps"), old.diskName));
         std::unique_ptr<QProcess> child(startConverting(f.folder.path()));
         ASSERT_TRUE(child->waitForStarted());
-        QThread::msleep(static_cast<unsigned long>(moment(random)));
+        untilCopying(*child);
+        QThread::usleep(static_cast<unsigned long>(moment(random) * 1000));
         child->kill();
         child->waitForFinished();
 
