@@ -1,11 +1,22 @@
 #include "shell/ProcedureCatalog.h"
 
 #include "registers/organisation/Controls_CodesBrowse.h"
+#include "reports/ListingReports.h"
 #include "shell/Program.h"
 
 #include <map>
 
 namespace {
+
+// What a report takes from the process: its clock, wallpaper and settings file.
+ReportServices reportServices(Program& program)
+{
+    ReportServices services;
+    services.clock = program.clock.get();
+    services.wallpaper = program.globals.Wallpaper;
+    services.settingsPath = Program::settingsPath();
+    return services;
+}
 
 // One row per procedure, by its name in the program.
 const std::map<QString, ProcedureCatalog::Starter>& catalog()
@@ -14,6 +25,42 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
         {QStringLiteral("Controls_Codes"),
          [](ProgramThread& thread, Program& program, QString) {
              return Controls_Codes(thread, program.globals);
+         }},
+        {QStringLiteral("PrintStaff"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return PrintStaff(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportBuildings"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportBuildings(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportComputers"),
+         [](ProgramThread& thread, Program& program, QString heading) {
+             return ReportComputers(thread, reportServices(program), heading);
+         }},
+        {QStringLiteral("ReportControlCodes"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportControlCodes(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportDepartments"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportDepartments(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportDevices"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportDevices(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportLocations"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportLocations(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportPrinters"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportPrinters(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportUsers"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportUsers(thread, reportServices(program));
          }},
     };
     return table;
