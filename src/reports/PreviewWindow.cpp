@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -149,9 +150,12 @@ int PreviewWindow::Init()
 
     connectButtons();
     setWindow(window);
-    if (m_maximize)
+    if (m_maximize) {
+        // The whole desktop also where no window manager maximises it.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            window->resize(screen->availableSize());
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
-    else
+    } else
         window->resize(DialogUnits::size(window, 345, 195));
     openWindow();
     m_area->viewport()->installEventFilter(this);
