@@ -1,5 +1,6 @@
 #include "shell/ProcedureCatalog.h"
 
+#include "registers/equipment/ComputerWindows.h"
 #include "registers/organisation/Controls_CodesBrowse.h"
 #include "reports/ListingReports.h"
 #include "shell/Program.h"
@@ -22,6 +23,12 @@ ReportServices reportServices(Program& program)
 const std::map<QString, ProcedureCatalog::Starter>& catalog()
 {
     static const std::map<QString, ProcedureCatalog::Starter> table = {
+        // The class's dbo_cod:CodeID: 1 computers (when none is given), 2 servers.
+        {QStringLiteral("Computers"),
+         [](ProgramThread& thread, Program& program, QString parameter) {
+             const qint32 classId = parameter.trimmed().isEmpty() ? 1 : parameter.toInt();
+             return ComputersOfClass(thread, program.globals, classId);
+         }},
         {QStringLiteral("Controls_Codes"),
          [](ProgramThread& thread, Program& program, QString) {
              return Controls_Codes(thread, program.globals);
