@@ -3,6 +3,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -41,6 +42,10 @@ int JumpWindow::Init()
     layout->addLayout(form);
     layout->addLayout(buttons);
 
+    // Enter presses OK, as the default button of a dialog does.
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+        connect(new QShortcut(QKeySequence(key), window), &QShortcut::activated, ok,
+                &QPushButton::click);
     connect(ok, &QPushButton::clicked, this, [this] {
         m_box->interpretText();
         m_page = m_box->value();

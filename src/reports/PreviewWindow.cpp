@@ -494,7 +494,8 @@ QCoro::Task<> PreviewWindow::saveCurrentPage()
 {
     QCoro::Task<QString> ask = FileDialogs::current().saveFileName(
         window(), SaveCurrentCaption, m_previewer.tempFileName(), SaveCurrentFilter);
-    const QString name = co_await holding(std::move(ask));
+    // The dialog is modal to this window, which it keeps from input meanwhile.
+    const QString name = co_await std::move(ask);
     if (isEnding() || name.isEmpty())
         co_return;
     if (!m_previewer.SaveCurrentPage(name))

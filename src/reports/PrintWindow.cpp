@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -85,6 +86,10 @@ int PrintWindow::Init()
     layout->addLayout(buttons);
 
     connect(choose, &QPushButton::clicked, this, &PrintWindow::choosePrinter);
+    // Enter presses OK, as the default button of a dialog does.
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+        connect(new QShortcut(QKeySequence(key), window), &QShortcut::activated, ok,
+                &QPushButton::click);
     connect(ok, &QPushButton::clicked, this, &PrintWindow::accept);
     connect(cancel, &QPushButton::clicked, this, [this] { post(RequestResult::Cancelled); });
     setWindow(window);
@@ -95,14 +100,12 @@ int PrintWindow::Init()
 void PrintWindow::choosePrinter()
 {
     QWidget* w = window();
-    w->setEnabled(false);
     const QPointer<PrintWindow> self(this);
     PagePrinter::openPrinterDialog(&m_previewer.printer(), w, [self, w](bool) {
         if (!self || self->window() != w)
             return; // the window closed meanwhile
         PrintWindow* const p = self.data();
         ReportPreviewer& previewer = p->m_previewer;
-        w->setEnabled(true);
         previewer.setSelectedPrinter(PrinterChoice::shownName(previewer.printer()));
         p->m_printer->setText(previewer.selectedPrinter());
     });

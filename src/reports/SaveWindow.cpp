@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 SaveWindow::SaveWindow(ProgramThread& thread, ReportPreviewer& previewer)
@@ -61,6 +62,10 @@ int SaveWindow::Init()
         if (!m_choosing || m_choosing->isReady())
             m_choosing.emplace(chooseFile());
     });
+    // Enter presses OK, as the default button of a dialog does.
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+        connect(new QShortcut(QKeySequence(key), window), &QShortcut::activated, ok,
+                &QPushButton::click);
     connect(ok, &QPushButton::clicked, this, &SaveWindow::accept);
     connect(cancel, &QPushButton::clicked, this, [this] { post(RequestResult::Cancelled); });
     setWindow(window);
@@ -71,13 +76,11 @@ int SaveWindow::Init()
 QCoro::Task<> SaveWindow::chooseFile()
 {
     QWidget* w = window();
-    w->setEnabled(false);
     QCoro::Task<QString> ask =
         FileDialogs::current().saveFileName(w, Caption, m_previewer.tempFileName(), Filter);
     const QString chosen = co_await std::move(ask);
     if (isEnding())
         co_return;
-    w->setEnabled(true);
     if (chosen.isEmpty()) {
         post(RequestResult::Cancelled);
         co_return;

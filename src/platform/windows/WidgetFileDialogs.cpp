@@ -36,6 +36,7 @@ QCoro::Task<QString> WidgetFileDialogs::saveFileName(QWidget* parent, QString ti
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilters(nameFilters(filter));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setWindowModality(Qt::WindowModal);
     if (!start.isEmpty())
         dialog->selectFile(start);
     dialog->open();
