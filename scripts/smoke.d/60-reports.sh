@@ -44,7 +44,7 @@ echo "smoke: buildings report printed $pages pages for $buildings rows"
 places=(Cellar Garden Kitchen Library Loft Office Porch Studio)
 {
   echo "BEGIN;"
-  for p in "${places[@]}"; do echo "INSERT INTO records(Location) VALUES('$p');"; done
+  for p in "${places[@]}"; do echo "INSERT INTO records(Location, _fold_Location) VALUES('$p', lower('$p'));"; done
   echo "COMMIT;"
 } | sqlite3 "$work/Data/dbo_locations.tps" || fail "could not put the locations in"
 

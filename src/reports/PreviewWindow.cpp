@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,6 +44,7 @@ const QString DeleteTip = QStringLiteral("Delete Page");
 const QString MarkTip = QStringLiteral("Mark Page For Printing");
 
 constexpr int StatusZones = 5;
+constexpr int NumberingSliceMs = 20;
 constexpr int ScrollUp = 51;   // units the arrow keys scroll up and down
 constexpr int ScrollSide = 52; // ... and left and right
 
@@ -162,6 +164,13 @@ int PreviewWindow::Init()
     layout->activate();
     measure();
     Show();
+    // The pages not shown yet get their numbers a slice at a time.
+    m_numbering = new QTimer(this);
+    connect(m_numbering, &QTimer::timeout, this, [this] {
+        if (!m_previewer.numberSome(NumberingSliceMs))
+            m_numbering->stop();
+    });
+    m_numbering->start(0);
     return 0;
 }
 
@@ -265,6 +274,7 @@ void PreviewWindow::showZoomed()
         return;
     }
     const QString page = m_previewer.imageQueue().at(m_previewer.currentPage() - 1);
+    m_previewer.numberPages({page});
     if (page != m_page->page() || !m_page->readable())
         m_page->setPage(page);
     zone(5)->setText(m_previewer.pagePosition());
@@ -303,6 +313,7 @@ void PreviewWindow::showThumbnails()
     for (PageThumbnail* cell : std::as_const(m_cells)) {
         const qint32 page = m_previewer.cellPage(cell->cell());
         if (page >= 1 && page <= m_previewer.ImageCount()) {
+            m_previewer.numberPages({m_previewer.imageQueue().at(page - 1)});
             cell->setPage(m_previewer.imageQueue().at(page - 1));
             cell->show();
         } else {

@@ -12,6 +12,7 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
+class QTimer;
 class ReportPreviewer;
 
 // The preview window of a ReportPreviewer: its toolbar, the zoomed page or
@@ -79,4 +80,5 @@ private:
     qint32 m_cellsDown = 0;
     QList<QLabel*> m_zones;
     std::optional<QCoro::Task<>> m_step;
+    QTimer* m_numbering = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "reports/PatchPageNumbers.h"
 #include "reports/PreviewWindow.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPrinter>
 #include <algorithm>
@@ -49,6 +50,50 @@ void ReportPreviewer::begin(const ReportPages& report, const QString& title)
     SaveLandscape = report.landscape ? 1 : 0;
     ZoomStatus = PageWidth;
     buildZoomQueue(0);
+    m_numberOrder = ImageQueue;
+    m_numberedOf = ImageCount();
+    m_nextToNumber = 0;
+    m_unnumbered.clear();
+    for (qint32 i = 0; i < m_numberedOf; ++i)
+        m_unnumbered.insert(ImageQueue[i], i + 1);
+}
+
+void ReportPreviewer::numberPages(const QStringList& pages)
+{
+    for (const QString& page : pages) {
+        const auto found = m_unnumbered.constFind(page);
+        if (found == m_unnumbered.constEnd())
+            continue;
+        PatchPageNumber(page, found.value(), m_numberedOf); // an unreadable page stays as it is
+        m_unnumbered.erase(found);
+    }
+}
+
+bool ReportPreviewer::numberSome(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (m_nextToNumber < m_numberOrder.size() && clock.elapsed() < ms)
+        numberPages({m_numberOrder[m_nextToNumber++]});
+    return !m_unnumbered.isEmpty() && m_nextToNumber < m_numberOrder.size();
+}
+
+void ReportPreviewer::numberAll()
+{
+    numberPages(m_numberOrder);
+    m_nextToNumber = m_numberOrder.size();
+}
+
+PrintStatus ReportPreviewer::PrintPages(QPrinter& printer)
+{
+    numberPages(TempImageQueue);
+    return ReportPreviewerPages::PrintPages(printer);
+}
+
+bool ReportPreviewer::WritePagesAsText()
+{
+    numberPages(TempImageQueue);
+    return ReportPreviewerPages::WritePagesAsText();
 }
 
 void ReportPreviewer::setImageSize(QSize size)
@@ -193,7 +238,6 @@ QCoro::Task<quint8> ReportPreviewer::Preview(ProgramThread& thread, const Report
 {
     begin(report, title);
     printer();
-    PatchPageNumbers(ImageQueue);
     if (!chooseZoom(zoom))
         chooseZoom(PageWidth);
     PreviewWindow window(thread, *this, maximize);

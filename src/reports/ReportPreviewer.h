@@ -4,6 +4,7 @@
 #include "reports/ReportServices.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -94,6 +95,19 @@ public:
     bool pageActionsEnabled() const;
     bool currentMarked() const;
 
+    // Page numbers: each page gets "Page i of N" by its place when the
+    // preview opened, before it is first shown, printed or saved, so that a
+    // preview of many pages opens at once; the others are numbered a slice
+    // at a time meanwhile (numberSome).
+    void numberPages(const QStringList& pages);
+    // Numbers pages not numbered yet for about `ms`; false once all are.
+    bool numberSome(int ms);
+    void numberAll();
+    bool numbered(const QString& page) const { return !m_unnumbered.contains(page); }
+    // As the pages' own, once the pages they take are numbered.
+    PrintStatus PrintPages(QPrinter& printer);
+    bool WritePagesAsText();
+
     // 1 printed, 2 not.
     quint8 returnValue() const { return ReturnValue; }
     void setReturnValue(quint8 value) { ReturnValue = value; }
@@ -114,4 +128,8 @@ private:
     QString CurrentPrinter;
     QString SelectedPrinter;
     std::unique_ptr<QPrinter> m_printer;
+    QHash<QString, qint32> m_unnumbered; // page file -> its number
+    QStringList m_numberOrder;
+    qsizetype m_nextToNumber = 0;
+    qint32 m_numberedOf = 0;
 };
