@@ -4,9 +4,11 @@
 #include "data/DataFixture.h"
 #include "platform/reporting/PrinterChoice.h"
 #include "platform/windows/ScriptedFileDialogs.h"
+#include "reports/MetafileToText.h"
 #include "reports/PageRangeGroup.h"
 #include "reports/PageThumbnail.h"
 #include "reports/PageView.h"
+#include "reports/PatchPageNumbers.h"
 #include "reports/PreviewWindow.h"
 #include "reports/PrintWindow.h"
 #include "reports/SaveWindow.h"
@@ -537,4 +539,30 @@ TEST(PreviewWindow, SavesPagesAndSaysWhenItCannot)
     ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(keptFile.readAll(), "the user's own file");
     EXPECT_FALSE(f.result.has_value());
+}
+
+// Page numbers are written before a page is first shown, the others a slice
+// at a time after the window opened, each by its place when the preview
+// opened: a page deleted before its turn changes no later page's number.
+TEST(PreviewWindow, NumbersPagesBeforeTheyAreShown)
+{
+    PreviewFixture f;
+    QStringList pages;
+    for (int i = 1; i <= 40; ++i)
+        pages << save(f.dir, QStringLiteral("n%1.wmf").arg(i),
+                      gridPage({{1, 1, PageNumberPlaceholder}}));
+    auto text = [](const QString& page) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        MetafileToText(out, 220, page);
+        return QString::fromUtf8(out.data()).trimmed();
+    };
+    PreviewWindow* w = f.open(pages);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(text(pages[0]), "Page 1 of 40");
+    WindowDriver::click(w->button("Delete Page"));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return f.previewer->numbered(pages.last()); }));
+    EXPECT_EQ(text(pages[1]), "Page 2 of 40");
+    EXPECT_EQ(text(pages.last()), "Page 40 of 40");
+    EXPECT_EQ(w->zone(5)->text(), "Page 1 of 39");
 }
