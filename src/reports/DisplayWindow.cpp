@@ -1,5 +1,7 @@
 #include "reports/DisplayWindow.h"
 
+#include "reports/DialogButtons.h"
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QPushButton>
@@ -47,13 +49,9 @@ int DisplayWindow::Init()
     auto* form = new QFormLayout(group);
     form->addRow(QStringLiteral("Across"), m_across);
     form->addRow(QStringLiteral("Down"), m_down);
-    auto* ok = new QPushButton(QIcon::fromTheme(QStringLiteral("dialog-ok")), QStringLiteral("OK"),
-                               window);
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setDefault(true);
     auto* layout = new QVBoxLayout(window);
     layout->addWidget(group);
-    layout->addWidget(ok, 0, Qt::AlignRight);
+    QPushButton* ok = DialogButtons::add(window, layout, QString()).ok;
     connect(ok, &QPushButton::clicked, this, [this] {
         takeValues();
         post(RequestResult::Completed);

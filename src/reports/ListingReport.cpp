@@ -88,33 +88,35 @@ int ListingReport::Init()
     openWindow();
     m_paused = m_spec.deviceTypes;
     m_process->start(m_paused);
-    if (auto* step = dynamic_cast<NumericStepProgress*>(m_progress.get());
-        step && m_process->isRunning()) {
-        // The lowest and highest value of the step field in the view's order.
-        auto limit = [this](bool last) {
-            View::Page page;
-            page.limit = 1;
-            page.descending = last;
-            std::vector<View::Row> rows;
-            if (!m_source->view().read(page, rows) || rows.empty())
-                return 0.0;
-            return double(rows.front().primary().number(*m_spec.stepField));
-        };
-        step->setLimits(limit(false), limit(true));
-    } else if (auto* text = dynamic_cast<TextStepProgress*>(m_progress.get());
-               text && m_process->isRunning()) {
-        auto limit = [this](bool last) {
-            View::Page page;
-            page.limit = 1;
-            page.descending = last;
-            std::vector<View::Row> rows;
-            if (!m_source->view().read(page, rows) || rows.empty())
-                return QString();
-            return rows.front().primary().text(*m_spec.stepField);
-        };
-        text->setLimits(limit(false), limit(true));
-    }
+    if (m_process->isRunning())
+        setStepLimits();
     return 0;
+}
+
+// A step source runs between the lowest and the highest value of its field
+// in the view's order: the first row's and the last one's.
+void ListingReport::setStepLimits()
+{
+    auto edge = [this](bool last) -> std::optional<Record> {
+        View::Page page;
+        page.limit = 1;
+        page.descending = last;
+        std::vector<View::Row> rows;
+        if (!m_source->view().read(page, rows) || rows.empty())
+            return std::nullopt;
+        return rows.front().primary();
+    };
+    if (!m_spec.stepField)
+        return;
+    const FieldRef field = *m_spec.stepField;
+    const std::optional<Record> first = edge(false);
+    const std::optional<Record> last = edge(true);
+    if (!first || !last)
+        return;
+    if (auto* numeric = dynamic_cast<NumericStepProgress*>(m_progress.get()))
+        numeric->setLimits(double(first->number(field)), double(last->number(field)));
+    else if (auto* text = dynamic_cast<TextStepProgress*>(m_progress.get()))
+        text->setLimits(first->text(field), last->text(field));
 }
 
 void ListingReport::makeProgressSource()

@@ -61,6 +61,7 @@ private:
     void fillDeviceTypes();
     void takeDeviceType();
     void makeProgressSource();
+    void setStepLimits();
     void onEnded(ProcessManager::Outcome outcome);
     QCoro::Task<> finish();
 

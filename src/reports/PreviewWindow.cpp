@@ -461,6 +461,7 @@ QCoro::Task<> PreviewWindow::printReport()
         co_return;
     }
     m_previewer.ExpandCopies();
+    const int unreadable = ReportPreviewer::unreadable(m_previewer.tempImageQueue());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const PrintStatus printed = m_previewer.PrintPages(m_previewer.printer());
     QApplication::restoreOverrideCursor();
@@ -468,12 +469,20 @@ QCoro::Task<> PreviewWindow::printReport()
         message(printed.message);
         co_return;
     }
+    if (unreadable > 0)
+        message(QStringLiteral("%1 of the sheets printed blank: their pages can no longer be read.")
+                    .arg(unreadable));
     m_previewer.setReturnValue(1);
     post(RequestResult::Completed);
 }
 
 void PreviewWindow::printCurrentPage()
 {
+    const QString page = m_previewer.imageQueue().value(m_previewer.currentPage() - 1);
+    if (ReportPreviewer::unreadable({page}) > 0) {
+        message(PageView::Unreadable);
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const PrintStatus printed = m_previewer.PrintCurrentPage(m_previewer.printer());
     QApplication::restoreOverrideCursor();
@@ -509,7 +518,9 @@ QCoro::Task<> PreviewWindow::saveCurrentPage()
     const QString name = co_await std::move(ask);
     if (isEnding() || name.isEmpty())
         co_return;
-    if (!m_previewer.SaveCurrentPage(name))
+    // A page that can no longer be read would leave an empty file in the place of the one chosen.
+    const QString page = m_previewer.imageQueue().value(m_previewer.currentPage() - 1);
+    if (ReportPreviewer::unreadable({page}) > 0 || !m_previewer.SaveCurrentPage(name))
         message(QStringLiteral("The page could not be saved to %1.")
                     .arg(QDir::toNativeSeparators(name)));
 }

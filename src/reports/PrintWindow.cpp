@@ -2,6 +2,7 @@
 
 #include "platform/reporting/PagePrinter.h"
 #include "platform/reporting/PrinterChoice.h"
+#include "reports/DialogButtons.h"
 #include "reports/PageRangeGroup.h"
 #include "reports/ReportPreviewer.h"
 
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -64,18 +64,6 @@ int PrintWindow::Init()
     printerRow->addWidget(m_printer, 1);
     printerRow->addWidget(choose);
 
-    auto* ok = new QPushButton(QIcon::fromTheme(QStringLiteral("dialog-ok")), QStringLiteral("OK"),
-                               window);
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QIcon::fromTheme(QStringLiteral("dialog-cancel")),
-                                   QStringLiteral("Cancel"), window);
-    cancel->setObjectName(QStringLiteral("Cancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
     auto* layout = new QVBoxLayout(window);
     auto* groups = new QHBoxLayout;
     groups->addWidget(m_ranges);
@@ -83,13 +71,11 @@ int PrintWindow::Init()
     layout->addLayout(groups);
     layout->addWidget(m_faceUp);
     layout->addLayout(printerRow);
-    layout->addLayout(buttons);
+    const DialogButtons buttons = DialogButtons::add(window, layout);
+    QPushButton* ok = buttons.ok;
+    QPushButton* cancel = buttons.cancel;
 
     connect(choose, &QPushButton::clicked, this, &PrintWindow::choosePrinter);
-    // Enter presses OK, as the default button of a dialog does.
-    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)})
-        connect(new QShortcut(QKeySequence(key), window), &QShortcut::activated, ok,
-                &QPushButton::click);
     connect(ok, &QPushButton::clicked, this, &PrintWindow::accept);
     connect(cancel, &QPushButton::clicked, this, [this] { post(RequestResult::Cancelled); });
     setWindow(window);

@@ -1,6 +1,7 @@
 #include "reports/ReportPreviewer.h"
 
 #include "platform/reporting/PrinterChoice.h"
+#include "platform/reporting/WmfPlayer.h"
 #include "reports/PatchPageNumbers.h"
 #include "reports/PreviewWindow.h"
 
@@ -219,6 +220,15 @@ bool ReportPreviewer::pageActionsEnabled() const
 bool ReportPreviewer::currentMarked() const
 {
     return CurrentPage >= 1 && CurrentPage <= MarkQueue.size() && MarkQueue[CurrentPage - 1] == 1;
+}
+
+int ReportPreviewer::unreadable(const QStringList& pages)
+{
+    int count = 0;
+    for (const QString& page : pages)
+        if (!WmfPlayer::fromFile(page).isValid())
+            ++count;
+    return count;
 }
 
 QPrinter& ReportPreviewer::printer()

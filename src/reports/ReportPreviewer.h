@@ -108,6 +108,10 @@ public:
     PrintStatus PrintPages(QPrinter& printer);
     bool WritePagesAsText();
 
+    // How many of `pages` cannot be read as page metafiles (deleted or
+    // damaged since the report made them).
+    static int unreadable(const QStringList& pages);
+
     // 1 printed, 2 not.
     quint8 returnValue() const { return ReturnValue; }
     void setReturnValue(quint8 value) { ReturnValue = value; }

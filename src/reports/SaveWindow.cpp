@@ -1,6 +1,7 @@
 #include "reports/SaveWindow.h"
 
 #include "platform/windows/FileDialogs.h"
+#include "reports/DialogButtons.h"
 #include "reports/PageRangeGroup.h"
 #include "reports/ReportPreviewer.h"
 
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 SaveWindow::SaveWindow(ProgramThread& thread, ReportPreviewer& previewer)
@@ -41,31 +41,17 @@ int SaveWindow::Init()
     fileRow->addWidget(m_file, 1);
     fileRow->addWidget(choose);
 
-    auto* ok = new QPushButton(QIcon::fromTheme(QStringLiteral("dialog-ok")), QStringLiteral("OK"),
-                               window);
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QIcon::fromTheme(QStringLiteral("dialog-cancel")),
-                                   QStringLiteral("Cancel"), window);
-    cancel->setObjectName(QStringLiteral("Cancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
     auto* layout = new QVBoxLayout(window);
     layout->addWidget(m_ranges);
     layout->addLayout(fileRow);
-    layout->addLayout(buttons);
+    const DialogButtons buttons = DialogButtons::add(window, layout);
+    QPushButton* ok = buttons.ok;
+    QPushButton* cancel = buttons.cancel;
 
     connect(choose, &QPushButton::clicked, this, [this] {
         if (!m_choosing || m_choosing->isReady())
             m_choosing.emplace(chooseFile());
     });
-    // Enter presses OK, as the default button of a dialog does.
-    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)})
-        connect(new QShortcut(QKeySequence(key), window), &QShortcut::activated, ok,
-                &QPushButton::click);
     connect(ok, &QPushButton::clicked, this, &SaveWindow::accept);
     connect(cancel, &QPushButton::clicked, this, [this] { post(RequestResult::Cancelled); });
     setWindow(window);
@@ -101,6 +87,7 @@ void SaveWindow::accept()
         thread().errors().show(m);
         return;
     }
+    const int unreadable = ReportPreviewer::unreadable(m_previewer.tempImageQueue());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool written = m_previewer.WritePagesAsText();
     QApplication::restoreOverrideCursor();
@@ -109,6 +96,11 @@ void SaveWindow::accept()
                      .arg(QDir::toNativeSeparators(m_previewer.tempFileName()));
         thread().errors().show(m);
         return;
+    }
+    if (unreadable > 0) {
+        m.text = QStringLiteral("%1 of the pages can no longer be read and were left out.")
+                     .arg(unreadable);
+        thread().errors().show(m);
     }
     post(RequestResult::Completed);
 }

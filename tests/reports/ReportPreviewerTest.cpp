@@ -535,9 +535,19 @@ TEST(PreviewWindow, SavesPagesAndSaysWhenItCannot)
     WindowDriver::click(w->button("Save Current Page To File"));
     ASSERT_TRUE(WindowDriver::waitFor([&] { return !f.boxes.shown().isEmpty(); }));
     EXPECT_TRUE(f.boxes.shown().first().text.contains("could not be saved"));
-    QFile keptFile(kept);
-    ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
-    EXPECT_EQ(keptFile.readAll(), "the user's own file");
+    const QString keptText = save(f.dir, "kept.txt", "the user's own text");
+    f.files.answerNext(keptText);
+    WindowDriver::click(w->button("Save Current Page To File"));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return f.boxes.shown().size() == 2; }));
+    WindowDriver::click(w->button("Print Current Page Only"));
+    ASSERT_EQ(f.boxes.shown().size(), 3);
+    EXPECT_EQ(f.boxes.shown().last().text, PageView::Unreadable);
+    for (const auto& [path, was] :
+         {std::pair{kept, "the user's own file"}, std::pair{keptText, "the user's own text"}}) {
+        QFile keptFile(path);
+        ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(keptFile.readAll(), was);
+    }
     EXPECT_FALSE(f.result.has_value());
 }
 
