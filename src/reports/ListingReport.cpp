@@ -170,11 +170,14 @@ void ListingReport::buildWindow()
         pause->setObjectName(QStringLiteral("Pause"));
         pause->setText(StartCaption);
         pause->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
+        // Wide enough for its longest caption.
+        pause->setMinimumWidth(pause->fontMetrics().horizontalAdvance(StartCaption) +
+                               pause->iconSize().width() + 24);
         pause->show();
         connect(pause, &QPushButton::clicked, this, &ListingReport::pausePressed);
         connect(m_deviceTypes, &QListWidget::currentRowChanged, this,
                 &ListingReport::takeDeviceType);
-        window->resize(340, 280);
+        window->resize(380, 280);
     } else {
         layout->addWidget(m_progressWindow);
         window->resize(300, 130);

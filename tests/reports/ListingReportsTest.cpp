@@ -334,3 +334,29 @@ TEST(ListingReports, ProgressMovesForEverySource)
         EXPECT_EQ(seen.last(), 100);
     }
 }
+
+// Paused and restarted, the device report goes on where it stopped: every
+// device prints once, and the button reads Restart while it is paused.
+TEST(ListingReports, DevicesPausedAndRestartedReadEachRowOnce)
+{
+    ListingReports f;
+    f.fill(40);
+    f.start([&f](ProgramThread& t) { return ReportDevices(t, f.services()); });
+    ListingReport* report = ListingReports::devicesReport();
+    ASSERT_NE(report, nullptr);
+    QPushButton* pause = report->progressWindow()->pauseButton();
+    WindowDriver::click(pause);
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return report->process()->rowsRead() > 0; }));
+    WindowDriver::click(pause);
+    EXPECT_EQ(pause->text(), ListingReport::RestartCaption);
+    const qint64 read = report->process()->rowsRead();
+    WindowDriver::idle(300);
+    EXPECT_EQ(report->process()->rowsRead(), read);
+    WindowDriver::click(pause);
+    EXPECT_EQ(pause->text(), ListingReport::PauseCaption);
+    ASSERT_TRUE(f.finished());
+    for (int i = 1; i <= 40; ++i) {
+        EXPECT_EQ(f.text.count(QStringLiteral("Flat screen %1 ").arg(i)), 1) << i;
+        EXPECT_EQ(f.text.count(QStringLiteral("Optical mouse %1 ").arg(i)), 1) << i;
+    }
+}

@@ -524,6 +524,13 @@ TEST(PreviewWindow, SavesPagesAndSaysWhenItCannot)
         EXPECT_EQ(out.readAll(), c.copy ? page.readAll() : QByteArray("page 1\r\n"));
     }
 
+    // A target that cannot be written is said so.
+    f.boxes.clear();
+    f.files.answerNext(f.dir.filePath("no-such-folder/page.txt"));
+    WindowDriver::click(w->button("Save Current Page To File"));
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return !f.boxes.shown().isEmpty(); }));
+    EXPECT_TRUE(f.boxes.shown().first().text.contains("could not be saved"));
+
     // The page file deleted behind the preview's back: the page says it
     // cannot be shown, and a copy of it leaves the existing target alone.
     const QString kept = save(f.dir, "kept.wmf", "the user's own file");
