@@ -1,6 +1,7 @@
 #include "shell/ProcedureCatalog.h"
 
 #include "registers/equipment/ComputerWindows.h"
+#include "registers/equipment/DevicesBrowse.h"
 #include "registers/organisation/Controls_CodesBrowse.h"
 #include "reports/ListingReports.h"
 #include "shell/Program.h"
@@ -23,6 +24,10 @@ ReportServices reportServices(Program& program)
 const std::map<QString, ProcedureCatalog::Starter>& catalog()
 {
     static const std::map<QString, ProcedureCatalog::Starter> table = {
+        {QStringLiteral("BrowseDevices"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return BrowseDevices(thread, program.globals);
+         }},
         // The class's dbo_cod:CodeID: 1 computers (when none is given), 2 servers.
         {QStringLiteral("Computers"),
          [](ProgramThread& thread, Program& program, QString parameter) {
@@ -68,6 +73,10 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
         {QStringLiteral("ReportUsers"),
          [](ProgramThread& thread, Program& program, QString) {
              return ReportUsers(thread, reportServices(program));
+         }},
+        {QStringLiteral("SelectDevices"),
+         [](ProgramThread& thread, Program& program, QString parameter) {
+             return SelectDevices(thread, program.globals, parameter);
          }},
     };
     return table;
