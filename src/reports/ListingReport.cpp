@@ -74,6 +74,10 @@ int ListingReport::Init()
     m_sink = std::make_unique<ReporterSink>(thread().errors());
     m_process = std::make_unique<ProcessManager>(*m_source);
     m_process->setMessageSink(m_sink.get());
+    // Each slice takes about half a tick; the next one follows as soon as the
+    // window has handled its events, so the window stays live and the
+    // report does not wait out the rest of the tick.
+    m_process->timer().setInterval(0);
     // An empty report ends silently; only the library preview's report says so.
     m_process->setNoRecordsShown(m_spec.libraryPreview);
     makeProgressSource();

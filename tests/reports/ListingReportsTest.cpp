@@ -346,7 +346,8 @@ TEST(ListingReports, DevicesPausedAndRestartedReadEachRowOnce)
     ASSERT_NE(report, nullptr);
     QPushButton* pause = report->progressWindow()->pauseButton();
     WindowDriver::click(pause);
-    ASSERT_TRUE(WindowDriver::waitFor([&] { return report->process()->rowsRead() > 0; }));
+    report->process()->processSlice(); // a first slice before the next press
+    ASSERT_GT(report->process()->rowsRead(), 0);
     WindowDriver::click(pause);
     EXPECT_EQ(pause->text(), ListingReport::RestartCaption);
     const qint64 read = report->process()->rowsRead();
