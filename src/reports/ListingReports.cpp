@@ -479,28 +479,23 @@ ListingReportSpec printers()
         }
 
         // Two rows of ruled cells per printer, the text cut to its cell.
-        const FieldRef rowOne[] = {
-            dbo_prn::Model,    dbo_prn::Status,   dbo_prn::Port_Type, dbo_prn::IP_Address,
-            dbo_prn::Building, dbo_prn::Location, dbo_prn::Share,     dbo_prn::Host_Name_Server,
-            dbo_prn::Tray1,    dbo_prn::Tray2,    dbo_prn::Tray3,     dbo_prn::BW};
-        const FieldRef rowTwo[] = {dbo_prn::Color, dbo_prn::IP_Adrress_Link, dbo_prn::Department,
-                                   dbo_prn::Sub_Department};
-        const int chars = 9; // what a cell holds at this size
+        const QList<QList<FieldRef>> rows = {
+            {dbo_prn::Model, dbo_prn::Status, dbo_prn::Port_Type, dbo_prn::IP_Address,
+             dbo_prn::Building, dbo_prn::Location, dbo_prn::Share, dbo_prn::Host_Name_Server,
+             dbo_prn::Tray1, dbo_prn::Tray2, dbo_prn::Tray3, dbo_prn::BW},
+            {dbo_prn::Color, dbo_prn::IP_Adrress_Link, dbo_prn::Department,
+             dbo_prn::Sub_Department}};
+        const QString cut = QStringLiteral("s9"); // what a cell holds at this size
         ReportBand d;
         d.height = 440;
         int i = 0;
-        for (const FieldRef field : rowOne) {
-            const QRect cell(i++ * Cell, 0, Cell, 220);
-            d.add(ReportControl::box(cell));
-            d.add(text(cell.adjusted(30, 30, -30, -30), prn, field,
-                       QStringLiteral("s%1").arg(chars)));
-        }
-        i = 0;
-        for (const FieldRef field : rowTwo) {
-            const QRect cell(i++ * Cell, 220, Cell, 220);
-            d.add(ReportControl::box(cell));
-            d.add(text(cell.adjusted(30, 30, -30, -30), prn, field,
-                       QStringLiteral("s%1").arg(chars)));
+        for (int row = 0; row < rows.size(); ++row) {
+            i = 0;
+            for (const FieldRef field : rows[row]) {
+                const QRect cell(i++ * Cell, row * 220, Cell, 220);
+                d.add(ReportControl::box(cell));
+                d.add(text(cell.adjusted(30, 30, -30, -30), prn, field, cut));
+            }
         }
         const QRect cost(i * Cell, 220, Cell, 220);
         d.add(ReportControl::box(cost));

@@ -23,7 +23,7 @@ public:
     const QString& page() const { return m_path; }
     bool readable() const { return m_player.isValid(); }
 
-    // Draws `path` into `target` of `painter`: white, the page, a frame.
+    // Draws the page of `player` into `target`: white, the page, a frame.
     static void drawPage(QPainter& painter, const QRect& target, const WmfPlayer& player);
 
 signals:
