@@ -6,6 +6,7 @@
 #include "registers/organisation/DepartmentsBrowse.h"
 #include "registers/organisation/NameRegisters.h"
 #include "registers/organisation/StaffBrowse.h"
+#include "reports/ListingReports.h"
 #include "shell/CompanyInformation.h"
 #include "shell/Program.h"
 
@@ -24,6 +25,16 @@ StaffCalls staffCalls(Program& program)
         ProcedureCatalog::start(QStringLiteral("PrintStaff"), program);
     };
     return calls;
+}
+
+// What a report takes from the process: its clock, wallpaper and settings file.
+ReportServices reportServices(Program& program)
+{
+    ReportServices services;
+    services.clock = program.clock.get();
+    services.wallpaper = program.globals.Wallpaper;
+    services.settingsPath = Program::settingsPath();
+    return services;
 }
 
 // One row per procedure, by its name in the program.
@@ -56,6 +67,42 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
          }},
         {QStringLiteral("Locations"), [](ProgramThread& thread, Program& program,
                                          QString) { return Locations(thread, program.globals); }},
+        {QStringLiteral("PrintStaff"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return PrintStaff(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportBuildings"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportBuildings(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportComputers"),
+         [](ProgramThread& thread, Program& program, QString heading) {
+             return ReportComputers(thread, reportServices(program), heading);
+         }},
+        {QStringLiteral("ReportControlCodes"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportControlCodes(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportDepartments"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportDepartments(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportDevices"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportDevices(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportLocations"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportLocations(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportPrinters"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportPrinters(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportUsers"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportUsers(thread, reportServices(program));
+         }},
         {QStringLiteral("SelectDevices"),
          [](ProgramThread& thread, Program& program, QString parameter) {
              return SelectDevices(thread, program.globals, parameter);
