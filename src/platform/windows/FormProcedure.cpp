@@ -254,10 +254,15 @@ int FormProcedure::Init()
             setFirstField(b.control());
             break;
         }
-    if (m_openingSize.isValid())
-        window()->resize(
-            DialogUnits::size(window(), m_openingSize.width(), m_openingSize.height()));
     Resizer::apply(window(), m_strategy);
+    // The opening size, when given, is also the least the window keeps.
+    if (m_openingSize.isValid()) {
+        const QSize opening =
+            DialogUnits::size(window(), m_openingSize.width(), m_openingSize.height())
+                .expandedTo(window()->size());
+        window()->resize(opening);
+        window()->setMinimumSize(opening);
+    }
     DecorateWindow(window(), m_title,
                    {{StandardButton::Ok, m_ok},
                     {StandardButton::Cancel, m_cancel},
