@@ -200,10 +200,29 @@ struct PlainSide
     }
 };
 
-void report(benchmark::State& state, double ours, double plain)
+// Times one step of the list and the plain step that reads the same rows,
+// once per iteration after `prepare`; each returns how many rows it gave,
+// and a difference ends the run with an error. Reports the plain time and
+// the ratio.
+void compare(benchmark::State& state, const std::function<void()>& prepare,
+             const std::function<int()>& ours, const std::function<int()>& plain)
 {
-    state.counters["plain_us"] = 1e6 * plain / double(state.iterations());
-    state.counters["ratio"] = ours / plain;
+    double oursTotal = 0, plainTotal = 0;
+    for (auto _ : state) {
+        prepare();
+        auto t = Clock::now();
+        const int listed = ours();
+        const double o = bench::secondsSince(t);
+        t = Clock::now();
+        const int read = plain();
+        plainTotal += bench::secondsSince(t);
+        if (listed != read)
+            state.SkipWithError("different rows");
+        state.SetIterationTime(o);
+        oursTotal += o;
+    }
+    state.counters["plain_us"] = 1e6 * plainTotal / double(state.iterations());
+    state.counters["ratio"] = oursTotal / plainTotal;
 }
 
 void ComputersFirstPage(benchmark::State& state)
@@ -211,20 +230,13 @@ void ComputersFirstPage(benchmark::State& state)
     ComputersFolder& folder = folderOf(int(state.range(0)));
     BrowseSide side;
     PlainSide plain(folder);
-    double ours = 0, base = 0;
-    for (auto _ : state) {
-        auto t = Clock::now();
-        side.model.resetToStart();
-        const double o = bench::secondsSince(t);
-        t = Clock::now();
-        const int n = plain.run(*plain.first);
-        base += bench::secondsSince(t);
-        if (n != side.model.rowCount())
-            state.SkipWithError("different rows");
-        state.SetIterationTime(o);
-        ours += o;
-    }
-    report(state, ours, base);
+    compare(
+        state, [] {},
+        [&] {
+            side.model.resetToStart();
+            return side.model.rowCount();
+        },
+        [&] { return plain.run(*plain.first); });
 }
 
 void ComputersPageDown(benchmark::State& state)
@@ -232,24 +244,23 @@ void ComputersPageDown(benchmark::State& state)
     ComputersFolder& folder = folderOf(int(state.range(0)));
     BrowseSide side;
     PlainSide plain(folder);
-    double ours = 0, base = 0;
-    for (auto _ : state) {
-        side.model.resetToStart();
-        const int before = side.model.rowCount();
-        const qint64 last = side.model.recordAt(before - 1).position();
-        auto t = Clock::now();
-        side.model.fetchMore();
-        const double o = bench::secondsSince(t);
-        t = Clock::now();
-        sqlite3_bind_int64(plain.after->stmt, 1, last);
-        const int n = plain.run(*plain.after);
-        base += bench::secondsSince(t);
-        if (n + before != side.model.rowCount())
-            state.SkipWithError("different rows");
-        state.SetIterationTime(o);
-        ours += o;
-    }
-    report(state, ours, base);
+    int before = 0;
+    qint64 last = 0;
+    compare(
+        state,
+        [&] {
+            side.model.resetToStart();
+            before = side.model.rowCount();
+            last = side.model.recordAt(before - 1).position();
+        },
+        [&] {
+            side.model.fetchMore();
+            return side.model.rowCount() - before;
+        },
+        [&] {
+            sqlite3_bind_int64(plain.after->stmt, 1, last);
+            return plain.run(*plain.after);
+        });
 }
 
 // A click on the Model heading of a freshly opened list: sorted by the
@@ -260,55 +271,55 @@ void ComputersHeaderSortClick(benchmark::State& state)
     ComputersFolder& folder = folderOf(int(state.range(0)));
     BrowseSide side;
     PlainSide plain(folder);
-    double ours = 0, base = 0;
-    for (auto _ : state) {
-        side.model.setSort(std::nullopt);
-        side.model.resetToStart();
-        const Record current = side.model.recordAt(0);
-        const QByteArray model = current.text(dbo_comps::Model).toUtf8();
-        auto t = Clock::now();
-        side.model.setSort(FieldRef(dbo_comps::Model));
-        side.model.resetOnRecord(current);
-        const double o = bench::secondsSince(t);
-        t = Clock::now();
-        int n = 0;
-        for (Statement* s : {plain.sortedAfter.get(), plain.sortedBefore.get()}) {
-            text(s->stmt, 1, model);
-            sqlite3_bind_int64(s->stmt, 2, current.position() - (s == plain.sortedAfter.get()));
-            n += plain.run(*s);
-        }
-        base += bench::secondsSince(t);
-        if (n != side.model.rowCount())
-            state.SkipWithError("different rows");
-        state.SetIterationTime(o);
-        ours += o;
-    }
-    report(state, ours, base);
+    std::optional<Record> current;
+    compare(
+        state,
+        [&] {
+            side.model.setSort(std::nullopt);
+            side.model.resetToStart();
+            current = side.model.recordAt(0);
+        },
+        [&] {
+            side.model.setSort(FieldRef(dbo_comps::Model));
+            side.model.resetOnRecord(*current);
+            return side.model.rowCount();
+        },
+        [&] {
+            const QByteArray model = current->text(dbo_comps::Model).toUtf8();
+            int n = 0;
+            for (Statement* s : {plain.sortedAfter.get(), plain.sortedBefore.get()}) {
+                text(s->stmt, 1, model);
+                // The page from the current row on, and the page before it.
+                sqlite3_bind_int64(s->stmt, 2,
+                                   current->position() - (s == plain.sortedAfter.get()));
+                n += plain.run(*s);
+            }
+            return n;
+        });
 }
 
-// The header total: the class's costs summed by one aggregate query.
+// The header total: the class's costs summed by one aggregate query; the
+// two sums must agree.
 void ComputersHeaderTotal(benchmark::State& state)
 {
     ComputersFolder& folder = folderOf(int(state.range(0)));
     BrowseSide side;
     PlainSide plain(folder);
-    double ours = 0, base = 0;
-    for (auto _ : state) {
-        Decimal sum(0, 2);
-        auto t = Clock::now();
-        bench::check(side.model.view().sum(dbo_comps::Cost, sum));
-        const double o = bench::secondsSince(t);
-        t = Clock::now();
-        sqlite3_step(plain.total->stmt);
-        const qint64 plainSum = sqlite3_column_int64(plain.total->stmt, 0);
-        sqlite3_reset(plain.total->stmt);
-        base += bench::secondsSince(t);
-        if (plainSum != sum.scaled())
-            state.SkipWithError("different totals");
-        state.SetIterationTime(o);
-        ours += o;
-    }
-    report(state, ours, base);
+    qint64 ours = 0;
+    compare(
+        state, [] {},
+        [&] {
+            Decimal sum(0, 2);
+            bench::check(side.model.view().sum(dbo_comps::Cost, sum));
+            ours = sum.scaled();
+            return 1;
+        },
+        [&] {
+            sqlite3_step(plain.total->stmt);
+            const qint64 sum = sqlite3_column_int64(plain.total->stmt, 0);
+            sqlite3_reset(plain.total->stmt);
+            return sum == ours ? 1 : 0;
+        });
 }
 
 BENCHMARK(ComputersFirstPage)

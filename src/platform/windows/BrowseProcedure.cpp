@@ -83,15 +83,7 @@ int BrowseProcedure::Init()
     setCurrent(start.position() > 0 ? m_model->resetOnRecord(start) : m_model->resetToStart(),
                true);
     connect(m_tabs, &QTabBar::currentChanged, this, &BrowseProcedure::setSortOrder);
-    Resizer::apply(window(), m_strategy);
-    // The opening size, when given, is also the least the window keeps.
-    if (m_openingSize.isValid()) {
-        const QSize opening =
-            DialogUnits::size(window(), m_openingSize.width(), m_openingSize.height())
-                .expandedTo(window()->size());
-        window()->resize(opening);
-        window()->setMinimumSize(opening);
-    }
+    Resizer::apply(window(), m_strategy, m_openingSize);
     DecorateWindow(window(), m_title,
                    {{StandardButton::Select, m_select},
                     {StandardButton::Insert, m_insert},

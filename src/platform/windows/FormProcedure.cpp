@@ -254,15 +254,7 @@ int FormProcedure::Init()
             setFirstField(b.control());
             break;
         }
-    Resizer::apply(window(), m_strategy);
-    // The opening size, when given, is also the least the window keeps.
-    if (m_openingSize.isValid()) {
-        const QSize opening =
-            DialogUnits::size(window(), m_openingSize.width(), m_openingSize.height())
-                .expandedTo(window()->size());
-        window()->resize(opening);
-        window()->setMinimumSize(opening);
-    }
+    Resizer::apply(window(), m_strategy, m_openingSize);
     DecorateWindow(window(), m_title,
                    {{StandardButton::Ok, m_ok},
                     {StandardButton::Cancel, m_cancel},
