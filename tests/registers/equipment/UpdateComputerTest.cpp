@@ -224,3 +224,45 @@ TEST_F(UpdateComputerTest, MaintenanceRowsAreSummedIntoTheComputerOnlyByOk)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UpdateComputerTest, BadEntriesAreRefusedWithAMessageAndNothingIsWritten)
+{
+    const qint64 id = computer("A1", "10.00");
+    grant({dbo_usr_lvl::Computers});
+    struct Case
+    {
+        const char* name;
+        FieldRef field;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"a cost with too many digits", dbo_comps::Cost, "123456789.00"},
+        {"a cost with too many places", dbo_comps::Cost, "1.234"},
+        {"a date that does not exist", dbo_comps::Purchase_Date, "02/30/2026"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        response = -1;
+        boxes.clear();
+        UpdateComputerForm* f = openOn(id, RecordRequest::Change);
+        ASSERT_NE(f, nullptr);
+        type(field(f, dbo_comps::Description), "Changed");
+        type(field(f, c.field), c.typed);
+        click(f->okButton());
+        ASSERT_TRUE(waitFor([&] { return boxes.titles().contains("Invalid Entry"); }));
+        EXPECT_EQ(response, -1) << "the form stays open";
+        EXPECT_EQ(stored(id).text(dbo_comps::Description), "") << "nothing half-written";
+        boxes.answerNext(MessageButton::Yes);
+        click(f->cancelButton());
+        ASSERT_TRUE(waitFor([&] { return response >= 0; }));
+    }
+    // Text longer than its field cannot be typed past the field's width.
+    UpdateComputerForm* f = openOn(id, RecordRequest::Change);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(field(f, dbo_comps::Comp_ID)->maxLength(), 20);
+    EXPECT_EQ(field(f, dbo_comps::IP_Address)->maxLength(), 200);
+}
+
+} // namespace
