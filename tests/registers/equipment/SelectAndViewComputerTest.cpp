@@ -151,3 +151,34 @@ TEST_F(SelectAndViewComputerTest, WithoutTheRightTheViewFormOnlyShows)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SelectAndViewComputerTest, ViewShowsTheHighlightedComputerWithoutAllowingAChange)
+{
+    computer("PC1", "1.00", 1);
+    grant({dbo_usr_lvl::Computers});
+    asStaffForm([](ThreadDictionary& d) { d.buffer(FileId::Computers).clear(); },
+                [this](ProgramThread& t) { return SelectComputers(t, globals); },
+                quint8(RecordRequest::Select), [](ThreadDictionary&) {});
+    QWidget* w = browse();
+    ASSERT_NE(w, nullptr);
+    QPushButton* view = nullptr;
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->text() == "&View")
+            view = b;
+    ASSERT_NE(view, nullptr);
+    click(view);
+    UpdateComputerForm* f = form();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Request(), RecordRequest::View) << "even for a user with the right";
+    EXPECT_TRUE(field(f, dbo_comps::Comp_ID)->isReadOnly());
+    EXPECT_EQ(field(f, dbo_comps::Comp_ID)->text(), "PC1");
+    click(f->okButton());
+    ASSERT_TRUE(noForm());
+    key(table(browse()), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return response >= 0; }));
+    EXPECT_EQ(response, 2);
+}
+
+} // namespace
