@@ -14,6 +14,12 @@
 // their procedure: the form holds a list of its own.
 struct ComputersFixture : ::testing::Test, CodesFixture
 {
+    // A called window's result. It lives here, and the procedures started
+    // by the tests capture it (and the globals) by address, not the test:
+    // a window a test leaves open ends in this fixture's clean-up, when the
+    // test's own part is gone.
+    int response = -1;
+
     ComputersFixture()
     {
         addCode("CMP", "PC", "Computers");

@@ -4,20 +4,20 @@ namespace {
 
 struct SelectAndViewComputerTest : ComputersFixture
 {
-    int response = -1;
     // Runs `procedure` as a staff form would: on one thread, with the
     // Computers buffer and the Staff buffer it has set up.
     void asStaffForm(std::function<void(ThreadDictionary&)> setUp,
                      std::function<QCoro::Task<>(ProgramThread&)> procedure, quint8 request,
                      std::function<void(ThreadDictionary&)> after)
     {
-        start([=, this](ProgramThread& t) -> QCoro::Task<> {
+        int* result = &response;
+        start([=](ProgramThread& t) -> QCoro::Task<> {
             ThreadDictionary& d = ThreadDictionary::of(t);
             EXPECT_TRUE(d.file(FileId::Computers).open());
             EXPECT_TRUE(d.file(FileId::Staff).open());
             setUp(d);
             ProgramThread::Procedure called = procedure;
-            response = co_await t.call(request, std::move(called));
+            *result = co_await t.call(request, std::move(called));
             after(d);
             d.file(FileId::Staff).close();
             d.file(FileId::Computers).close();
@@ -52,7 +52,7 @@ TEST_F(SelectAndViewComputerTest, TheSelectListOffersEveryClassAndReturnsTheWhol
                 EXPECT_TRUE(d.file(FileId::Computers).fetch(dbo_comps::KeyComputerID));
                 b.setText(dbo_comps::Product_Key, ""); // the caller's own value
             },
-            [this](ProgramThread& t) { return SelectComputers(t, globals); },
+            [g = &globals](ProgramThread& t) { return SelectComputers(t, *g); },
             quint8(RecordRequest::Select),
             [&](ThreadDictionary& d) {
                 after = d.buffer(FileId::Computers).text(dbo_comps::Product_Key);
@@ -99,8 +99,8 @@ TEST_F(SelectAndViewComputerTest, TheViewFormChangesTheComputerAndLeavesTheStaff
             EXPECT_TRUE(c.setNumber(dbo_comps::ComputerID, id));
             EXPECT_TRUE(d.file(FileId::Computers).fetch(dbo_comps::KeyComputerID));
         },
-        [this, id](ProgramThread& t) {
-            return ViewingComputer(t, globals, QString::number(id), "Computers", 1);
+        [g = &globals, id](ProgramThread& t) {
+            return ViewingComputer(t, *g, QString::number(id), "Computers", 1);
         },
         0, [&](ThreadDictionary& d) { staffAfter = d.buffer(FileId::Staff); });
     UpdateComputerForm* f = form();
@@ -135,8 +135,8 @@ TEST_F(SelectAndViewComputerTest, WithoutTheRightTheViewFormOnlyShows)
             EXPECT_TRUE(d.buffer(FileId::Computers).setNumber(dbo_comps::ComputerID, id));
             EXPECT_TRUE(d.file(FileId::Computers).fetch(dbo_comps::KeyComputerID));
         },
-        [this, id](ProgramThread& t) {
-            return ViewingComputer(t, globals, QString::number(id), "Computers", 1);
+        [g = &globals, id](ProgramThread& t) {
+            return ViewingComputer(t, *g, QString::number(id), "Computers", 1);
         },
         0, [](ThreadDictionary&) {});
     UpdateComputerForm* f = form();
@@ -159,7 +159,7 @@ TEST_F(SelectAndViewComputerTest, ViewShowsTheHighlightedComputerWithoutAllowing
     computer("PC1", "1.00", 1);
     grant({dbo_usr_lvl::Computers});
     asStaffForm([](ThreadDictionary& d) { d.buffer(FileId::Computers).clear(); },
-                [this](ProgramThread& t) { return SelectComputers(t, globals); },
+                [g = &globals](ProgramThread& t) { return SelectComputers(t, *g); },
                 quint8(RecordRequest::Select), [](ThreadDictionary&) {});
     QWidget* w = browse();
     ASSERT_NE(w, nullptr);

@@ -15,12 +15,13 @@ namespace {
 
 struct UpdateComputerTest : ComputersFixture
 {
-    int response = -1;
     // Opens the form on computer `id` (0: a new one of `classId`) as the
     // browse would, with the class of that browse.
     UpdateComputerForm* openOn(qint64 id, RecordRequest request, qint32 classId = 1)
     {
-        start([this, id, request, classId](ProgramThread& t) -> QCoro::Task<> {
+        int* result = &response;
+        const Globals* g = &globals;
+        start([result, g, id, request, classId](ProgramThread& t) -> QCoro::Task<> {
             FileManager& fm = ThreadDictionary::of(t).file(FileId::Computers);
             EXPECT_TRUE(fm.open());
             if (id != 0) {
@@ -28,11 +29,11 @@ struct UpdateComputerTest : ComputersFixture
                 EXPECT_TRUE(fm.fetch(dbo_comps::KeyComputerID));
                 fm.buffer().forgetBlobs(); // as a list row hands it over
             }
-            ProgramThread::Procedure form = [this, classId](ProgramThread& th) {
-                return UpdateComputer(th, globals, classId == 2 ? "Servers" : "Computers",
+            ProgramThread::Procedure form = [g, classId](ProgramThread& th) {
+                return UpdateComputer(th, *g, classId == 2 ? "Servers" : "Computers",
                                       classId == 2 ? "SRV" : "PC", classId);
             };
-            response = co_await t.call(request, std::move(form));
+            *result = co_await t.call(request, std::move(form));
             fm.close();
         });
         return form();
