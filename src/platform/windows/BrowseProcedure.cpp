@@ -7,6 +7,7 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -231,7 +232,10 @@ void BrowseProcedure::sortByColumn(int column)
     m_list->horizontalHeader()->setSortIndicatorShown(true);
     m_list->horizontalHeader()->setSortIndicator(column, reverse ? Qt::DescendingOrder
                                                                  : Qt::AscendingOrder);
+    // A column without a key is sorted by reading the whole list.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     setCurrent(had ? m_model->resetOnRecord(current) : m_model->resetToStart(), true);
+    QGuiApplication::restoreOverrideCursor();
 }
 
 void BrowseProcedure::shiftTop(int rows)
