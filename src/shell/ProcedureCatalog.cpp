@@ -1,6 +1,7 @@
 #include "shell/ProcedureCatalog.h"
 
 #include "registers/equipment/ComputerWindows.h"
+#include "registers/equipment/DevicesBrowse.h"
 #include "registers/organisation/Controls_CodesBrowse.h"
 #include "shell/Program.h"
 
@@ -12,6 +13,10 @@ namespace {
 const std::map<QString, ProcedureCatalog::Starter>& catalog()
 {
     static const std::map<QString, ProcedureCatalog::Starter> table = {
+        {QStringLiteral("BrowseDevices"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return BrowseDevices(thread, program.globals);
+         }},
         // The class's dbo_cod:CodeID: 1 computers (when none is given), 2 servers.
         {QStringLiteral("Computers"),
          [](ProgramThread& thread, Program& program, QString parameter) {
@@ -21,6 +26,10 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
         {QStringLiteral("Controls_Codes"),
          [](ProgramThread& thread, Program& program, QString) {
              return Controls_Codes(thread, program.globals);
+         }},
+        {QStringLiteral("SelectDevices"),
+         [](ProgramThread& thread, Program& program, QString parameter) {
+             return SelectDevices(thread, program.globals, parameter);
          }},
     };
     return table;
