@@ -267,3 +267,83 @@ TEST_F(UpdateComputerTest, BadEntriesAreRefusedWithAMessageAndNothingIsWritten)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UpdateComputerTest, AttachAndViewButtonsWorkOnTheDevicesOfTheirType)
+{
+    const auto device = [&](const char* type, const char* description) {
+        return add(FileId::Devices, [&](Record& r) {
+            r.setText(dbo_dev::CodeType, QString::fromLatin1(type));
+            r.setText(dbo_dev::Description, QString::fromLatin1(description));
+        });
+    };
+    device("MCE", "Mouse one");
+    const qint64 keyboard = device("KYB", "Keyboard one");
+    device("CRT", "Monitor one");
+    const qint64 id = computer("A1", "1.00");
+    grant({dbo_usr_lvl::Computers});
+    UpdateComputerForm* f = openOn(id, RecordRequest::Change);
+    ASSERT_NE(f, nullptr);
+    const auto devicesList = [] {
+        QWidget* found = nullptr;
+        waitFor([&] {
+            for (QWidget* w : WindowDriver::windows("Devices"))
+                if (dynamic_cast<BrowseProcedure*>(WindowDriver::procedure(w)))
+                    found = w;
+            return found != nullptr;
+        });
+        return found;
+    };
+    struct Case
+    {
+        const char* button;
+        QString listed;
+    };
+    // A view button with nothing attached offers the select list of its type.
+    for (const Case& c :
+         {Case{"Attach Mouse", "Mouse one"}, Case{"View Keyboard Information", "Keyboard one"}}) {
+        SCOPED_TRACE(c.button);
+        click(f->button(c.button));
+        QWidget* list = devicesList();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(table(list)->model()->rowCount(), 1) << "only the devices of its type";
+        EXPECT_EQ(cell(list, 0, 1), c.listed);
+        if (QString(c.button).startsWith("Attach")) {
+            key(table(list), Qt::Key_Escape); // closed without a choice
+        } else {
+            QTest::keyClick(table(list), Qt::Key_Return);
+        }
+        ASSERT_TRUE(waitFor([] { return WindowDriver::windows("Devices").isEmpty(); }));
+    }
+    EXPECT_EQ(f->record().number(dbo_comps::Mouse_ID), 0) << "a closed list changes nothing";
+    EXPECT_EQ(f->record().number(dbo_comps::KeyBoardID), keyboard);
+    EXPECT_EQ(f->deviceType(), "KYB");
+
+    // The view buttons show the attached device; the monitor's also with none.
+    for (const char* button : {"View Keyboard Information", "View Monitor Information"}) {
+        SCOPED_TRACE(button);
+        click(f->button(button));
+        QWidget* shown = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            for (QWidget* w : WindowDriver::windows())
+                if (WindowDriver::procedure(w)->name() == "General_Devices")
+                    shown = w;
+            return shown != nullptr;
+        }));
+        EXPECT_EQ(WindowDriver::form(shown)->record().text(dbo_dev::Description),
+                  QString(button).contains("Keyboard") ? "Keyboard one" : "");
+        click(WindowDriver::form(shown)->cancelButton());
+        ASSERT_TRUE(waitFor([&] {
+            for (QWidget* w : WindowDriver::windows())
+                if (WindowDriver::procedure(w)->name() == "General_Devices")
+                    return false;
+            return true;
+        }));
+    }
+    click(f->okButton());
+    ASSERT_TRUE(waitFor([&] { return response >= 0; }));
+    EXPECT_EQ(stored(id).number(dbo_comps::KeyBoardID), keyboard);
+}
+
+} // namespace
