@@ -48,5 +48,16 @@ while xdotool search --onlyvisible --name "\\(New\\)" >/dev/null 2>&1; do
 done
 sleep 0.5
 import -window root "$shots/computers.png"
-kill "$computers_pid" 2>/dev/null || true
+# Closing the browse writes the class total into its code row; the frame
+# counts the asset total again at its next event.
+xdotool windowfocus --sync "$computers" 2>/dev/null || true
+xdotool key Escape
+for _ in $(seq 100); do
+  kill -0 "$computers_pid" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$computers_pid" 2>/dev/null && fail "the computers browse stayed open after Esc"
 wait "$computers_pid" 2>/dev/null || true
+xdotool mousemove --window "$frame" 600 300 click 1
+sleep 0.5
+import -window root "$shots/frame-computers.png"
