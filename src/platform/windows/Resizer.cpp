@@ -6,6 +6,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -31,5 +32,9 @@ void Resizer::apply(QWidget* window, ResizeStrategy strategy, QSize opening)
         window->resize(DialogUnits::size(window, opening.width(), opening.height())
                            .expandedTo(window->size()));
     window->setMinimumSize(window->size());
+    // A window in a workspace was framed before it took its size: its frame
+    // follows.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        sub->adjustSize();
     window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
