@@ -2,6 +2,7 @@
 
 #include "data/ThreadDictionary.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,7 +103,10 @@ void RegisterList::windowBuilt()
 void RegisterList::countTotal()
 {
     Decimal sum(0, 2);
-    if (!total(sum))
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const Status counted = total(sum);
+    QGuiApplication::restoreOverrideCursor();
+    if (!counted)
         return; // the last count stays
     m_lastTotal = sum;
     if (m_spec.total->counted)
