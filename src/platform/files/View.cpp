@@ -90,6 +90,8 @@ Status View::read(const Page& page, std::vector<Row>& rows, PageEnd* end) const
     q.limit = page.limit;
     q.withBlobs = page.withBlobs;
     std::vector<Record> primaries;
+    if (page.limit > 0)
+        primaries.reserve(size_t(page.limit));
     Record record(m_primary.layout());
     if (Status s = m_primary.select(q, record,
                                     [&] {
@@ -115,6 +117,7 @@ Status View::read(const Page& page, std::vector<Row>& rows, PageEnd* end) const
     for (Record& p : primaries) {
         const size_t first = rows.size();
         Row row;
+        row.records.reserve(1 + m_joins.size());
         row.records.push_back(std::move(p));
         if (Status s = expand(std::move(row), 0, rows, cache); !s)
             return s;
@@ -137,10 +140,19 @@ std::vector<FieldRef> View::readFields(const Join& join)
 
 QString View::linkKey(const Record& record, const std::vector<FieldRef>& fields)
 {
+    const auto part = [&record](FieldRef f) {
+        const FieldType type = record.layout().field(f).type;
+        if (isText(type))
+            return FixedText::fold(record.text(f));
+        return type == FieldType::Decimal ? record.value(f).toString()
+                                          : QString::number(record.number(f));
+    };
+    // Most links are one field: its part is the whole key.
+    if (fields.size() == 1)
+        return part(fields.front());
     QStringList parts;
     for (FieldRef f : fields)
-        parts << (isText(record.layout().field(f).type) ? FixedText::fold(record.text(f))
-                                                        : record.value(f).toString());
+        parts << part(f);
     return parts.join(QChar(0));
 }
 
@@ -158,7 +170,9 @@ Status View::prefetch(const Join& join, const std::vector<Record>& primaries, Re
             return {};
         ViewQuery q;
         q.key = join.key;
-        q.filter = Filter::any(std::move(wanted)) && join.filter;
+        q.filter = Filter::any(std::move(wanted));
+        if (!join.filter.isNone())
+            q.filter = q.filter && join.filter;
         q.fields = readFields(join);
         wanted.clear();
         Record record(join.file->layout());
@@ -181,7 +195,8 @@ Status View::prefetch(const Join& join, const std::vector<Record>& primaries, Re
         }
         if (blank || !asked.emplace(linkKey(p, fromFields), true).second)
             continue;
-        wanted.push_back(Filter::all(std::move(parts)));
+        wanted.push_back(parts.size() == 1 ? std::move(parts.front())
+                                           : Filter::all(std::move(parts)));
         if (int(wanted.size()) == PrefetchValues)
             if (Status s = readWanted(); !s)
                 return s;

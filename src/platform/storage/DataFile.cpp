@@ -60,6 +60,18 @@ DataFile::DataFile(const FileLayout& layout) : m_layout(&layout)
             for (FieldRef c : layout.keys[k].components)
                 if (isText(layout.field(c).type))
                     m_folded[size_t(c.index())] = true;
+    for (int i = 0; i < int(layout.fields.size()); ++i) {
+        m_columns.push_back(quoted(layout.fields[size_t(i)].name));
+        m_keyColumns.push_back(m_folded[size_t(i)] ? quoted(foldName(i)) : m_columns.back());
+    }
+    for (bool withBlobs : {false, true}) {
+        QStringList cols{QStringLiteral("rowid")};
+        cols.append(QStringList(m_columns.begin(), m_columns.end()));
+        if (withBlobs)
+            for (const QString& b : layout.blobs)
+                cols << quoted(b);
+        m_allColumns[withBlobs] = cols.join(QLatin1String(", "));
+    }
 }
 
 QString DataFile::foldName(int field) const
@@ -69,7 +81,7 @@ QString DataFile::foldName(int field) const
 
 QString DataFile::keyColumn(int field) const
 {
-    return quoted(m_folded[field] ? foldName(field) : m_layout->fields[field].name);
+    return m_keyColumns[size_t(field)];
 }
 
 DataFile::~DataFile()
@@ -129,12 +141,11 @@ QString DataFile::table() const
 
 QString DataFile::columnList(bool withBlobs, const std::vector<FieldRef>& only) const
 {
-    QStringList cols{QStringLiteral("rowid")};
     if (only.empty())
-        for (const FieldDef& f : m_layout->fields)
-            cols << quoted(f.name);
+        return m_allColumns[withBlobs];
+    QStringList cols{QStringLiteral("rowid")};
     for (FieldRef field : only)
-        cols << quoted(m_layout->field(field).name);
+        cols << m_columns[size_t(field.index())];
     if (withBlobs)
         for (const QString& b : m_layout->blobs)
             cols << quoted(b);
@@ -648,6 +659,12 @@ Status DataFile::bindValue(sqlite3_stmt* stmt, int index, int field, const QVari
     if (isText(f.type)) {
         const QByteArray utf8 = FixedText::clip(value.toString()).toUtf8();
         sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        return {};
+    }
+    // A whole number for a field without places is bound as it is.
+    if (f.type != FieldType::Decimal &&
+        (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)) {
+        sqlite3_bind_int64(stmt, index, value.toLongLong());
         return {};
     }
     const QString typed = value.toString().trimmed();

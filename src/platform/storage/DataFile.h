@@ -174,6 +174,11 @@ private:
     bool m_fullBuild = true;
     bool m_rowidIsId = false;
     std::vector<bool> m_folded; // the text fields that some key compares
+    // Built once: each field's quoted column and the column a key compares
+    // (its folded one for text), and the whole-record column lists.
+    std::vector<QString> m_columns;
+    std::vector<QString> m_keyColumns;
+    QString m_allColumns[2]; // without, with the BLOBs
     // Where statements go: the file's own connection, or a transaction's.
     Connection* m_active = &m_own;
     QString m_schema = QStringLiteral("main");

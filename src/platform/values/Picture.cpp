@@ -34,12 +34,14 @@ QString wideToString(Wide v)
 {
     if (v == 0)
         return QStringLiteral("0");
-    QString s;
+    // Filled from the end of a buffer wide enough for any 128-bit value.
+    char16_t digits[40];
+    qsizetype at = 40;
     while (v > 0) {
-        s.prepend(QChar(u'0' + int(v % 10)));
+        digits[--at] = char16_t(u'0' + int(v % 10));
         v /= 10;
     }
-    return s;
+    return QString(reinterpret_cast<const QChar*>(digits + at), 40 - at);
 }
 
 // The value at `places` places, rounded half away from zero when it has more.
@@ -525,12 +527,12 @@ QString Picture::formatNumber(const Decimal& value) const
     const Wide unit = power10(m_places);
     const Wide integer = magnitude / unit;
     const int intDigits = m_size - m_places;
-    const QString overflow(m_width, u'#');
+    const auto overflow = [this] { return QString(m_width, u'#'); };
 
     // With no integer positions ("N2.2") a zero integer part is not shown.
     QString digits = integer == 0 && intDigits == 0 ? QString() : wideToString(integer);
     if (digits.size() > intDigits)
-        return overflow;
+        return overflow();
     if (m_grouping)
         for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
             digits.insert(i, u',');
@@ -551,7 +553,7 @@ QString Picture::formatNumber(const Decimal& value) const
     }
     // A sign the picture has no room for must not be dropped.
     if (text.size() > m_width)
-        return overflow;
+        return overflow();
     return text.rightJustified(m_width, u' ');
 }
 

@@ -56,6 +56,7 @@ QString BrowseModel::cellText(const Picture& p, const Record& record, FieldRef f
 BrowseModel::Row BrowseModel::makeRow(View::Row viewRow) const
 {
     Row row{std::move(viewRow), {}, {}, {}};
+    row.cells.reserve(qsizetype(m_columns.size()));
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const BrowseColumn& c = m_columns[i];
         const Record& record = row.row.records.at(size_t(c.source));
