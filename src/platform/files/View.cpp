@@ -3,6 +3,7 @@
 #include "platform/values/FixedText.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -164,7 +165,7 @@ Status View::prefetch(const Join& join, const std::vector<Record>& primaries, Re
         relatedFields.push_back(relatedField);
     }
     std::vector<Filter> wanted;
-    std::map<QString, bool> asked;
+    std::unordered_set<QString> asked;
     const auto readWanted = [&]() -> Status {
         if (wanted.empty())
             return {};
@@ -193,7 +194,7 @@ Status View::prefetch(const Join& join, const std::vector<Record>& primaries, Re
             blank = blank && isBlank(value);
             parts.push_back(Filter::equal(relatedField, value));
         }
-        if (blank || !asked.emplace(linkKey(p, fromFields), true).second)
+        if (blank || !asked.insert(linkKey(p, fromFields)).second)
             continue;
         wanted.push_back(parts.size() == 1 ? std::move(parts.front())
                                            : Filter::all(std::move(parts)));
@@ -205,16 +206,17 @@ Status View::prefetch(const Join& join, const std::vector<Record>& primaries, Re
 }
 
 Status View::related(const Join& join, const Row& row, std::vector<Record>& found,
-                     const std::optional<Related>& cache) const
+                     const std::optional<Related>& cache, const std::vector<Record>*& cached) const
 {
     const Record& from = row.records.at(join.from);
     if (cache) {
         std::vector<FieldRef> fromFields;
         for (const auto& link : join.links)
             fromFields.push_back(link.first);
+        // Copied straight from the page's cache into the rows.
         const auto hit = cache->find(linkKey(from, fromFields));
         if (hit != cache->end())
-            found = hit->second;
+            cached = &hit->second;
         return {};
     }
     std::vector<Filter> parts;
@@ -247,17 +249,22 @@ Status View::expand(Row row, size_t join, std::vector<Row>& rows,
     }
     const Join& j = m_joins[join];
     std::vector<Record> found;
-    if (Status s = related(j, row, found, cache[join]); !s)
+    const std::vector<Record>* cached = nullptr; // never empty when set
+    if (Status s = related(j, row, found, cache[join], cached); !s)
         return s;
-    if (found.empty()) {
+    if (!cached && found.empty()) {
         if (j.kind == Join::Kind::Inner)
             return {};
         Record none(j.file->layout());
         found.push_back(std::move(none));
     }
-    for (size_t i = 0; i < found.size(); ++i) {
-        Row next = i + 1 < found.size() ? row : std::move(row);
-        next.records.push_back(std::move(found[i]));
+    const size_t n = cached ? cached->size() : found.size();
+    for (size_t i = 0; i < n; ++i) {
+        Row next = i + 1 < n ? row : std::move(row);
+        if (cached)
+            next.records.push_back((*cached)[i]);
+        else
+            next.records.push_back(std::move(found[i]));
         if (Status s = expand(std::move(next), join + 1, rows, cache); !s)
             return s;
     }

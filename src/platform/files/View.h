@@ -3,8 +3,9 @@
 #include "platform/files/FileManager.h"
 #include "platform/storage/FieldRef.h"
 
-#include <map>
+#include <QHash>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // The rows that a list or a report reads: the records of one file in the
@@ -116,15 +117,17 @@ public:
 private:
     // The related records of a page's primary records, read for the whole
     // page at once, by the link values (folded text or the number) of a join.
-    using Related = std::map<QString, std::vector<Record>>;
+    using Related = std::unordered_map<QString, std::vector<Record>>;
     static QString linkKey(const Record& record, const std::vector<FieldRef>& fields);
     // The fields a join reads: none for whole records.
     static std::vector<FieldRef> readFields(const Join& join);
     Status prefetch(const Join& join, const std::vector<Record>& primaries, Related& found) const;
     Status expand(Row row, size_t join, std::vector<Row>& rows,
                   const std::vector<std::optional<Related>>& cache) const;
+    // The related records of a row: read into `found`, or, from a page's
+    // cache, pointed to by `cached` (left null when the cache has none).
     Status related(const Join& join, const Row& row, std::vector<Record>& found,
-                   const std::optional<Related>& cache) const;
+                   const std::optional<Related>& cache, const std::vector<Record>*& cached) const;
     bool joinsKeepCount() const;
 
     FileManager& m_primary;

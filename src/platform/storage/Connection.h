@@ -2,10 +2,12 @@
 
 #include "platform/storage/Status.h"
 
+#include <QHash>
 #include <QString>
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -78,7 +80,7 @@ private:
     sqlite3* m_db = nullptr;
     QString m_path;
     // Several statements of one text when passes of the same query nest.
-    std::multimap<QString, sqlite3_stmt*> m_statements;
+    std::unordered_multimap<QString, sqlite3_stmt*> m_statements;
     std::map<Shape, std::vector<sqlite3_stmt*>> m_shaped;
 };
 

@@ -2,11 +2,12 @@
 
 #include "platform/values/FixedText.h"
 
+#include <algorithm>
 #include <limits>
 
 Record::Record(const FileLayout& layout)
     : m_layout(&layout), m_numbers(layout.fields.size(), 0), m_texts(layout.fields.size()),
-      m_blobs(layout.blobs.size()), m_blobKnown(layout.blobs.size(), true)
+      m_blobs(layout.blobs.size())
 {
 }
 
@@ -15,9 +16,8 @@ void Record::clear()
     std::fill(m_numbers.begin(), m_numbers.end(), 0);
     for (QString& t : m_texts)
         t.clear();
-    for (QByteArray& b : m_blobs)
-        b.clear();
-    std::fill(m_blobKnown.begin(), m_blobKnown.end(), true);
+    for (Blob& b : m_blobs)
+        b = Blob();
     m_position = 0;
 }
 
@@ -44,7 +44,7 @@ Decimal Record::decimal(FieldRef field) const
 
 QByteArray Record::blob(int blob) const
 {
-    return m_blobs.at(blob);
+    return m_blobs.at(blob).bytes;
 }
 
 void Record::setText(FieldRef field, const QString& value)
@@ -102,15 +102,13 @@ Status Record::setDecimal(FieldRef field, const Decimal& value)
 
 void Record::setBlob(int blob, const QByteArray& bytes)
 {
-    m_blobs.at(blob) = bytes;
-    m_blobKnown[blob] = true;
+    m_blobs.at(blob) = {bytes, true};
 }
 
 void Record::forgetBlobs()
 {
-    for (QByteArray& b : m_blobs)
-        b.clear();
-    std::fill(m_blobKnown.begin(), m_blobKnown.end(), false);
+    for (Blob& b : m_blobs)
+        b = {QByteArray(), false};
 }
 
 QVariant Record::value(FieldRef field) const
@@ -160,5 +158,6 @@ bool Record::keyIsBlank(KeyRef key) const
 bool Record::operator==(const Record& other) const
 {
     return m_layout == other.m_layout && m_numbers == other.m_numbers && m_texts == other.m_texts &&
-           m_blobs == other.m_blobs;
+           std::equal(m_blobs.begin(), m_blobs.end(), other.m_blobs.begin(), other.m_blobs.end(),
+                      [](const Blob& a, const Blob& b) { return a.bytes == b.bytes; });
 }

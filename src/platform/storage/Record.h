@@ -36,7 +36,7 @@ public:
     void setBlob(int blob, const QByteArray& bytes);
     // A BLOB not read with the record (a list row) is unknown, and a write
     // of the record leaves the stored BLOB as it is.
-    bool blobKnown(int blob) const { return m_blobKnown.at(blob); }
+    bool blobKnown(int blob) const { return m_blobs.at(blob).known; }
     void forgetBlobs();
 
     // Generic access for views, conversions and tests: text fields as QString,
@@ -68,7 +68,12 @@ private:
     const FileLayout* m_layout;
     std::vector<qint64> m_numbers;
     std::vector<QString> m_texts;
-    std::vector<QByteArray> m_blobs;
-    std::vector<bool> m_blobKnown;
+    // Each BLOB with whether it was read, side by side: one allocation per copy.
+    struct Blob
+    {
+        QByteArray bytes;
+        bool known = true;
+    };
+    std::vector<Blob> m_blobs;
     qint64 m_position = 0;
 };
