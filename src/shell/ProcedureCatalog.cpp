@@ -1,5 +1,7 @@
 #include "shell/ProcedureCatalog.h"
 
+#include "registers/equipment/PrintersBrowse.h"
+#include "registers/equipment/TonersBrowse.h"
 #include "registers/organisation/Controls_CodesBrowse.h"
 #include "shell/Program.h"
 
@@ -15,6 +17,12 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
          [](ProgramThread& thread, Program& program, QString) {
              return Controls_Codes(thread, program.globals);
          }},
+        {QStringLiteral("Printers"), [](ProgramThread& thread, Program& program,
+                                        QString) { return Printers(thread, program.globals); }},
+        // The side panel's toners task stays hidden and disabled; the
+        // development command and the tests reach the register here.
+        {QStringLiteral("Toners"), [](ProgramThread& thread, Program& program,
+                                      QString) { return Toners(thread, program.globals); }},
     };
     return table;
 }

@@ -67,6 +67,15 @@ FieldBinding FieldBinding::checkBox(QCheckBox* control, FieldRef field, qint64 o
     return b;
 }
 
+FieldBinding FieldBinding::checkBox(QCheckBox* control, FieldRef field, const QString& on,
+                                    const QString& off)
+{
+    FieldBinding b(Kind::CheckBox, control, field, Picture::of(QStringLiteral("@s20")));
+    b.m_onText = on;
+    b.m_offText = off;
+    return b;
+}
+
 FieldBinding FieldBinding::spinBox(QSpinBox* control, FieldRef field)
 {
     return FieldBinding(Kind::SpinBox, control, field, Picture::of(QStringLiteral("@n-14")));
@@ -122,7 +131,10 @@ void FieldBinding::display(const Record& record) const
         break;
     }
     case Kind::CheckBox:
-        static_cast<QCheckBox*>(m_control.data())->setChecked(record.number(m_field) == m_on);
+        static_cast<QCheckBox*>(m_control.data())
+            ->setChecked(isNumeric(record, m_field)
+                             ? record.number(m_field) == m_on
+                             : record.text(m_field).compare(m_onText, Qt::CaseInsensitive) == 0);
         break;
     case Kind::SpinBox:
         static_cast<QSpinBox*>(m_control.data())->setValue(int(record.number(m_field)));
@@ -196,9 +208,16 @@ bool FieldBinding::take(Record& record, QString& problem) const
             return true;
         return setText(box->currentText());
     }
-    case Kind::CheckBox:
-        return bool(record.setNumber(
-            m_field, static_cast<QCheckBox*>(m_control.data())->isChecked() ? m_on : m_off));
+    case Kind::CheckBox: {
+        const bool ticked = static_cast<QCheckBox*>(m_control.data())->isChecked();
+        if (isNumeric(record, m_field))
+            return bool(record.setNumber(m_field, ticked ? m_on : m_off));
+        if (ticked)
+            record.setText(m_field, m_onText);
+        else if (record.text(m_field).compare(m_onText, Qt::CaseInsensitive) == 0)
+            record.setText(m_field, m_offText);
+        return true;
+    }
     case Kind::SpinBox:
         return bool(record.setNumber(m_field, static_cast<QSpinBox*>(m_control.data())->value()));
     case Kind::TextBox:

@@ -45,6 +45,8 @@ const QHash<QString, QString>& table()
         {QStringLiteral("presentation_chart.ico"), QStringLiteral("office-chart-bar")},
         {QStringLiteral("note.ico"), QStringLiteral("document-edit")},
         {QStringLiteral("close.ico"), QStringLiteral("application-exit")},
+        // The printer form's window icon.
+        {QStringLiteral("print.ico"), QStringLiteral("document-print")},
     };
     return names;
 }

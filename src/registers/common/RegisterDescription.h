@@ -131,6 +131,15 @@ struct FieldSpec
     // "Select a Date" on the field's date; a chosen date replaces it.
     bool calendar = false;
     QString buttonText = QStringLiteral("...");
+    // A button beside the entry (titled buttonText) that runs this; it stays
+    // usable in a view.
+    std::function<void(RegisterForm&)> action{};
+    // A drop list whose field may also be typed: a value in no list stays.
+    bool typed = false;
+    // A check box on a text field: the texts stored when ticked and not.
+    QString checkedText{};
+    QString uncheckedText{};
+    QString tip{};
 };
 
 // A select list called through Run(number): fields copied into the looked-up

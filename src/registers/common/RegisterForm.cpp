@@ -164,13 +164,15 @@ void RegisterForm::addField(const FieldSpec& f)
     QWidget* control = nullptr;
     switch (f.kind) {
     case FieldSpec::Kind::Entry:
-        if (f.lookup || f.calendar) {
+        if (f.lookup || f.calendar || f.action) {
             // The look-up's button sits beside its entry, in the entry's row.
             auto* entry = new QLineEdit;
             auto* row = new QWidget;
             auto* layout = new QHBoxLayout(row);
             layout->setContentsMargins(0, 0, 0, 0);
             auto* button = new QPushButton(f.buttonText, row);
+            button->setObjectName(f.buttonText);
+            button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             button->setAutoDefault(false);
             layout->addWidget(entry);
             layout->addWidget(button);
@@ -180,6 +182,12 @@ void RegisterForm::addField(const FieldSpec& f)
                 const int number = *f.lookup;
                 m_lookupButtons.emplace_back(number, button);
                 connect(button, &QPushButton::clicked, this, [this, number] { Run(number); });
+            } else if (f.action) {
+                const auto action = f.action;
+                connect(button, &QPushButton::clicked, this, [this, action] {
+                    if (!isWaiting() && !isEnding())
+                        action(*this);
+                });
             } else {
                 const FieldRef field = f.field;
                 button->setIcon(IconMap::icon(QStringLiteral("Calendar.ico")));
@@ -198,13 +206,21 @@ void RegisterForm::addField(const FieldSpec& f)
         addDisplay(f.prompt, f.field, f.picture);
         return;
     case FieldSpec::Kind::CheckBox:
-        control = addCheckBox(f.prompt, f.field);
+        control = f.checkedText.isEmpty()
+                      ? addCheckBox(f.prompt, f.field)
+                      : addCheckBox(f.prompt, f.field, f.checkedText, f.uncheckedText);
         break;
     case FieldSpec::Kind::DropList: {
         std::vector<Record> rows;
         const QStringList texts = f.choices ? readChoices(*f.choices, rows) : QStringList();
         QComboBox* box = addDropList(f.prompt, f.field, texts, f.history);
         control = box;
+        if (f.typed) {
+            // The entry takes what fits the field; a longer choice is cut to it.
+            box->setEditable(true);
+            box->setInsertPolicy(QComboBox::NoInsert);
+            box->lineEdit()->setMaxLength(record().layout().field(f.field).width);
+        }
         if (f.choices) {
             const size_t index = m_choiceRows.size();
             m_choiceRows.push_back(std::move(rows));
@@ -220,10 +236,13 @@ void RegisterForm::addField(const FieldSpec& f)
                     return; // a failed read keeps what was offered
                 const int at = box->currentIndex();
                 const QString current = at >= 0 ? box->itemText(at) : QString();
+                const QString typedText = box->currentText();
                 const QSignalBlocker quiet(box);
                 box->clear();
                 box->addItems(now);
                 box->setCurrentIndex(at >= 0 ? box->findText(current) : -1);
+                if (box->isEditable())
+                    box->setEditText(typedText); // what was typed stays
                 m_choiceRows[index] = std::move(fresh);
             }));
             const auto copy = f.choices->copy;
@@ -243,6 +262,8 @@ void RegisterForm::addField(const FieldSpec& f)
         for (const FieldBinding& b : bindings())
             if (b.control() == control)
                 b.setReadOnly(true);
+    if (control && !f.tip.isEmpty())
+        control->setToolTip(f.tip);
 }
 
 QPushButton* RegisterForm::calendarButton(FieldRef field) const
