@@ -1,5 +1,6 @@
 #include "shell/ProcedureCatalog.h"
 
+#include "registers/equipment/ComputerWindows.h"
 #include "registers/equipment/PrintersBrowse.h"
 #include "registers/equipment/TonersBrowse.h"
 #include "registers/organisation/Controls_CodesBrowse.h"
@@ -13,6 +14,12 @@ namespace {
 const std::map<QString, ProcedureCatalog::Starter>& catalog()
 {
     static const std::map<QString, ProcedureCatalog::Starter> table = {
+        // The class's dbo_cod:CodeID: 1 computers (when none is given), 2 servers.
+        {QStringLiteral("Computers"),
+         [](ProgramThread& thread, Program& program, QString parameter) {
+             const qint32 classId = parameter.trimmed().isEmpty() ? 1 : parameter.toInt();
+             return ComputersOfClass(thread, program.globals, classId);
+         }},
         {QStringLiteral("Controls_Codes"),
          [](ProgramThread& thread, Program& program, QString) {
              return Controls_Codes(thread, program.globals);

@@ -59,7 +59,7 @@ int BrowseProcedure::Init()
     m_bufferAtOpen = file().buffer();
     buildWindow();
     m_selectControl = m_select;
-    if (Request() != RecordRequest::View) {
+    if (Request() != RecordRequest::View && !m_withoutActions) {
         m_insertControl = m_insert;
         m_changeControl = m_change;
         m_deleteControl = m_delete;

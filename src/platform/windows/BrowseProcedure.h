@@ -95,6 +95,8 @@ protected:
     void setRight(std::optional<bool> granted) { m_right = granted; }
     // Without the right Change stays and opens the form for viewing only.
     void setViewWithoutRight(bool on) { m_viewWithoutRight = on; }
+    // Insert, Change and Delete are shown, disabled, and nothing leads to them.
+    void setWithoutActions(bool on) { m_withoutActions = on; }
     // A second file read with each row (opened and closed with the list);
     // its fields are columns whose source is the join's number (1, 2 ...).
     void addJoin(const View::Join& join) { m_joins.push_back(join); }
@@ -160,6 +162,7 @@ private:
     QSize m_openingSize;
     std::optional<bool> m_right;
     bool m_viewWithoutRight = false;
+    bool m_withoutActions = false;
     std::vector<View::Join> m_joins;
     int m_joinsOpen = 0; // the joins whose open was counted
     std::function<std::optional<QColor>(const View::Row&)> m_rowColour;

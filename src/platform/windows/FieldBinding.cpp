@@ -70,7 +70,7 @@ FieldBinding FieldBinding::checkBox(QCheckBox* control, FieldRef field, qint64 o
 FieldBinding FieldBinding::checkBox(QCheckBox* control, FieldRef field, const QString& on,
                                     const QString& off)
 {
-    FieldBinding b(Kind::CheckBox, control, field, Picture::of(QStringLiteral("@s20")));
+    FieldBinding b(Kind::CheckBox, control, field, Picture::of(QStringLiteral("@s6")));
     b.m_onText = on;
     b.m_offText = off;
     return b;
@@ -132,7 +132,7 @@ void FieldBinding::display(const Record& record) const
     }
     case Kind::CheckBox:
         static_cast<QCheckBox*>(m_control.data())
-            ->setChecked(isNumeric(record, m_field)
+            ->setChecked(m_onText.isEmpty()
                              ? record.number(m_field) == m_on
                              : record.text(m_field).compare(m_onText, Qt::CaseInsensitive) == 0);
         break;
@@ -210,13 +210,15 @@ bool FieldBinding::take(Record& record, QString& problem) const
     }
     case Kind::CheckBox: {
         const bool ticked = static_cast<QCheckBox*>(m_control.data())->isChecked();
-        if (isNumeric(record, m_field))
-            return bool(record.setNumber(m_field, ticked ? m_on : m_off));
-        if (ticked)
-            record.setText(m_field, m_onText);
-        else if (record.text(m_field).compare(m_onText, Qt::CaseInsensitive) == 0)
-            record.setText(m_field, m_offText);
-        return true;
+        if (!m_onText.isEmpty()) {
+            // An unticked box leaves a field that held neither text as it was,
+            // so that opening and closing a record changes nothing.
+            const bool wasOn = record.text(m_field).compare(m_onText, Qt::CaseInsensitive) == 0;
+            if (ticked || wasOn)
+                record.setText(m_field, ticked ? m_onText : m_offText);
+            return true;
+        }
+        return bool(record.setNumber(m_field, ticked ? m_on : m_off));
     }
     case Kind::SpinBox:
         return bool(record.setNumber(m_field, static_cast<QSpinBox*>(m_control.data())->value()));

@@ -29,8 +29,7 @@ public:
     static FieldBinding dropList(QComboBox* control, FieldRef field);
     // A check box: the field holds `on` when ticked, `off` otherwise.
     static FieldBinding checkBox(QCheckBox* control, FieldRef field, qint64 on = 1, qint64 off = 0);
-    // A check box on a text field: `on` when ticked, `off` when a ticked
-    // box is cleared; a box left clear keeps a text that was not `on`.
+    // A check box over a text field: exactly `on` when ticked, `off` when not.
     static FieldBinding checkBox(QCheckBox* control, FieldRef field, const QString& on,
                                  const QString& off);
     static FieldBinding spinBox(QSpinBox* control, FieldRef field);

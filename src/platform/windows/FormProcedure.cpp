@@ -155,15 +155,6 @@ QCheckBox* FormProcedure::addCheckBox(const QString& text, FieldRef field, qint6
     return box;
 }
 
-QCheckBox* FormProcedure::addCheckBox(const QString& text, FieldRef field, const QString& on,
-                                      const QString& off)
-{
-    auto* box = new QCheckBox(text);
-    addRow(QString(), box);
-    addBinding(FieldBinding::checkBox(box, field, on, off), true);
-    return box;
-}
-
 QSpinBox* FormProcedure::addSpinBox(const QString& prompt, FieldRef field, int minimum, int maximum,
                                     bool history)
 {

@@ -109,9 +109,6 @@ protected:
     QComboBox* addDropList(const QString& prompt, FieldRef field, const QStringList& choices,
                            bool history = true);
     QCheckBox* addCheckBox(const QString& text, FieldRef field, qint64 on = 1, qint64 off = 0);
-    // A check box on a text field ("Yes" / "No"), restored by Ctrl+H too.
-    QCheckBox* addCheckBox(const QString& text, FieldRef field, const QString& on,
-                           const QString& off);
     QSpinBox* addSpinBox(const QString& prompt, FieldRef field, int minimum, int maximum,
                          bool history = true);
     QLabel* addDisplay(const QString& prompt, FieldRef field, const QString& picture);

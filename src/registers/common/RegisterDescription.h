@@ -89,6 +89,7 @@ struct ListSpec
     std::function<Filter(RegisterList&)> filter{};
     RightSpec right{};
     bool viewWithoutRight = false; // Change stays and views when the right is missing
+    bool withoutActions = false;   // Insert, Change and Delete shown, disabled, without action
     BrowseModel::RowColours colours = BrowseModel::RowColours::None;
     std::function<std::optional<QColor>(const View::Row&)> rowColour{};
     std::function<QIcon(const View::Row&)> rowIcon{};
@@ -131,14 +132,15 @@ struct FieldSpec
     // "Select a Date" on the field's date; a chosen date replaces it.
     bool calendar = false;
     QString buttonText = QStringLiteral("...");
+    // A check box over a text field stores these texts; its own text is `box`.
+    QString checkedText{};
+    QString uncheckedText{};
+    QString box{};
     // A button beside the entry (titled buttonText) that runs this; it stays
     // usable in a view.
     std::function<void(RegisterForm&)> action{};
     // A drop list whose field may also be typed: a value in no list stays.
     bool typed = false;
-    // A check box on a text field: the texts stored when ticked and not.
-    QString checkedText{};
-    QString uncheckedText{};
     QString tip{};
 };
 
@@ -153,6 +155,21 @@ struct LookupSpec
     std::vector<std::pair<FieldRef, FieldRef>> after{};  // looked-up file's field -> form's field
 };
 
+// A button beside one cell of the row being edited in an InPlaceList: the
+// calendar, whose chosen day replaces the cell's date, or a select list,
+// called with request 4, whose chosen row's `shown` field replaces the
+// cell's text (the cell keeps its text when nothing is chosen).
+struct CellButtonSpec
+{
+    enum class Kind { Calendar, Lookup };
+    int column = 0;
+    Kind kind = Kind::Calendar;
+    QString icon{};
+    FileId file{}; // Lookup: the file whose record buffer the list leaves the row in
+    RegisterProcedure procedure{};
+    std::optional<FieldRef> shown{};
+};
+
 // A list of a child file's rows on a form page, edited in the list itself:
 // only the rows linked to the form's record, each written as it is saved.
 struct InPlaceListSpec
@@ -165,6 +182,7 @@ struct InPlaceListSpec
     std::vector<BrowseColumn> columns{};
     std::optional<FieldRef> summed{};  // a child field added up over the rows...
     std::optional<FieldRef> sumInto{}; // ...into this field of the form's record
+    std::vector<CellButtonSpec> cellButtons{};
 };
 
 // A titled group of fields, beside the page's other groups.

@@ -1,7 +1,7 @@
 #include "registers/common/RegisterForm.h"
 
 #include "data/ThreadDictionary.h"
-#include "platform/windows/CalendarWindow.h"
+#include "platform/windows/DatePicker.h"
 #include "platform/windows/IconMap.h"
 #include "registers/common/InPlaceList.h"
 
@@ -108,7 +108,7 @@ void RegisterForm::build()
 
 void RegisterForm::addList(const InPlaceListSpec& spec)
 {
-    auto* list = new InPlaceList(thread(), spec, record());
+    auto* list = new InPlaceList(thread(), m_globals, spec, record());
     addRow(QString(), list);
     list->setViewOnly(Request() == RecordRequest::View);
     if (spec.sumInto) {
@@ -206,9 +206,15 @@ void RegisterForm::addField(const FieldSpec& f)
         addDisplay(f.prompt, f.field, f.picture);
         return;
     case FieldSpec::Kind::CheckBox:
-        control = f.checkedText.isEmpty()
-                      ? addCheckBox(f.prompt, f.field)
-                      : addCheckBox(f.prompt, f.field, f.checkedText, f.uncheckedText);
+        if (!f.checkedText.isEmpty()) {
+            auto* box = new QCheckBox(f.box);
+            addRow(f.prompt, box);
+            addBinding(FieldBinding::checkBox(box, f.field, f.checkedText, f.uncheckedText),
+                       f.history);
+            control = box;
+        } else {
+            control = addCheckBox(f.prompt, f.field);
+        }
         break;
     case FieldSpec::Kind::DropList: {
         std::vector<Record> rows;
@@ -287,14 +293,13 @@ QCoro::Task<> RegisterForm::pickDate(FieldRef field)
     if (isWaiting() || isEnding() || Request() == RecordRequest::View)
         co_return;
     takeAll(record(), false);
-    std::optional<qint32> chosen;
     const qint32 day = qint32(record().number(field));
-    const QString wallpaperName = wallpaper();
-    ProgramThread::Procedure calendar = [&chosen, day,
-                                         wallpaperName](ProgramThread& t) -> QCoro::Task<> {
-        chosen = co_await SelectDate(t, QStringLiteral("Select a Date"), day, wallpaperName);
-    };
-    co_await call(0, std::move(calendar));
+    const QString title = QString::fromLatin1(DatePicker::DefaultTitle);
+    const QPointer<RegisterForm> alive(this);
+    QCoro::Task<std::optional<qint32>> picking = DatePicker::pick(window(), title, day);
+    const std::optional<qint32> chosen = co_await std::move(picking);
+    if (!alive || !window() || isEnding())
+        co_return;
     if (chosen && record().setNumber(field, *chosen))
         for (const FieldBinding& b : bindings())
             if (b.field() == field)

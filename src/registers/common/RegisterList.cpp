@@ -32,6 +32,7 @@ RegisterList::RegisterList(ProgramThread& thread, const Globals& globals, ListSp
     setHeaderSort(m_spec.headerSort);
     setResizeStrategy(m_spec.resize);
     setViewWithoutRight(m_spec.viewWithoutRight);
+    setWithoutActions(m_spec.withoutActions);
 }
 
 QCoro::Task<bool> RegisterList::openFilesAsync()

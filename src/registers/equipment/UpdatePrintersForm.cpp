@@ -3,7 +3,12 @@
 #include "platform/values/WebAddress.h"
 #include "platform/windows/DesktopLinks.h"
 #include "platform/windows/IconMap.h"
+#include "registers/equipment/MaintenanceList.h"
+#include "ui/BlobImage.h"
+#include "ui/PictureButton.h"
 
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -37,9 +42,10 @@ FieldSpec codeChoice(const QString& prompt, FieldRef field, const QString& categ
 
 FieldSpec tray(const QString& text, FieldRef field)
 {
-    FieldSpec f{.prompt = text, .field = field, .kind = FieldSpec::Kind::CheckBox};
+    FieldSpec f{.field = field, .kind = FieldSpec::Kind::CheckBox};
     f.checkedText = Yes;
     f.uncheckedText = No;
+    f.box = text;
     return f;
 }
 
@@ -105,21 +111,7 @@ FormSpec UpdatePrintersSpec()
                     QStringLiteral("@N$-10.2"), FieldSpec::Kind::Entry, true},
                    {QStringLiteral("Next Schedule Maintenance:"), dbo_prn::NextScheduleMaintenance,
                     QStringLiteral("@d06")}}}},
-        .lists = {{.tab = 1,
-                   .file = FileId::MaintenanceFile,
-                   .key = Mfile::KeyPrinterID,
-                   .link = Mfile::PrinterID,
-                   .ownerId = dbo_prn::Printer_ID,
-                   .columns = {{QStringLiteral("Date"), Mfile::Date, QStringLiteral("@D02"), 50,
-                                Qt::AlignRight},
-                               {QStringLiteral("Description"), Mfile::Description,
-                                QStringLiteral("@s255"), 136},
-                               {QStringLiteral("Performed By"), Mfile::PerformedBy,
-                                QStringLiteral("@s20"), 80},
-                               {QStringLiteral("Cost"), Mfile::Cost, QStringLiteral("@N$-10.2"), 40,
-                                Qt::AlignRight}},
-                   .summed = Mfile::Cost,
-                   .sumInto = dbo_prn::TotalMaintenance}},
+        .lists = {MaintenanceList(MaintenanceOwner::Printer, 1)},
         .right = {.flag = dbo_usr_lvl::Printers},
         .tabsHidden = true,
         .prime =
@@ -141,6 +133,25 @@ UpdatePrintersForm::UpdatePrintersForm(ProgramThread& thread, const Globals& glo
 void UpdatePrintersForm::build()
 {
     RegisterForm::build();
+    // The picture stands below Status, its button at the foot of the page.
+    QWidget* general = tabs()->widget(0);
+    auto* fields = general->findChild<QFormLayout*>();
+    m_pictureArea = new QLabel(general);
+    m_pictureArea->setObjectName(QStringLiteral("IMAGEEX"));
+    m_pictureArea->setFixedSize(160, 120);
+    m_pictureArea->setFrameShape(QFrame::Box);
+    m_pictureArea->setAlignment(Qt::AlignCenter);
+    int row = -1;
+    QFormLayout::ItemRole role{};
+    fields->getWidgetPosition(control(dbo_prn::Status), &row, &role);
+    fields->insertRow(row + 1, QString(), m_pictureArea);
+    m_image = new BlobImage(this);
+    m_image->setControl(m_pictureArea);
+    m_pictureButton = new QPushButton(QStringLiteral("   Picture"), general);
+    m_pictureButton->setObjectName(QStringLiteral("Picture"));
+    m_pictureButton->setAutoDefault(false);
+    static_cast<QVBoxLayout*>(general->layout())->addWidget(m_pictureButton, 0, Qt::AlignLeft);
+    connect(m_pictureButton, &QPushButton::clicked, this, [this] { choosePicture(); });
     m_toMaintenance =
         pageButton(QStringLiteral("Printer Maintenance"), "Project.ico", tabs()->widget(0));
     m_toInformation =
@@ -151,14 +162,39 @@ void UpdatePrintersForm::build()
     const bool view = Request() == RecordRequest::View;
     m_toMaintenance->setEnabled(!view);
     m_toInformation->setEnabled(!view);
+    m_pictureButton->setEnabled(!view);
+}
+
+QCoro::Task<bool> UpdatePrintersForm::openFilesAsync()
+{
+    // A list hands the printer over without its picture; the form shows it.
+    if (!record().blobKnown(dbo_prn::Picture) && record().position() > 0) {
+        const qint64 position = record().position();
+        file().fetchPosition(position).ignore(); // a row gone meanwhile shows no picture
+    }
+    co_return co_await RegisterForm::openFilesAsync();
+}
+
+QCoro::Task<> UpdatePrintersForm::choosePicture()
+{
+    if (isWaiting() || isEnding() || Request() == RecordRequest::View)
+        co_return;
+    // What was typed is kept; the picture reaches the file with the record.
+    takeAll(record(), false);
+    QCoro::Task<bool> choosing =
+        ChoosePicture(window(), thread().errors(), record(), dbo_prn::Picture, *m_image);
+    co_await std::move(choosing);
 }
 
 int UpdatePrintersForm::Init()
 {
     const int result = RegisterForm::Init();
-    if (window())
-        window()->setWindowIcon(IconMap::icon(QStringLiteral("Print.ico")));
-    return result;
+    if (result != 0)
+        return result;
+    window()->setWindowIcon(IconMap::icon(QStringLiteral("Print.ico")));
+    // The stored picture, decoded off the event loop and shown when ready.
+    m_image->Display(record(), dbo_prn::Picture);
+    return 0;
 }
 
 void UpdatePrintersForm::openAddress()

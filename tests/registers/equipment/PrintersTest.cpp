@@ -2,8 +2,12 @@
 #include "registers/common/InPlaceList.h"
 #include "registers/equipment/AssetTotals.h"
 #include "registers/equipment/UpdatePrintersForm.h"
+#include "ui/BlobImage.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QImage>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -228,8 +232,10 @@ TEST_F(PrintersTest, TheMaintenanceTotalFollowsTheRowsAndIsStoredOnlyWithOk)
     EXPECT_EQ(list->table()->rowCount(), 2) << "only this printer's rows";
     QCoro::Task<bool> inserting = list->insertRow();
     ASSERT_TRUE(waitFor([&] { return list->isEditing(); }));
-    type(static_cast<QLineEdit*>(list->cellEditor(1)), "New drum");
-    type(static_cast<QLineEdit*>(list->cellEditor(3)), "12.50");
+    ASSERT_NE(list->cellEditor(1), nullptr);
+    ASSERT_NE(list->cellEditor(3), nullptr);
+    type(list->cellEditor(1), "New drum");
+    type(list->cellEditor(3), "12.50");
     QCoro::Task<bool> saving = list->saveRow();
     ASSERT_TRUE(waitFor([&] { return !list->isEditing(); }));
     EXPECT_EQ(field(f, dbo_prn::TotalMaintenance)->text(), "$112.50");
@@ -247,6 +253,54 @@ TEST_F(PrintersTest, TheMaintenanceTotalFollowsTheRowsAndIsStoredOnlyWithOk)
                   .decimal(dbo_prn::TotalMaintenance)
                   .toString(),
               "112.50");
+}
+
+QByteArray png(QColor colour)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+TEST_F(PrintersTest, TheStoredPictureShowsAndAChosenOneIsStoredWithOk)
+{
+    const qint64 id =
+        printer("1.00", "Pictured", [](Record& r) { r.setBlob(dbo_prn::Picture, png(Qt::red)); });
+    const QByteArray blue = png(Qt::blue);
+    QFile file(folder.file("blue.png"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(blue);
+    file.close();
+
+    QWidget* b = openPrinters();
+    QWidget* f = change(b, 0);
+    ASSERT_NE(f, nullptr);
+    auto* form = qobject_cast<UpdatePrintersForm*>(WindowDriver::form(f));
+    ASSERT_TRUE(waitFor([&] { return !form->picture().image().isNull(); }))
+        << "the list's row has no picture; the form reads it";
+    EXPECT_EQ(form->picture().image().pixelColor(0, 0), QColor(Qt::red));
+
+    click(button(f, "Picture"));
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        dialog = f->window()->findChild<QFileDialog*>();
+        return dialog && dialog->isVisible();
+    }));
+    dialog->selectFile(folder.file("blue.png"));
+    QMetaObject::invokeMethod(dialog, "accept");
+    ASSERT_TRUE(waitFor([&] {
+        return !form->picture().isDecoding() &&
+               form->picture().image().pixelColor(0, 0) == QColor(Qt::blue);
+    }));
+    EXPECT_NE(stored(FileId::Printers, dbo_prn::Printer_ID, id).blob(dbo_prn::Picture), blue)
+        << "the picture reaches the file with the record";
+    click(button(f, "OK"));
+    ASSERT_TRUE(closed("Printers", false));
+    EXPECT_EQ(stored(FileId::Printers, dbo_prn::Printer_ID, id).blob(dbo_prn::Picture), blue);
 }
 
 TEST_F(PrintersTest, OkWritesOverTheRowAsReadSoAnotherStationsChangeSurvives)
