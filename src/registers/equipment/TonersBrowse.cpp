@@ -12,7 +12,7 @@ namespace {
 std::vector<BrowseColumn> firstLines()
 {
     return {
-        {QStringLiteral("ID"), dbo_ton::TonerID, QStringLiteral("@n03"), 17, Qt::AlignHCenter},
+        {QStringLiteral("ID"), dbo_ton::TonerID, QStringLiteral("@n03"), 20, Qt::AlignHCenter},
         {QStringLiteral("Model\nBarcode"), dbo_ton::Model, QStringLiteral("@s20"), 82},
         {QStringLiteral("Qty"), dbo_ton::Qty, QStringLiteral("@n7"), 34, Qt::AlignHCenter},
         {QStringLiteral("Cost"), dbo_ton::Cost, QStringLiteral("@N$9.2"), 38, Qt::AlignRight},
