@@ -1,5 +1,7 @@
 #include "platform/files/View.h"
 
+#include "platform/values/FixedText.h"
+
 #include <algorithm>
 
 namespace {
@@ -99,11 +101,19 @@ Status View::read(const Page& page, std::vector<Row>& rows, PageEnd* end) const
         if (!primaries.empty())
             end->last = primaries.back();
     }
+    // A page's related records come in one query per join, not one per row.
+    std::vector<std::optional<Related>> prefetched(m_joins.size());
+    for (size_t j = 0; j < m_joins.size() && primaries.size() > 1; ++j)
+        if (m_joins[j].from == 0 && m_joins[j].links.size() == 1) {
+            prefetched[j].emplace();
+            if (Status s = prefetch(m_joins[j], primaries, *prefetched[j]); !s)
+                return s;
+        }
     for (Record& p : primaries) {
         const size_t first = rows.size();
         Row row;
         row.records.push_back(std::move(p));
-        if (Status s = expand(std::move(row), 0, rows); !s)
+        if (Status s = expand(std::move(row), 0, rows, prefetched); !s)
             return s;
         if (page.descending)
             std::reverse(rows.begin() + qsizetype(first), rows.end());
@@ -134,7 +144,41 @@ Status View::related(const Join& join, const Row& row, std::vector<Record>& foun
     });
 }
 
-Status View::expand(Row row, size_t join, std::vector<Row>& rows) const
+QString View::linkKey(const QVariant& value)
+{
+    // Text links compare as the keys do: clipped and without regard to case.
+    if (value.typeId() == QMetaType::QString)
+        return FixedText::fold(value.toString());
+    return QString::number(value.toLongLong());
+}
+
+Status View::prefetch(const Join& join, const std::vector<Record>& primaries, Related& found) const
+{
+    const auto& [fromField, relatedField] = join.links.front();
+    std::vector<Filter> values;
+    for (const Record& p : primaries) {
+        const QVariant value = p.value(fromField);
+        if (isBlank(value) || found.count(linkKey(value)))
+            continue;
+        found[linkKey(value)];
+        values.push_back(Filter::equal(relatedField, value));
+    }
+    if (values.empty())
+        return {};
+    ViewQuery q;
+    q.key = join.key;
+    q.filter = Filter::any(std::move(values)) && join.filter;
+    Record record(join.file->layout());
+    return join.file->select(q, record, [&] {
+        std::vector<Record>& of = found[linkKey(record.value(relatedField))];
+        if (!join.firstOnly || of.empty())
+            of.push_back(record);
+        return true;
+    });
+}
+
+Status View::expand(Row row, size_t join, std::vector<Row>& rows,
+                    const std::vector<std::optional<Related>>& prefetched) const
 {
     if (join == m_joins.size()) {
         rows.push_back(std::move(row));
@@ -142,8 +186,15 @@ Status View::expand(Row row, size_t join, std::vector<Row>& rows) const
     }
     const Join& j = m_joins[join];
     std::vector<Record> found;
-    if (Status s = related(j, row, found); !s)
+    if (prefetched[join]) {
+        const QVariant value = row.records.front().value(j.links.front().first);
+        if (!isBlank(value))
+            if (const auto at = prefetched[join]->find(linkKey(value));
+                at != prefetched[join]->end())
+                found = at->second;
+    } else if (Status s = related(j, row, found); !s) {
         return s;
+    }
     if (found.empty()) {
         if (j.kind == Join::Kind::Inner)
             return {};
@@ -153,7 +204,7 @@ Status View::expand(Row row, size_t join, std::vector<Row>& rows) const
     for (size_t i = 0; i < found.size(); ++i) {
         Row next = i + 1 < found.size() ? row : std::move(row);
         next.records.push_back(std::move(found[i]));
-        if (Status s = expand(std::move(next), join + 1, rows); !s)
+        if (Status s = expand(std::move(next), join + 1, rows, prefetched); !s)
             return s;
     }
     return {};

@@ -3,6 +3,7 @@
 #include "platform/files/FileManager.h"
 #include "platform/storage/FieldRef.h"
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -109,7 +110,13 @@ public:
     void load(const Row& row) const;
 
 private:
-    Status expand(Row row, size_t join, std::vector<Row>& rows) const;
+    // The related records of a page's primaries, read by one query per join
+    // (for joins from the primary on one field), by the folded link value.
+    using Related = std::map<QString, std::vector<Record>>;
+    Status prefetch(const Join& join, const std::vector<Record>& primaries, Related& found) const;
+    static QString linkKey(const QVariant& value);
+    Status expand(Row row, size_t join, std::vector<Row>& rows,
+                  const std::vector<std::optional<Related>>& prefetched) const;
     Status related(const Join& join, const Row& row, std::vector<Record>& found) const;
     bool joinsKeepCount() const;
 

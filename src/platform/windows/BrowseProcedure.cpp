@@ -83,10 +83,7 @@ int BrowseProcedure::Init()
     setCurrent(start.position() > 0 ? m_model->resetOnRecord(start) : m_model->resetToStart(),
                true);
     connect(m_tabs, &QTabBar::currentChanged, this, &BrowseProcedure::setSortOrder);
-    if (m_openingSize.isValid())
-        window()->resize(
-            DialogUnits::size(window(), m_openingSize.width(), m_openingSize.height()));
-    Resizer::apply(window(), m_strategy);
+    Resizer::apply(window(), m_strategy, m_openingSize);
     DecorateWindow(window(), m_title,
                    {{StandardButton::Select, m_select},
                     {StandardButton::Insert, m_insert},

@@ -1,5 +1,7 @@
 #include "platform/windows/Resizer.h"
 
+#include "platform/windows/DialogUnits.h"
+
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -9,7 +11,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
-void Resizer::apply(QWidget* window, ResizeStrategy strategy)
+void Resizer::apply(QWidget* window, ResizeStrategy strategy, QSize opening)
 {
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (qobject_cast<QPushButton*>(w)) {
@@ -25,6 +27,9 @@ void Resizer::apply(QWidget* window, ResizeStrategy strategy)
         }
     }
     window->adjustSize();
+    if (opening.isValid())
+        window->resize(DialogUnits::size(window, opening.width(), opening.height())
+                           .expandedTo(window->size()));
     window->setMinimumSize(window->size());
     window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }

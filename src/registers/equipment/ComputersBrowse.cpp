@@ -17,7 +17,7 @@ ListSpec computersList(Globals& globals, const QString& description, const QStri
         .procedure = QStringLiteral("Computers"),
         .title = QStringLiteral("Computers Information"),
         .file = FileId::Computers,
-        .columns = {{QStringLiteral("ID"), dbo_comps::ComputerID, QStringLiteral("@n04"), 24},
+        .columns = {{QStringLiteral("ID"), dbo_comps::ComputerID, QStringLiteral("@n04"), 30},
                     text("Comp Id#", dbo_comps::Comp_ID, 35),
                     text("Description", dbo_comps::Description, 50),
                     text("Status", dbo_comps::Status, 26),
@@ -65,7 +65,7 @@ ComputersBrowse::ComputersBrowse(ProgramThread& thread, Globals& globals, QStrin
       m_writable(globals), m_description(classDescription.left(35)), m_code(classCode.left(20)),
       m_classId(classId)
 {
-    setOpeningSize(470, 190); // every column of the row shown
+    setOpeningSize(640, 200); // every column of the row shown
 }
 
 QCoro::Task<bool> ComputersBrowse::openFilesAsync()
