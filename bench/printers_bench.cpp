@@ -194,8 +194,10 @@ struct PlainSide
     sqlite3_stmt* first = nullptr;
     sqlite3_stmt* after = nullptr;
     sqlite3_stmt* from = nullptr;
+    sqlite3_stmt* before = nullptr;
     sqlite3_stmt* sum = nullptr;
     int columns = 0;
+    int modelColumn = 0;
 
     explicit PlainSide(bool printerList)
     {
@@ -214,26 +216,32 @@ struct PlainSide
         QByteArray page;
         if (printerList) {
             columns = 10;
-            page = "SELECT p.rowid, p.Model, p.Status, p.Port_Type, p.IP_Address, p.Building, "
+            page = "SELECT p.Printer_ID, p.Model, p.Status, p.Port_Type, p.IP_Address, p.Building, "
                    "p.Location, p.Department, p.Cost, t.Model FROM (SELECT * FROM records "
                    "WHERE Model <> '' %1 ORDER BY _fold_Model, rowid LIMIT 100) p LEFT JOIN "
-                   "other.records t ON t.PrinterID = p.Printer_ID ORDER BY p._fold_Model, "
-                   "p.rowid, t.PrinterID, t.rowid";
+                   "other.records t ON t.PrinterID = p.Printer_ID AND t.PrinterID <> 0 ORDER BY "
+                   "p._fold_Model, "
+                   "p.Printer_ID, t.PrinterID, t.TonerID";
         } else {
             columns = 8;
-            page = "SELECT t.rowid, t.TonerID, t.Model, t.Qty, t.Cost, t.PrinterID, p.Status, "
+            page = "SELECT t.TonerID, t.TonerID, t.Model, t.Qty, t.Cost, t.PrinterID, p.Status, "
                    "p.Building FROM (SELECT * FROM records WHERE Model <> '' %1 ORDER BY "
                    "_fold_Model, rowid LIMIT 100) t LEFT JOIN other.records p ON p.Printer_ID = "
-                   "t.PrinterID ORDER BY t._fold_Model, t.rowid";
+                   "t.PrinterID ORDER BY t._fold_Model, t.TonerID";
         }
-        prepare(first, page.replace("%1", ""));
+        prepare(first, QByteArray(page).replace("%1", ""));
         prepare(after, QByteArray(page).replace("%1", "AND (_fold_Model, rowid) > (?, ?)"));
         prepare(from, QByteArray(page).replace("%1", "AND _fold_Model >= ?"));
+        prepare(before, QByteArray(page)
+                            .replace("%1", "AND (_fold_Model, rowid) < (?, ?)")
+                            .replace("ORDER BY _fold_Model, rowid LIMIT",
+                                     "ORDER BY _fold_Model DESC, rowid DESC LIMIT"));
+        modelColumn = printerList ? 1 : 2;
         prepare(sum, "SELECT SUM(Cost) FROM records");
     }
     ~PlainSide()
     {
-        for (sqlite3_stmt* s : {first, after, from, sum})
+        for (sqlite3_stmt* s : {first, after, from, before, sum})
             sqlite3_finalize(s);
         sqlite3_close(db);
     }
@@ -334,10 +342,25 @@ void Jump(benchmark::State& state)
         const double o = bench::secondsSince(t);
         t = Clock::now();
         text(plain.from, 1, folded(letter.toUtf8()));
-        const int n = plain.run(plain.from);
+        int n = 0;
+        qint64 firstId = 0;
+        QByteArray firstModel;
+        while (sqlite3_step(plain.from) == SQLITE_ROW) {
+            for (int c = 0; c < plain.columns; ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(plain.from, c));
+            if (n++ == 0) {
+                firstId = sqlite3_column_int64(plain.from, 0);
+                firstModel = folded(reinterpret_cast<const char*>(
+                    sqlite3_column_text(plain.from, plain.modelColumn)));
+            }
+        }
+        sqlite3_reset(plain.from);
+        text(plain.before, 1, firstModel);
+        sqlite3_bind_int64(plain.before, 2, firstId);
+        n += plain.run(plain.before);
         base += bench::secondsSince(t);
-        if (n > side.model->rowCount())
-            state.SkipWithError("fewer rows");
+        if (n != side.model->rowCount())
+            state.SkipWithError("different rows");
         state.SetIterationTime(o);
         ours += o;
     }

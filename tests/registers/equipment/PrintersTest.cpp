@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QImage>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -70,6 +71,23 @@ TEST_F(PrintersTest, ClosingWritesOnlyThePrinterRowAndNothingWithoutIt)
         ASSERT_TRUE(closed("Printers", true));
         EXPECT_EQ(codeTotals(), c.after) << c.costs.size();
     }
+}
+
+// A tab whose key leaves out printers with a blank field lists fewer
+// printers, but the total, and the Code row written on close, count them all.
+TEST_F(PrintersTest, TheTotalCountsThePrintersATabLeavesOut)
+{
+    codeWithTotal("PRN", "PRN", "0.00");
+    printer("100.00", "LaserJet");
+    printer("20.00", "");
+    QWidget* b = openPrinters();
+    ASSERT_NE(b, nullptr);
+    b->findChild<QTabBar*>()->setCurrentIndex(1); // "&2) KeyModel"
+    EXPECT_EQ(rows(b).size(), 1);
+    EXPECT_EQ(totalShown(b), "$120.00");
+    click(button(b, "Close"));
+    ASSERT_TRUE(closed("Printers", true));
+    EXPECT_EQ(codeTotals(), QStringList{"120.00"});
 }
 
 TEST_F(PrintersTest, TheTotalIsCountedAgainAfterAnInsert)
