@@ -163,6 +163,7 @@ struct ListSide
             join.key = dbo_ton::KeyPrinterID;
             join.links = {{dbo_prn::Printer_ID, dbo_ton::PrinterID}};
             join.firstOnly = false;
+            join.fields = {dbo_ton::Model}; // as the browse reads it
             model->view().addJoin(join);
             model->setKey(dbo_prn::KeyModel);
         } else {
@@ -179,6 +180,8 @@ struct ListSide
             join.key = dbo_prn::KeyPrinterID;
             join.links = {{dbo_ton::PrinterID, dbo_prn::Printer_ID}};
             join.firstOnly = true;
+            join.fields = {dbo_prn::Model, dbo_prn::Status, dbo_prn::Port_Type, dbo_prn::Building,
+                           dbo_prn::IP_Address};
             model->view().addJoin(join);
             model->setKey(dbo_ton::KeyModel);
         }
@@ -223,9 +226,10 @@ struct PlainSide
                    "p._fold_Model, "
                    "p.Printer_ID, t.PrinterID, t.TonerID";
         } else {
-            columns = 8;
-            page = "SELECT t.TonerID, t.TonerID, t.Model, t.Qty, t.Cost, t.PrinterID, p.Status, "
-                   "p.Building FROM (SELECT * FROM records WHERE Model <> '' %1 ORDER BY "
+            columns = 12;
+            page = "SELECT t.TonerID, t.TonerID, t.Model, t.Barcode, t.Qty, t.Cost, t.PrinterID, "
+                   "p.Model, p.Status, p.Port_Type, p.Building, p.IP_Address FROM (SELECT * FROM "
+                   "records WHERE Model <> '' %1 ORDER BY "
                    "_fold_Model, rowid LIMIT 100) t LEFT JOIN other.records p ON p.Printer_ID = "
                    "t.PrinterID ORDER BY t._fold_Model, t.TonerID";
         }

@@ -17,6 +17,18 @@ bool isBlank(const QVariant& value)
 
 constexpr int CountPage = 500;
 
+// The fields a join reads: those it names and the linked ones, or all.
+std::vector<FieldRef> fieldsOf(const View::Join& join)
+{
+    std::vector<FieldRef> fields = join.fields;
+    if (fields.empty())
+        return fields;
+    for (const auto& link : join.links)
+        if (std::find(fields.begin(), fields.end(), link.second) == fields.end())
+            fields.push_back(link.second);
+    return fields;
+}
+
 } // namespace
 
 View::View(FileManager& primary, std::optional<KeyRef> order, Filter filter)
@@ -137,6 +149,7 @@ Status View::related(const Join& join, const Row& row, std::vector<Record>& foun
     q.key = join.key;
     q.filter = Filter::all(std::move(parts)) && join.filter;
     q.limit = join.firstOnly ? 1 : -1;
+    q.fields = fieldsOf(join);
     Record record(join.file->layout());
     return join.file->select(q, record, [&] {
         found.push_back(record);
@@ -168,6 +181,7 @@ Status View::prefetch(const Join& join, const std::vector<Record>& primaries, Re
     ViewQuery q;
     q.key = join.key;
     q.filter = Filter::any(std::move(values)) && join.filter;
+    q.fields = fieldsOf(join);
     Record record(join.file->layout());
     return join.file->select(q, record, [&] {
         std::vector<Record>& of = found[linkKey(record.value(relatedField))];

@@ -33,6 +33,10 @@ public:
         bool firstOnly = false;
         int from = 0;  // the record the links start at: 0 the primary, n the n-th join
         Filter filter; // a further condition on the related records
+        // Only these fields of the related records are read (and the linked
+        // ones), for a list that shows a few of them; all when empty. Such
+        // records have no position and are never written back.
+        std::vector<FieldRef> fields;
     };
 
     struct Row

@@ -44,6 +44,7 @@ struct JoinSpec
     std::vector<std::pair<FieldRef, FieldRef>> links{}; // list file's field = joined file's field
     View::Join::Kind kind = View::Join::Kind::Outer;
     bool firstOnly = true;
+    std::vector<FieldRef> fields{}; // only these are read (and the linked ones); all when empty
 };
 
 struct OrderSpec

@@ -24,6 +24,7 @@ RegisterList::RegisterList(ProgramThread& thread, const Globals& globals, ListSp
         join.links = j.links;
         join.kind = j.kind;
         join.firstOnly = j.firstOnly;
+        join.fields = j.fields;
         addJoin(join);
     }
     setRowColours(m_spec.colours);

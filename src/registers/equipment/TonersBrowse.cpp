@@ -59,7 +59,10 @@ ListSpec tonersList(Globals& globals)
                    dbo_prn::KeyPrinterID,
                    {{dbo_ton::PrinterID, dbo_prn::Printer_ID}},
                    View::Join::Kind::Outer,
-                   true}},
+                   true,
+                   // What the two lines show of the printer.
+                   {dbo_prn::Model, dbo_prn::Status, dbo_prn::Port_Type, dbo_prn::Building,
+                    dbo_prn::IP_Address}}},
         .colours = BrowseModel::RowColours::Alternating,
         .buttons = {{QStringLiteral("&View"),
                      {},
