@@ -8,6 +8,9 @@
 #include "data/ThreadDictionary.h"
 #include "platform/files/ScriptedMessageBoxes.h"
 #include "platform/windows/BrowseModel.h"
+#include "registers/common/RegisterList.h"
+#include "registers/equipment/PrintersBrowse.h"
+#include "registers/equipment/TonersBrowse.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -142,49 +145,20 @@ struct ListSide
     FileManager& toners = ThreadDictionary::of(thread).file(FileId::Toners);
     std::unique_ptr<BrowseModel> model;
 
+    Globals globals;
+
+    // The model the browse builds from its description, with its joins.
     explicit ListSide(bool printerList)
     {
         bench::check(printers.openNow());
         bench::check(toners.openNow());
-        View::Join join;
-        if (printerList) {
-            model = std::make_unique<BrowseModel>(
-                printers, std::vector<BrowseColumn>{
-                              {"Model", dbo_prn::Model, "@s20", 50, Qt::AlignLeft, 0},
-                              {"Status", dbo_prn::Status, "@s20", 45, Qt::AlignLeft, 0},
-                              {"Port Type", dbo_prn::Port_Type, "@s20", 37, Qt::AlignLeft, 0},
-                              {"IP Address", dbo_prn::IP_Address, "@s20", 67, Qt::AlignLeft, 0},
-                              {"Building", dbo_prn::Building, "@s20", 45, Qt::AlignLeft, 0},
-                              {"Location", dbo_prn::Location, "@s20", 50, Qt::AlignLeft, 0},
-                              {"Department", dbo_prn::Department, "@s20", 55, Qt::AlignLeft, 0},
-                              {"Cost", dbo_prn::Cost, "@N$-10.2", 40, Qt::AlignRight, 0},
-                              {"Toner Model", dbo_ton::Model, "@s20", 0, Qt::AlignLeft, 1}});
-            join.file = &toners;
-            join.key = dbo_ton::KeyPrinterID;
-            join.links = {{dbo_prn::Printer_ID, dbo_ton::PrinterID}};
-            join.firstOnly = false;
-            join.fields = {dbo_ton::Model}; // as the browse reads it
-            model->view().addJoin(join);
-            model->setKey(dbo_prn::KeyModel);
-        } else {
-            model = std::make_unique<BrowseModel>(
-                toners, std::vector<BrowseColumn>{
-                            {"ID", dbo_ton::TonerID, "@n03", 17, Qt::AlignLeft, 0},
-                            {"Model", dbo_ton::Model, "@s20", 82, Qt::AlignLeft, 0},
-                            {"Qty", dbo_ton::Qty, "@n7", 34, Qt::AlignLeft, 0},
-                            {"Cost", dbo_ton::Cost, "@N$9.2", 38, Qt::AlignRight, 0},
-                            {"PrinterID", dbo_ton::PrinterID, "@n03", 64, Qt::AlignLeft, 0},
-                            {"Status", dbo_prn::Status, "@s20", 80, Qt::AlignLeft, 1},
-                            {"Building", dbo_prn::Building, "@s20", 80, Qt::AlignLeft, 1}});
-            join.file = &printers;
-            join.key = dbo_prn::KeyPrinterID;
-            join.links = {{dbo_ton::PrinterID, dbo_prn::Printer_ID}};
-            join.firstOnly = true;
-            join.fields = {dbo_prn::Model, dbo_prn::Status, dbo_prn::Port_Type, dbo_prn::Building,
-                           dbo_prn::IP_Address};
-            model->view().addJoin(join);
-            model->setKey(dbo_ton::KeyModel);
-        }
+        const ListSpec spec = printerList ? PrintersListSpec(globals) : TonersListSpec(globals);
+        ThreadDictionary& dictionary = ThreadDictionary::of(thread);
+        model = std::make_unique<BrowseModel>(dictionary.file(spec.file), spec.columns);
+        for (const JoinSpec& j : spec.joins)
+            model->view().addJoin(viewJoin(thread, j));
+        // The "&2) KeyModel" tab of either browse.
+        model->setKey(*spec.orders.at(1).key);
         model->setPageSize(PageRows);
     }
 };

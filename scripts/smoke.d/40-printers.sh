@@ -6,22 +6,31 @@
 # which the frame recounts on its clock; frame-printers.png shows the frame.
 # Last, the frame's own printers button opens the browse in its workspace.
 codes_db="$work/Data/dbo_codes.tps"
+# Presses Insert in the list window $1 and waits up to 10 seconds for its
+# form, the visible window of that name other than the list; echoes its id.
+insert_form() {
+  xdotool windowfocus --sync "$2" 2>/dev/null || true
+  xdotool key Insert
+  second_window "$1" "$2"
+}
+# Waits up to 10 seconds for a visible window named $1 other than window $2
+# (a form has its browse's name).
+second_window() {
+  local deadline=$(( $(now_ms) + 10000 )) id
+  while [ "$(now_ms)" -lt "$deadline" ]; do
+    id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -v "^$2\$" | head -n1 || true)"
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.05
+  done
+  fail "no form \"$1\" within 10 s"
+}
 assets_cents() { sqlite3 "$codes_db" "SELECT COALESCE(SUM(TotalAmount), 0) FROM records"; }
 before=$(assets_cents)
 
 "$build/velmora-open" Printers "$work" 1 >"$work/printers.log" 2>&1 &
 printers_pid=$!
 browse=$(wait_window "Printers" 10)
-xdotool windowfocus --sync "$browse" 2>/dev/null || true
-xdotool key Insert
-# The form is the second window of that name.
-deadline=$(( $(now_ms) + 10000 ))
-form=""
-while [ -z "$form" ] && [ "$(now_ms)" -lt "$deadline" ]; do
-  form="$(xdotool search --onlyvisible --name '^Printers$' 2>/dev/null | grep -v "^$browse\$" | head -n1 || true)"
-  sleep 0.05
-done
-[ -n "$form" ] || fail "no printer form within 10 s"
+form=$(insert_form "Printers" "$browse") || exit 1
 xdotool windowfocus --sync "$form" 2>/dev/null || true
 xdotool type --delay 10 "Smoke Laser"
 # Cost: the entry at the foot of the first page.
@@ -41,15 +50,7 @@ printer_id=$(sqlite3 "$work/Data/dbo_printers.tps" "SELECT Printer_ID FROM recor
 "$build/velmora-open" Toners "$work" 1 >"$work/toners.log" 2>&1 &
 toners_pid=$!
 toners=$(wait_window "Toners" 10)
-xdotool windowfocus --sync "$toners" 2>/dev/null || true
-xdotool key Insert
-deadline=$(( $(now_ms) + 10000 ))
-toner_form=""
-while [ -z "$toner_form" ] && [ "$(now_ms)" -lt "$deadline" ]; do
-  toner_form="$(xdotool search --onlyvisible --name '^Toners$' 2>/dev/null | grep -v "^$toners\$" | head -n1 || true)"
-  sleep 0.05
-done
-[ -n "$toner_form" ] || fail "no toner form within 10 s"
+toner_form=$(insert_form "Toners" "$toners") || exit 1
 xdotool windowfocus --sync "$toner_form" 2>/dev/null || true
 # Id, model, barcode, quantity, cost, printer id, one after the other.
 xdotool key Tab

@@ -16,17 +16,8 @@ RegisterList::RegisterList(ProgramThread& thread, const Globals& globals, ListSp
     setTitle(m_spec.title);
     for (const OrderSpec& o : m_spec.orders)
         addSortOrder({o.tab, o.key, o.locator, o.letterThumb});
-    ThreadDictionary& dictionary = ThreadDictionary::of(thread);
-    for (const JoinSpec& j : m_spec.joins) {
-        View::Join join;
-        join.file = &dictionary.file(j.file);
-        join.key = j.key;
-        join.links = j.links;
-        join.kind = j.kind;
-        join.firstOnly = j.firstOnly;
-        join.fields = j.fields;
-        addJoin(join);
-    }
+    for (const JoinSpec& j : m_spec.joins)
+        addJoin(viewJoin(thread, j));
     setRowColours(m_spec.colours);
     setRowColour(m_spec.rowColour);
     setRowIcon(m_spec.rowIcon);
@@ -148,6 +139,18 @@ ProgramThread::Procedure RegisterList::formProcedure(int number)
     RegisterProcedure form = m_spec.form(*this, number);
     const Globals& globals = m_globals;
     return [form, &globals](ProgramThread& t) { return form(t, globals); };
+}
+
+View::Join viewJoin(ProgramThread& thread, const JoinSpec& spec)
+{
+    View::Join join;
+    join.file = &ThreadDictionary::of(thread).file(spec.file);
+    join.key = spec.key;
+    join.links = spec.links;
+    join.kind = spec.kind;
+    join.firstOnly = spec.firstOnly;
+    join.fields = spec.fields;
+    return join;
 }
 
 QCoro::Task<> runList(ProgramThread& thread, const Globals& globals, ListSpec spec)

@@ -11,7 +11,9 @@ BrowseColumn hidden(const QString& header, FieldRef field, const QString& pictur
     return {header, field, picture, 0};
 }
 
-ListSpec printersList(Globals& globals)
+} // namespace
+
+ListSpec PrintersListSpec(Globals& globals)
 {
     return {
         .procedure = QStringLiteral("Printers"),
@@ -75,10 +77,8 @@ ListSpec printersList(Globals& globals)
     };
 }
 
-} // namespace
-
 PrintersBrowse::PrintersBrowse(ProgramThread& thread, Globals& globals)
-    : RegisterList(thread, globals, printersList(globals))
+    : RegisterList(thread, globals, PrintersListSpec(globals))
 {
 }
 

@@ -24,6 +24,10 @@ private:
     bool m_codeOpen = false;
 };
 
+// The browse as its description: columns, orders, the toners' join, the
+// right and the total that goes into GLO:TotalPrinterValue.
+ListSpec PrintersListSpec(Globals& globals);
+
 // The printers' Code row takes `total` as its dbo_cod:TotalAmount; Code must
 // be open on the thread. False when there is no such row or it was not written.
 bool WritePrinterTotal(ProgramThread& thread, const Decimal& total);

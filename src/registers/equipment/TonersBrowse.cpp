@@ -44,7 +44,9 @@ std::vector<std::optional<BrowseColumn>> secondLines()
     };
 }
 
-ListSpec tonersList(Globals& globals)
+} // namespace
+
+ListSpec TonersListSpec(Globals& globals)
 {
     return {
         .procedure = QStringLiteral("Toners"),
@@ -78,10 +80,8 @@ ListSpec tonersList(Globals& globals)
     };
 }
 
-} // namespace
-
 TonersBrowse::TonersBrowse(ProgramThread& thread, Globals& globals)
-    : RegisterList(thread, globals, tonersList(globals))
+    : RegisterList(thread, globals, TonersListSpec(globals))
 {
 }
 

@@ -27,5 +27,9 @@ private:
     SecondLineDelegate* m_rows = nullptr;
 };
 
+// The browse as its description (the first line of each row; the second
+// lines are drawn by the browse).
+ListSpec TonersListSpec(Globals& globals);
+
 // Started on a thread of its own (request 0).
 QCoro::Task<> Toners(ProgramThread& thread, Globals& globals);
