@@ -145,6 +145,30 @@ TEST_F(PrintersTest, DropListsOfferTheirCategoryAndKeepATypedValue)
     EXPECT_EQ(r.text(dbo_prn::Tray1), "") << "a box left clear keeps what it had";
 }
 
+TEST_F(PrintersTest, CtrlHRecallsTheModelAndTheBoxesOfTheLastPrinterSaved)
+{
+    QWidget* b = openPrinters();
+    click(button(b, "Insert"));
+    QWidget* f = find("Printers", false);
+    ASSERT_NE(f, nullptr);
+    type(field<QComboBox>(f, dbo_prn::Model), "First Model");
+    field<QCheckBox>(f, dbo_prn::Tray3)->setChecked(true);
+    click(button(f, "OK"));
+    ASSERT_TRUE(closed("Printers", false));
+
+    click(button(b, "Insert"));
+    f = find("Printers", false);
+    ASSERT_NE(f, nullptr);
+    auto* model = field<QComboBox>(f, dbo_prn::Model);
+    EXPECT_EQ(model->currentText(), "");
+    key(model->lineEdit(), Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(model->currentText(), "First Model");
+    auto* tray = field<QCheckBox>(f, dbo_prn::Tray3);
+    EXPECT_FALSE(tray->isChecked());
+    key(tray, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_TRUE(tray->isChecked());
+}
+
 TEST_F(PrintersTest, ANewPrinterStoresItsBoxesAsYesOrNo)
 {
     QWidget* b = openPrinters();
