@@ -1,9 +1,11 @@
 #include "shell/ProcedureCatalog.h"
 
 #include "registers/equipment/ComputerWindows.h"
+#include "registers/equipment/DevicesBrowse.h"
 #include "registers/equipment/PrintersBrowse.h"
 #include "registers/equipment/TonersBrowse.h"
 #include "registers/organisation/Controls_CodesBrowse.h"
+#include "shell/CompanyInformation.h"
 #include "shell/Program.h"
 
 #include <map>
@@ -14,6 +16,14 @@ namespace {
 const std::map<QString, ProcedureCatalog::Starter>& catalog()
 {
     static const std::map<QString, ProcedureCatalog::Starter> table = {
+        {QStringLiteral("BrowseDevices"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return BrowseDevices(thread, program.globals);
+         }},
+        {QStringLiteral("CompanyInformation"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return CompanyInformation(program, thread);
+         }},
         // The class's dbo_cod:CodeID: 1 computers (when none is given), 2 servers.
         {QStringLiteral("Computers"),
          [](ProgramThread& thread, Program& program, QString parameter) {
@@ -26,6 +36,10 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
          }},
         {QStringLiteral("Printers"), [](ProgramThread& thread, Program& program,
                                         QString) { return Printers(thread, program.globals); }},
+        {QStringLiteral("SelectDevices"),
+         [](ProgramThread& thread, Program& program, QString parameter) {
+             return SelectDevices(thread, program.globals, parameter);
+         }},
         // The side panel's toners task stays hidden and disabled; the
         // development command and the tests reach the register here.
         {QStringLiteral("Toners"), [](ProgramThread& thread, Program& program,
