@@ -21,6 +21,7 @@ constexpr FileId frameFiles[] = {FileId::Code, FileId::Config, FileId::SystemLev
 QCoro::Task<> Main(Program& program, ProgramThread& thread)
 {
     ConvertFiles(true, QString(), QString());
+    program.FrameThread = thread.number();
     thread.ThreadRequest = 0;
     thread.ThreadResponse = 0;
     thread.errors().pushProcedure(QStringLiteral("Main"));
@@ -67,5 +68,6 @@ QCoro::Task<> Main(Program& program, ProgramThread& thread)
     for (FileId id : frameFiles)
         dictionary.relations(id).close();
     dictionary.file(FileId::SystemUSer).close();
+    program.FrameThread = 0;
     thread.errors().popProcedure();
 }

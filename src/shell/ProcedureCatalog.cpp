@@ -1,6 +1,8 @@
 #include "shell/ProcedureCatalog.h"
 
+#include "registers/admin/SystemUsers.h"
 #include "registers/organisation/Controls_CodesBrowse.h"
+#include "shell/DataBackup.h"
 #include "shell/Program.h"
 
 #include <map>
@@ -14,6 +16,12 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
         {QStringLiteral("Controls_Codes"),
          [](ProgramThread& thread, Program& program, QString) {
              return Controls_Codes(thread, program.globals);
+         }},
+        {QStringLiteral("DataBackup"), [](ProgramThread& thread, Program& program,
+                                          QString) { return DataBackup(program, thread); }},
+        {QStringLiteral("SystemUsers"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return SystemUsers(thread, program.globals);
          }},
     };
     return table;
