@@ -105,6 +105,17 @@ QString DataBackupCopy::target(const QString& file) const
     return QDir(m_destination).filePath(QFileInfo(file).fileName());
 }
 
+bool DataBackupCopy::destinationMade(const QStringList& files, Outcome& outcome) const
+{
+    if (QDir().mkpath(m_destination))
+        return true;
+    for (const QString& file : files)
+        outcome.failed << QStringLiteral("%1: The folder %2 cannot be created")
+                              .arg(QDir::toNativeSeparators(file),
+                                   QDir::toNativeSeparators(m_destination));
+    return false;
+}
+
 QCoro::Task<DataBackupCopy::Outcome> DataBackupCopy::run(QStringList files)
 {
     Outcome outcome;
@@ -118,13 +129,8 @@ QCoro::Task<DataBackupCopy::Outcome> DataBackupCopy::run(QStringList files)
 
 QCoro::Task<> DataBackupCopy::backup(const QStringList& files, Outcome& outcome)
 {
-    if (!QDir().mkpath(m_destination)) {
-        for (const QString& file : files)
-            outcome.failed << QStringLiteral("%1: The folder %2 cannot be created")
-                                  .arg(QDir::toNativeSeparators(file),
-                                       QDir::toNativeSeparators(m_destination));
+    if (!destinationMade(files, outcome))
         co_return;
-    }
     for (const QString& file : files) {
         if (onFile)
             onFile(file);
@@ -162,6 +168,8 @@ QCoro::Task<> DataBackupCopy::backup(const QStringList& files, Outcome& outcome)
 
 QCoro::Task<> DataBackupCopy::restore(const QStringList& files, Outcome& outcome)
 {
+    if (!destinationMade(files, outcome))
+        co_return;
     for (const QString& file : files)
         if (!SnapshotCopy::checkDataFile(file))
             outcome.notDataFiles << file;

@@ -75,6 +75,8 @@ private:
     QCoro::Task<> backup(const QStringList& files, Outcome& outcome);
     QCoro::Task<> restore(const QStringList& files, Outcome& outcome);
     QString target(const QString& file) const;
+    // Makes the destination folder when it is missing; else every file fails.
+    bool destinationMade(const QStringList& files, Outcome& outcome) const;
 
     Mode m_mode;
     QString m_source;

@@ -179,13 +179,19 @@ void DataBackupWindow::showMode()
                     QStringLiteral("\n\nDo not select the same Default Program folder!!");
 }
 
-bool DataBackupWindow::TakeEvent(QObject*, QEvent* event)
+bool DataBackupWindow::TakeEvent(QObject* target, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
         m_cancel->click();
+        return true;
+    }
+    // Enter outside a button presses the copy button of the mode, the default.
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter && key->modifiers() == Qt::NoModifier && !qobject_cast<QPushButton*>(target)) {
+        (restoreMode() ? m_restore : m_backup)->click();
         return true;
     }
     return false;
