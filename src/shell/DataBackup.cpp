@@ -82,7 +82,8 @@ int DataBackupWindow::Init()
     thread().ThreadResponse = 0;
     buildWindow();
     openWindow();
-    window()->resize(DialogUnits::size(window(), 281, 160));
+    // The opening size, or what the instructions need to be read whole.
+    window()->resize(DialogUnits::size(window(), 281, 160).expandedTo(window()->sizeHint()));
     Resizer::apply(window(), ResizeStrategy::ListsAndEntries);
     DecorateWindow(window(), QStringLiteral("Data Backup"),
                    {{StandardButton::Cancel, m_cancel}, {StandardButton::Help, m_help}}, m_backup);
