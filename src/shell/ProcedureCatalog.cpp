@@ -1,6 +1,7 @@
 #include "shell/ProcedureCatalog.h"
 
 #include "registers/admin/SystemUsers.h"
+#include "registers/equipment/ComputerWindows.h"
 #include "registers/organisation/Controls_CodesBrowse.h"
 #include "shell/DataBackup.h"
 #include "shell/Program.h"
@@ -13,6 +14,12 @@ namespace {
 const std::map<QString, ProcedureCatalog::Starter>& catalog()
 {
     static const std::map<QString, ProcedureCatalog::Starter> table = {
+        // The class's dbo_cod:CodeID: 1 computers (when none is given), 2 servers.
+        {QStringLiteral("Computers"),
+         [](ProgramThread& thread, Program& program, QString parameter) {
+             const qint32 classId = parameter.trimmed().isEmpty() ? 1 : parameter.toInt();
+             return ComputersOfClass(thread, program.globals, classId);
+         }},
         {QStringLiteral("Controls_Codes"),
          [](ProgramThread& thread, Program& program, QString) {
              return Controls_Codes(thread, program.globals);

@@ -41,7 +41,10 @@ void View::close()
 ViewQuery View::query() const
 {
     ViewQuery q;
-    q.key = m_order;
+    q.key = m_sort ? std::nullopt : m_order;
+    if (m_sort)
+        q.sortFields = {*m_sort};
+    q.descending = m_reversed;
     q.filter = m_filter;
     if (m_order) {
         const auto& comps = m_primary.layout().key(*m_order).components;
@@ -54,7 +57,9 @@ ViewQuery View::query() const
 std::vector<QVariant> View::keyValues(const Record& primary) const
 {
     std::vector<QVariant> values;
-    if (m_order)
+    if (m_sort)
+        values.push_back(primary.value(*m_sort));
+    else if (m_order)
         for (FieldRef c : m_primary.layout().key(*m_order).components)
             values.push_back(primary.value(c));
     return values;
@@ -77,7 +82,7 @@ Status View::read(const Page& page, std::vector<Row>& rows, PageEnd* end) const
     q.start = page.start;
     q.startValues = page.values;
     q.startPosition = page.position;
-    q.descending = page.descending;
+    q.descending = page.descending != m_reversed;
     q.limit = page.limit;
     q.withBlobs = page.withBlobs;
     std::vector<Record> primaries;

@@ -57,6 +57,16 @@ public:
     FileManager& primary() const { return m_primary; }
     void setOrder(std::optional<KeyRef> key) { m_order = key; }
     std::optional<KeyRef> order() const { return m_order; }
+    // Orders the rows by a field in place of the key (a sort by a column
+    // heading; none goes back to the key), and reads the whole order
+    // backward when `reversed`. The next read takes it.
+    void setSort(std::optional<FieldRef> field, bool reversed = false)
+    {
+        m_sort = field;
+        m_reversed = reversed;
+    }
+    std::optional<FieldRef> sortField() const { return m_sort; }
+    bool isReversed() const { return m_reversed; }
     // May be set again at any time; the next read takes it.
     void setFilter(Filter filter) { m_filter = std::move(filter); }
     const Filter& filter() const { return m_filter; }
@@ -85,7 +95,8 @@ public:
     Status read(const Page& page, std::vector<Row>& rows, PageEnd* end = nullptr) const;
     // The primary record's components of the view's order.
     std::vector<QVariant> keyValues(const Record& primary) const;
-    // The query of the primary file: order, filter and range.
+    // The query of the primary file: order (reversed or not), filter and
+    // range. A pass backward through the list's order flips `descending`.
     ViewQuery query() const;
 
     // How many rows the view gives, joins included.
@@ -104,6 +115,8 @@ private:
 
     FileManager& m_primary;
     std::optional<KeyRef> m_order;
+    std::optional<FieldRef> m_sort;
+    bool m_reversed = false;
     Filter m_filter;
     std::vector<QVariant> m_range;
     std::vector<Join> m_joins;

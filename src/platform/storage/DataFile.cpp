@@ -140,13 +140,33 @@ QString DataFile::columnList(bool withBlobs, const std::vector<FieldRef>& only) 
     return cols.join(QLatin1String(", "));
 }
 
-QString DataFile::keyOrder(std::optional<KeyRef> key, bool descending) const
+std::vector<int> DataFile::orderComponents(const ViewQuery& q) const
 {
-    const QString dir = descending ? QStringLiteral(" DESC") : QString();
+    std::vector<int> comps;
+    if (!q.sortFields.empty()) {
+        for (FieldRef f : q.sortFields)
+            comps.push_back(f.index());
+    } else if (q.key && !(m_rowidIsId && q.key->index() == 0)) {
+        for (FieldRef c : m_layout->key(*q.key).components)
+            comps.push_back(c.index());
+    }
+    return comps;
+}
+
+QString DataFile::orderColumn(const ViewQuery& q, int field) const
+{
+    // A sort field that no key folds is compared by SQLite's own case folding.
+    if (!q.sortFields.empty() && !m_folded[field] && isText(m_layout->fields[field].type))
+        return quoted(m_layout->fields[field].name) + QStringLiteral(" COLLATE NOCASE");
+    return keyColumn(field);
+}
+
+QString DataFile::keyOrder(const ViewQuery& q) const
+{
+    const QString dir = q.descending ? QStringLiteral(" DESC") : QString();
     QStringList parts;
-    if (key && !(m_rowidIsId && key->index() == 0))
-        for (FieldRef c : m_layout->key(*key).components)
-            parts << keyColumn(c.index()) + dir;
+    for (int c : orderComponents(q))
+        parts << orderColumn(q, c) + dir;
     parts << QStringLiteral("rowid") + dir;
     return parts.join(QLatin1String(", "));
 }
@@ -1157,6 +1177,9 @@ Status DataFile::buildQuery(const ViewQuery& q, const QString& head, QString& sq
 {
     if (q.key && !owns(*q.key))
         return refused(*q.key);
+    for (FieldRef field : q.sortFields)
+        if (!owns(field))
+            return refused(field);
     sql = head + QStringLiteral(" FROM ") + table();
     QStringList where;
     const bool keyed = q.key && !(m_rowidIsId && q.key->index() == 0);
@@ -1169,15 +1192,12 @@ Status DataFile::buildQuery(const ViewQuery& q, const QString& head, QString& sq
         where << f;
     }
     if (q.start != ViewQuery::Start::Beginning) {
-        std::vector<int> comps;
-        if (keyed)
-            for (FieldRef c : m_layout->key(*q.key).components)
-                comps.push_back(c.index());
+        const std::vector<int> comps = orderComponents(q);
         const bool after = q.start == ViewQuery::Start::After;
         const size_t n = after ? comps.size() : std::min(comps.size(), q.startValues.size());
         QStringList left, right;
         for (size_t i = 0; i < n; ++i) {
-            left << keyColumn(comps[i]);
+            left << orderColumn(q, comps[i]);
             right << QStringLiteral("?");
             const QVariant v = i < q.startValues.size() ? q.startValues[i] : QVariant();
             if (m_folded[comps[i]])
@@ -1189,7 +1209,7 @@ Status DataFile::buildQuery(const ViewQuery& q, const QString& head, QString& sq
             left << QStringLiteral("rowid");
             right << QStringLiteral("?");
             qint64 pos = q.startPosition;
-            if (!after && !q.startValues.empty() && !keyed)
+            if (!after && !q.startValues.empty() && !keyed && q.sortFields.empty())
                 pos = q.startValues.front().toLongLong();
             binds.emplace_back(-1, pos);
         }
@@ -1214,7 +1234,7 @@ Status DataFile::selectSql(const ViewQuery& q, QString& sql,
             sql, binds);
         !s)
         return s;
-    sql += QStringLiteral(" ORDER BY ") + keyOrder(q.key, q.descending);
+    sql += QStringLiteral(" ORDER BY ") + keyOrder(q);
     if (q.limit >= 0 || q.offset > 0)
         sql += QStringLiteral(" LIMIT %1").arg(q.limit);
     if (q.offset > 0)

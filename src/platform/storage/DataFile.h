@@ -100,7 +100,12 @@ private:
     bool owns(KeyRef key) const;
     Status refused(FieldRef field) const;
     Status refused(KeyRef key) const;
-    QString keyOrder(std::optional<KeyRef> key, bool descending) const;
+    QString keyOrder(const ViewQuery& query) const;
+    // The components a pass is ordered and started by: its sort fields, or
+    // its key's (none for file order or the id key kept as the row's number).
+    std::vector<int> orderComponents(const ViewQuery& query) const;
+    // The column (or expression) a pass orders and compares a component by.
+    QString orderColumn(const ViewQuery& query, int field) const;
     QString keyPresence(KeyRef key) const; // the WHERE of an optional key
     QStringList expectedIndexes() const;
     Status createSchema(Connection& connection) const;

@@ -18,6 +18,10 @@ struct ViewQuery
     };
 
     std::optional<KeyRef> key; // none: file order (the order in which records were added)
+    // When not empty, the pass is in the order of these fields (text without
+    // regard to case), then record order, in place of the key's: a list
+    // sorted by a clicked column heading. Start values are then theirs.
+    std::vector<FieldRef> sortFields;
     bool descending = false;
     Filter filter;
     Start start = Start::Beginning;

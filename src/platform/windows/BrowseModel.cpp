@@ -129,7 +129,7 @@ double BrowseModel::fractionBefore(int row)
         const Record& first = m_rows.front().row.primary();
         ViewQuery q = m_view.query();
         q.limit = -1;
-        q.descending = true;
+        q.descending = !q.descending; // backward through the list's order
         q.start = ViewQuery::Start::After;
         q.startValues = m_view.keyValues(first);
         q.startPosition = first.position();

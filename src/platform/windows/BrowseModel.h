@@ -47,6 +47,12 @@ public:
     // The order; none is file order. Takes effect at the next reset.
     void setKey(std::optional<KeyRef> key) { m_view.setOrder(key); }
     std::optional<KeyRef> key() const { return m_view.order(); }
+    // A column's field in place of the key, the whole order reversed or not;
+    // takes effect at the next reset.
+    void setSort(std::optional<FieldRef> field, bool reversed = false)
+    {
+        m_view.setSort(field, reversed);
+    }
     // A structured filter; values are bound, never written into SQL.
     void setFilter(const Filter& filter) { m_view.setFilter(filter); }
     const Filter& filter() const { return m_view.filter(); }

@@ -59,7 +59,7 @@ int BrowseProcedure::Init()
     m_bufferAtOpen = file().buffer();
     buildWindow();
     m_selectControl = m_select;
-    if (Request() != RecordRequest::View) {
+    if (Request() != RecordRequest::View && !m_withoutActions) {
         m_insertControl = m_insert;
         m_changeControl = m_change;
         m_deleteControl = m_delete;
@@ -197,21 +197,44 @@ void BrowseProcedure::buildWindow()
         QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
         QCoreApplication::sendEvent(m_list, &press);
     });
-    connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (!m_headerSort || m_columns[column].source != 0)
-            return;
-        const FieldRef field = m_columns[column].field;
-        for (int o = 0; o < int(m_orders.size()); ++o) {
-            if (!m_orders[o].key)
-                continue;
+    connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &BrowseProcedure::sortByColumn);
+    windowBuilt();
+}
+
+void BrowseProcedure::addHeader(QWidget* strip)
+{
+    static_cast<QVBoxLayout*>(window()->layout())->insertWidget(0, strip);
+}
+
+void BrowseProcedure::sortByColumn(int column)
+{
+    if (!m_headerSort || column < 0 || column >= int(m_columns.size()) ||
+        m_columns[size_t(column)].source != 0 || isWaiting() || isEnding())
+        return;
+    const bool reverse = column == m_sortColumn && !m_sortReversed;
+    const FieldRef field = m_columns[size_t(column)].field;
+    int keyed = -1;
+    for (int o = 0; o < int(m_orders.size()) && keyed < 0; ++o)
+        if (m_orders[o].key) {
             const auto& comps = file().layout().key(*m_orders[o].key).components;
-            if (!comps.empty() && comps.front() == field) {
-                m_tabs->setCurrentIndex(o);
-                setSortOrder(o);
-                return;
-            }
+            if (!comps.empty() && comps.front() == field)
+                keyed = o;
         }
-    });
+    if (keyed >= 0 && keyed != m_order) {
+        m_tabs->setCurrentIndex(keyed); // sets the order, which forgets the column sort
+        if (m_order != keyed)
+            setSortOrder(keyed);
+    }
+    const bool had = hasRecord();
+    const Record current = had ? m_model->recordAt(currentRow()) : Record(file().layout());
+    m_sortColumn = column;
+    m_sortReversed = reverse;
+    m_model->setSort(keyed >= 0 ? std::nullopt : std::optional<FieldRef>(field), reverse);
+    m_list->horizontalHeader()->setSortIndicatorShown(true);
+    m_list->horizontalHeader()->setSortIndicator(column, reverse ? Qt::DescendingOrder
+                                                                 : Qt::AscendingOrder);
+    setCurrent(had ? m_model->resetOnRecord(current) : m_model->resetToStart(), true);
 }
 
 void BrowseProcedure::shiftTop(int rows)
@@ -358,6 +381,11 @@ void BrowseProcedure::setSortOrder(int order)
     const Record current = had ? m_model->recordAt(currentRow()) : Record(file().layout());
     m_order = order;
     m_model->setKey(m_orders[order].key);
+    m_model->setSort(std::nullopt);
+    m_sortColumn = -1;
+    m_sortReversed = false;
+    if (m_list)
+        m_list->horizontalHeader()->setSortIndicatorShown(false);
     orderSet();
     setCurrent(had ? m_model->resetOnRecord(current) : m_model->resetToStart(), true);
 }

@@ -71,6 +71,13 @@ public:
     // not before `typed`.
     void locate(const QString& typed);
     void setSortOrder(int order);
+    // A click on the heading of `column` with header sort on: the list is
+    // sorted by that column (by the order whose key it leads, when there is
+    // one), and a second click on the same heading reverses the order.
+    void sortByColumn(int column);
+    // The column the list is sorted by and whether reversed; -1 when none.
+    int sortColumn() const { return m_sortColumn; }
+    bool sortReversed() const { return m_sortReversed; }
 
     // The buttons of the actions; null when the action does not exist. Set
     // once by Init from the request and the right.
@@ -91,6 +98,8 @@ protected:
     void setRight(std::optional<bool> granted) { m_right = granted; }
     // Without the right Change stays and opens the form for viewing only.
     void setViewWithoutRight(bool on) { m_viewWithoutRight = on; }
+    // Insert, Change and Delete are shown, disabled, and nothing leads to them.
+    void setWithoutActions(bool on) { m_withoutActions = on; }
     // A second file read with each row (opened and closed with the list);
     // its fields are columns whose source is the join's number (1, 2 ...).
     void addJoin(const View::Join& join) { m_joins.push_back(join); }
@@ -113,6 +122,10 @@ protected:
     virtual void closeFiles() {}
     // Each time the sort order is set, before the list is refilled.
     virtual void orderSet() {}
+    // The window's controls are built; the register adds its own.
+    virtual void windowBuilt() {}
+    // A strip above the list (a header with totals), added by windowBuilt().
+    void addHeader(QWidget* strip);
     // The current row has been taken into the record buffer.
     virtual void newSelection() {}
 
@@ -146,10 +159,13 @@ private:
     QString m_title;
     BrowseModel::RowColours m_colours = BrowseModel::RowColours::None;
     bool m_headerSort = false;
+    int m_sortColumn = -1;
+    bool m_sortReversed = false;
     ResizeStrategy m_strategy = ResizeStrategy::Lists;
     QSize m_openingSize;
     std::optional<bool> m_right;
     bool m_viewWithoutRight = false;
+    bool m_withoutActions = false;
     std::vector<View::Join> m_joins;
     int m_joinsOpen = 0; // the joins whose open was counted
     std::function<std::optional<QColor>(const View::Row&)> m_rowColour;

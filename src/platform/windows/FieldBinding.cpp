@@ -1,5 +1,6 @@
 #include "platform/windows/FieldBinding.h"
 
+#include "platform/values/FixedText.h"
 #include "platform/windows/DecorateWindow.h"
 
 #include <QCheckBox>
@@ -66,6 +67,15 @@ FieldBinding FieldBinding::checkBox(QCheckBox* control, FieldRef field, qint64 o
     return b;
 }
 
+FieldBinding FieldBinding::checkBox(QCheckBox* control, FieldRef field, const QString& on,
+                                    const QString& off)
+{
+    FieldBinding b(Kind::CheckBox, control, field, Picture::of(QStringLiteral("@s6")));
+    b.m_onText = on;
+    b.m_offText = off;
+    return b;
+}
+
 FieldBinding FieldBinding::spinBox(QSpinBox* control, FieldRef field)
 {
     return FieldBinding(Kind::SpinBox, control, field, Picture::of(QStringLiteral("@n-14")));
@@ -103,17 +113,28 @@ void FieldBinding::display(const Record& record) const
     case Kind::DropList: {
         auto* box = static_cast<QComboBox*>(m_control.data());
         const QString value = record.text(m_field);
-        const int at = box->findText(value, Qt::MatchFixedString);
+        int at = box->findText(value, Qt::MatchFixedString);
+        // A choice longer than the field is stored cut to its width.
+        const int width = record.layout().field(m_field).width;
+        for (int i = 0; at < 0 && !value.isEmpty() && i < box->count(); ++i)
+            if (FixedText::clip(FixedText::cutToWidth(box->itemText(i), width))
+                    .compare(value, Qt::CaseInsensitive) == 0)
+                at = i;
         if (at >= 0)
             box->setCurrentIndex(at);
         else if (box->isEditable())
             box->setEditText(value);
         else
             box->setCurrentIndex(-1);
+        if (!box->isEditable())
+            box->setPlaceholderText(at >= 0 ? QString() : value);
         break;
     }
     case Kind::CheckBox:
-        static_cast<QCheckBox*>(m_control.data())->setChecked(record.number(m_field) == m_on);
+        static_cast<QCheckBox*>(m_control.data())
+            ->setChecked(m_onText.isEmpty()
+                             ? record.number(m_field) == m_on
+                             : record.text(m_field).compare(m_onText, Qt::CaseInsensitive) == 0);
         break;
     case Kind::SpinBox:
         static_cast<QSpinBox*>(m_control.data())->setValue(int(record.number(m_field)));
@@ -180,11 +201,25 @@ bool FieldBinding::take(Record& record, QString& problem) const
         }
         return true;
     }
-    case Kind::DropList:
-        return setText(static_cast<QComboBox*>(m_control.data())->currentText());
-    case Kind::CheckBox:
-        return bool(record.setNumber(
-            m_field, static_cast<QCheckBox*>(m_control.data())->isChecked() ? m_on : m_off));
+    case Kind::DropList: {
+        // A value that matches no choice stays until the user chooses one.
+        auto* box = static_cast<QComboBox*>(m_control.data());
+        if (!box->isEditable() && box->currentIndex() < 0)
+            return true;
+        return setText(box->currentText());
+    }
+    case Kind::CheckBox: {
+        const bool ticked = static_cast<QCheckBox*>(m_control.data())->isChecked();
+        if (!m_onText.isEmpty()) {
+            // An unticked box leaves a field that held neither text as it was,
+            // so that opening and closing a record changes nothing.
+            const bool wasOn = record.text(m_field).compare(m_onText, Qt::CaseInsensitive) == 0;
+            if (ticked || wasOn)
+                record.setText(m_field, ticked ? m_onText : m_offText);
+            return true;
+        }
+        return bool(record.setNumber(m_field, ticked ? m_on : m_off));
+    }
     case Kind::SpinBox:
         return bool(record.setNumber(m_field, static_cast<QSpinBox*>(m_control.data())->value()));
     case Kind::TextBox:

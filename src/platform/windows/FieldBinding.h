@@ -29,6 +29,9 @@ public:
     static FieldBinding dropList(QComboBox* control, FieldRef field);
     // A check box: the field holds `on` when ticked, `off` otherwise.
     static FieldBinding checkBox(QCheckBox* control, FieldRef field, qint64 on = 1, qint64 off = 0);
+    // A check box over a text field: exactly `on` when ticked, `off` when not.
+    static FieldBinding checkBox(QCheckBox* control, FieldRef field, const QString& on,
+                                 const QString& off);
     static FieldBinding spinBox(QSpinBox* control, FieldRef field);
     // A read-only display through a picture.
     static FieldBinding display(QLabel* control, FieldRef field, const Picture& picture);
@@ -56,4 +59,6 @@ private:
     Picture m_picture;
     qint64 m_on = 1;
     qint64 m_off = 0;
+    QString m_onText;
+    QString m_offText;
 };

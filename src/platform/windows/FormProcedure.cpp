@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -67,9 +68,11 @@ void FormProcedure::setOpeningSize(int width, int height)
 QFormLayout* FormProcedure::currentForm()
 {
     if (!m_form) {
-        auto* page = new QWidget(m_body);
-        m_form = new QFormLayout(page);
-        static_cast<QVBoxLayout*>(m_body->layout())->insertWidget(0, page);
+        m_page = new QWidget(m_body);
+        auto* column = new QVBoxLayout(m_page);
+        m_form = new QFormLayout;
+        column->addLayout(m_form);
+        static_cast<QVBoxLayout*>(m_body->layout())->insertWidget(0, m_page);
     }
     return m_form;
 }
@@ -80,10 +83,26 @@ QWidget* FormProcedure::addTab(const QString& caption)
         m_tabs = new QTabWidget(m_body);
         static_cast<QVBoxLayout*>(m_body->layout())->insertWidget(0, m_tabs);
     }
-    auto* page = new QWidget(m_tabs);
-    m_form = new QFormLayout(page);
-    m_tabs->addTab(page, caption);
-    return page;
+    m_page = new QWidget(m_tabs);
+    auto* column = new QVBoxLayout(m_page);
+    m_form = new QFormLayout;
+    column->addLayout(m_form);
+    m_groupRow = nullptr;
+    m_tabs->addTab(m_page, caption);
+    return m_page;
+}
+
+QGroupBox* FormProcedure::addGroup(const QString& title)
+{
+    currentForm();
+    if (!m_groupRow) {
+        m_groupRow = new QHBoxLayout;
+        static_cast<QVBoxLayout*>(m_page->layout())->addLayout(m_groupRow);
+    }
+    auto* group = new QGroupBox(title, m_page);
+    m_form = new QFormLayout(group);
+    m_groupRow->addWidget(group, 0, Qt::AlignTop);
+    return group;
 }
 
 void FormProcedure::addRow(const QString& prompt, QWidget* control)

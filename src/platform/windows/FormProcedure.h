@@ -11,6 +11,7 @@
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
+class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -104,6 +105,9 @@ protected:
     void setOpeningSize(int width, int height);
     // Further fields go onto a new tab with this caption.
     QWidget* addTab(const QString& caption);
+    // Further fields go into a titled group beside the current page's other
+    // groups, below the fields added to the page before its first group.
+    QGroupBox* addGroup(const QString& title);
     QLineEdit* addEntry(const QString& prompt, FieldRef field, const QString& picture,
                         bool history = true);
     QLineEdit* addPasswordEntry(const QString& prompt, FieldRef field, const QString& picture);
@@ -156,6 +160,8 @@ private:
     QWidget* m_body = nullptr;
     QTabWidget* m_tabs = nullptr;
     QFormLayout* m_form = nullptr;
+    QWidget* m_page = nullptr;
+    QHBoxLayout* m_groupRow = nullptr;
     QHBoxLayout* m_buttonRow = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;

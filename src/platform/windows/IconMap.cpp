@@ -28,6 +28,12 @@ const QHash<QString, QString>& table()
         {QStringLiteral("~help.ico"), QStringLiteral("help-contents")},
         {QStringLiteral("~print.ico"), QStringLiteral("document-print")},
         {QStringLiteral("~lookup.ico"), QStringLiteral("edit-find")},
+        {QStringLiteral("~calendar.ico"), QStringLiteral("view-calendar")},
+        {QStringLiteral("calendar.ico"), QStringLiteral("view-calendar")},
+        {QStringLiteral("project.ico"), QStringLiteral("tools-wizard")},
+        {QStringLiteral("message.ico"), QStringLiteral("dialog-information")},
+        {QStringLiteral("insert.ico"), QStringLiteral("list-add")},
+        {QStringLiteral("change.ico"), QStringLiteral("document-edit")},
         // The login's key and the frame's toolbar.
         {QStringLiteral("xp - key manager.ico"), QStringLiteral("dialog-password")},
         {QStringLiteral("pc.ico"), QStringLiteral("computer")},

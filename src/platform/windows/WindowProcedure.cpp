@@ -187,6 +187,12 @@ void WindowProcedure::changeToView()
         m_request = RecordRequest::View;
 }
 
+void WindowProcedure::takeRequest(RecordRequest request)
+{
+    if (m_request == RecordRequest::None)
+        m_request = request;
+}
+
 bool WindowProcedure::pressButton(QObject* target, QKeyEvent* key)
 {
     // Enter on a focused button presses that button, not the window's default

@@ -93,6 +93,9 @@ protected:
     void setResponse(RequestResult response) { m_response = response; }
     // A rights check may narrow a change to a view, never widen a request.
     void changeToView();
+    // A window called without a request sets its own (a view form that
+    // changes what it shows); it has no effect once a request was given.
+    void takeRequest(RecordRequest request);
     // Awaits `step`, which may wait for a lock; while it waits, this window
     // takes no input (as during a call) and the other windows stay live.
     template <typename T> QCoro::Task<T> holding(QCoro::Task<T> step)

@@ -1,7 +1,10 @@
 #include "registers/common/InPlaceList.h"
 
 #include "data/ThreadDictionary.h"
+#include "platform/windows/DatePicker.h"
 #include "platform/windows/DialogUnits.h"
+#include "platform/windows/IconMap.h"
+#include "platform/windows/WindowProcedure.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -12,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,9 +37,9 @@ QString shown(const Picture& p, const Record& record, FieldRef field)
 
 } // namespace
 
-InPlaceList::InPlaceList(ProgramThread& thread, InPlaceListSpec spec, const Record& owner,
-                         QWidget* parent)
-    : QWidget(parent), m_thread(thread), m_spec(std::move(spec)), m_owner(owner)
+InPlaceList::InPlaceList(ProgramThread& thread, const Globals& globals, InPlaceListSpec spec,
+                         const Record& owner, QWidget* parent)
+    : QWidget(parent), m_thread(thread), m_globals(globals), m_spec(std::move(spec)), m_owner(owner)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -139,15 +143,50 @@ QWidget* InPlaceList::cellEditor(int column) const
     return m_editors[size_t(column)].control();
 }
 
+QAbstractButton* InPlaceList::cellButton(int column) const
+{
+    if (!isEditing() || column < 0 || column >= int(m_cellButtons.size()))
+        return nullptr;
+    return m_cellButtons[size_t(column)];
+}
+
+const CellButtonSpec* InPlaceList::cellButtonSpec(int column) const
+{
+    for (const CellButtonSpec& b : m_spec.cellButtons)
+        if (b.column == column)
+            return &b;
+    return nullptr;
+}
+
 void InPlaceList::openEditors(int row)
 {
     m_editRow = row;
     m_editors.clear();
+    m_cellButtons.clear();
     for (size_t c = 0; c < m_spec.columns.size(); ++c) {
         const BrowseColumn& col = m_spec.columns[c];
         auto* entry = new QLineEdit;
         entry->installEventFilter(this);
-        m_table->setCellWidget(row, int(c), entry);
+        QToolButton* button = nullptr;
+        if (const CellButtonSpec* b = cellButtonSpec(int(c))) {
+            // The entry and its button share the cell; Tab passes the button.
+            auto* cell = new QWidget;
+            auto* layout = new QHBoxLayout(cell);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(0);
+            button = new QToolButton(cell);
+            button->setIcon(IconMap::icon(b->icon));
+            button->setText(QStringLiteral("..."));
+            button->setFocusPolicy(Qt::NoFocus);
+            layout->addWidget(entry);
+            layout->addWidget(button);
+            m_table->setCellWidget(row, int(c), cell);
+            const int column = int(c);
+            connect(button, &QToolButton::clicked, this, [this, column] { runCellButton(column); });
+        } else {
+            m_table->setCellWidget(row, int(c), entry);
+        }
+        m_cellButtons.push_back(button);
         m_editors.push_back(FieldBinding::entry(entry, col.field, Picture::of(col.picture)));
         m_editors.back().display(file().buffer());
     }
@@ -161,7 +200,56 @@ void InPlaceList::closeEditors()
         for (int c = 0; c < m_table->columnCount(); ++c)
             m_table->removeCellWidget(m_editRow, c);
     m_editors.clear();
+    m_cellButtons.clear();
     m_editRow = -1;
+}
+
+QCoro::Task<bool> InPlaceList::runCellButton(int column)
+{
+    const CellButtonSpec* spec = cellButtonSpec(column);
+    if (!spec || !isEditing() || m_busy || column >= int(m_editors.size()))
+        co_return false;
+    WindowProcedure* form = WindowProcedure::of(window());
+    if (!form || form->isWaiting() || form->isEnding())
+        co_return false;
+    const CellButtonSpec button = *spec;
+    const FieldBinding editor = m_editors[size_t(column)];
+    FileManager& child = file();
+    // What the cell holds so far goes into the buffer, where the choice starts.
+    QString problem;
+    const bool taken = editor.take(child.buffer(), problem);
+    const QPointer<InPlaceList> alive(this);
+    m_busy = true;
+    bool chosen = false;
+    if (button.kind == CellButtonSpec::Kind::Calendar) {
+        const qint32 day = taken ? qint32(child.buffer().number(editor.field())) : 0;
+        const std::optional<qint32> picked =
+            co_await DatePicker::pick(this, QString::fromLatin1(DatePicker::DefaultTitle), day);
+        if (!alive)
+            co_return false;
+        if (picked && isEditing())
+            chosen = bool(child.buffer().setNumber(editor.field(), *picked));
+    } else if (button.procedure && button.shown) {
+        const RegisterProcedure procedure = button.procedure;
+        const Globals& globals = m_globals;
+        ProgramThread::Procedure list = [procedure, &globals](ProgramThread& t) {
+            return procedure(t, globals);
+        };
+        const quint8 result = co_await form->call(RecordRequest::Select, std::move(list));
+        if (!alive)
+            co_return false;
+        if (RequestResult(result) == RequestResult::Completed && isEditing()) {
+            const Record& picked = ThreadDictionary::of(m_thread).buffer(button.file);
+            child.buffer().setText(editor.field(), picked.text(*button.shown));
+            chosen = true;
+        }
+    }
+    m_busy = false;
+    if (chosen && isEditing() && column < int(m_editors.size()))
+        m_editors[size_t(column)].display(child.buffer());
+    if (QWidget* e = cellEditor(column))
+        e->setFocus();
+    co_return chosen;
 }
 
 QCoro::Task<bool> InPlaceList::insertRow()
@@ -213,7 +301,12 @@ QCoro::Task<bool> InPlaceList::saveRow()
     for (const FieldBinding& e : m_editors) {
         QString problem;
         if (!e.take(child.buffer(), problem)) {
-            e.control()->setFocus();
+            // Nothing is written: the row stays in edit at the cell to mend.
+            m_thread.errors().show(Message{QStringLiteral("Invalid Entry"), problem,
+                                           MessageIcon::Exclamation, MessageButton::Ok,
+                                           MessageButton::Ok});
+            if (e.control())
+                e.control()->setFocus();
             co_return false;
         }
     }

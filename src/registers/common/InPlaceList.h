@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class QAbstractButton;
 class QPushButton;
 class QTableWidget;
 
@@ -14,13 +15,15 @@ class QTableWidget;
 // list itself: Insert primes a row with the owner's id, Change opens the
 // highlighted row's cells for editing, Enter saves the row and Esc abandons
 // it, Delete removes the row at once. Each saved or deleted row is in the
-// file straight away; the list then refills and hands on the new sum.
+// file straight away; the list then refills and hands on the new sum. A
+// cell may carry a button (the calendar, a select list) while it is edited.
 class InPlaceList : public QWidget
 {
 public:
-    // `owner` is the owner form's record, read for its id at each fill.
-    InPlaceList(ProgramThread& thread, InPlaceListSpec spec, const Record& owner,
-                QWidget* parent = nullptr);
+    // `owner` is the owner form's record, read for its id at each fill;
+    // `globals` go to the select lists of the cell buttons.
+    InPlaceList(ProgramThread& thread, const Globals& globals, InPlaceListSpec spec,
+                const Record& owner, QWidget* parent = nullptr);
 
     const InPlaceListSpec& spec() const { return m_spec; }
     QTableWidget* table() const { return m_table; }
@@ -50,6 +53,11 @@ public:
     bool isEditing() const { return m_editRow >= 0; }
     // The line edit over column `column` of the row being edited.
     QWidget* cellEditor(int column) const;
+    // The button beside that cell, null when it has none.
+    QAbstractButton* cellButton(int column) const;
+    // What the button of `column` does: the cell's text is kept, the calendar
+    // or the select list runs, and a choice replaces the cell's value.
+    QCoro::Task<bool> runCellButton(int column);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -62,8 +70,10 @@ private:
     void openEditors(int row);
     void closeEditors();
     FileManager& file();
+    const CellButtonSpec* cellButtonSpec(int column) const;
 
     ProgramThread& m_thread;
+    const Globals& m_globals;
     InPlaceListSpec m_spec;
     const Record& m_owner;
     QTableWidget* m_table = nullptr;
@@ -72,9 +82,11 @@ private:
     QPushButton* m_delete = nullptr;
     std::vector<Record> m_rows;
     std::vector<FieldBinding> m_editors;
+    std::vector<QAbstractButton*> m_cellButtons;
     std::function<void(const Decimal&)> m_summed;
     int m_editRow = -1;
     qint64 m_savedPosition = -1; // where the last saved row is held in the file
     bool m_inserting = false;
     bool m_viewOnly = false;
+    bool m_busy = false; // a cell button's calendar or select list is open
 };

@@ -62,12 +62,19 @@ struct ListButtonSpec
     std::function<void(RegisterList&)> action{};
 };
 
-// An aggregate over the filtered list, each record counted once, handed to
-// `store` when the list closes (and on demand through RegisterList::total).
+// An aggregate over the filtered list, each record counted once however many
+// rows its joins give: one query, counted again each time the list is filled
+// again from its view (opening, after an insert, change or delete, after a
+// sort change) and handed to `counted`; a count that fails leaves the last
+// one. `store` gets the last count when the list closes. With a prompt the
+// total is shown at the right of the header strip through `picture`.
 struct TotalSpec
 {
     FieldRef field;
     std::function<void(const Decimal&, RegisterList&)> store{};
+    std::function<void(const Decimal&, RegisterList&)> counted{};
+    QString prompt{};
+    QString picture = QStringLiteral("@N$-13.2b");
 };
 
 struct ListSpec
@@ -82,6 +89,7 @@ struct ListSpec
     std::function<Filter(RegisterList&)> filter{};
     RightSpec right{};
     bool viewWithoutRight = false; // Change stays and views when the right is missing
+    bool withoutActions = false;   // Insert, Change and Delete shown, disabled, without action
     BrowseModel::RowColours colours = BrowseModel::RowColours::None;
     std::function<std::optional<QColor>(const View::Row&)> rowColour{};
     std::function<QIcon(const View::Row&)> rowIcon{};
@@ -89,6 +97,9 @@ struct ListSpec
     ResizeStrategy resize = ResizeStrategy::ListsAndEntries;
     std::vector<ListButtonSpec> buttons{};
     std::optional<TotalSpec> total{};
+    // A read-only text at the left of a header strip above the list (the
+    // class the list shows); no strip when neither it nor a total prompt is given.
+    std::function<QString(RegisterList&)> headerText{};
     // The form Run(number, request) calls.
     std::function<RegisterProcedure(RegisterList&, int number)> form{};
     // The current row has been taken into the record buffer.
@@ -117,6 +128,14 @@ struct FieldSpec
     bool history = true;
     std::optional<ChoicesSpec> choices{};
     std::optional<int> lookup{}; // the number of a LookupSpec, run by a button beside the field
+    // A date entry with a button beside it that opens the calendar titled
+    // "Select a Date" on the field's date; a chosen date replaces it.
+    bool calendar = false;
+    QString buttonText = QStringLiteral("...");
+    // A check box over a text field stores these texts; its own text is `box`.
+    QString checkedText{};
+    QString uncheckedText{};
+    QString box{};
 };
 
 // A select list called through Run(number): fields copied into the looked-up
@@ -128,6 +147,21 @@ struct LookupSpec
     RegisterProcedure procedure{};
     std::vector<std::pair<FieldRef, FieldRef>> before{}; // form's field -> looked-up file's field
     std::vector<std::pair<FieldRef, FieldRef>> after{};  // looked-up file's field -> form's field
+};
+
+// A button beside one cell of the row being edited in an InPlaceList: the
+// calendar, whose chosen day replaces the cell's date, or a select list,
+// called with request 4, whose chosen row's `shown` field replaces the
+// cell's text (the cell keeps its text when nothing is chosen).
+struct CellButtonSpec
+{
+    enum class Kind { Calendar, Lookup };
+    int column = 0;
+    Kind kind = Kind::Calendar;
+    QString icon{};
+    FileId file{}; // Lookup: the file whose record buffer the list leaves the row in
+    RegisterProcedure procedure{};
+    std::optional<FieldRef> shown{};
 };
 
 // A list of a child file's rows on a form page, edited in the list itself:
@@ -142,12 +176,21 @@ struct InPlaceListSpec
     std::vector<BrowseColumn> columns{};
     std::optional<FieldRef> summed{};  // a child field added up over the rows...
     std::optional<FieldRef> sumInto{}; // ...into this field of the form's record
+    std::vector<CellButtonSpec> cellButtons{};
+};
+
+// A titled group of fields, beside the page's other groups.
+struct GroupSpec
+{
+    QString title{};
+    std::vector<FieldSpec> fields{};
 };
 
 struct TabSpec
 {
     QString caption{};
     std::vector<FieldSpec> fields{};
+    std::vector<GroupSpec> groups{}; // below the fields
 };
 
 struct FormSpec
@@ -158,7 +201,8 @@ struct FormSpec
     std::vector<TabSpec> tabs{};
     std::vector<LookupSpec> lookups{};
     std::vector<InPlaceListSpec> lists{};
-    RightSpec right{}; // a change without the right becomes a view
+    RightSpec right{};       // a change without the right becomes a view
+    bool tabsHidden = false; // the pages are switched by the form's own buttons
     ResizeStrategy resize = ResizeStrategy::ListsAndEntries;
     std::function<void(RegisterForm&)> prime{};
     std::function<bool(RegisterForm&)> validate{};

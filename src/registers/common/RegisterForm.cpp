@@ -1,14 +1,44 @@
 #include "registers/common/RegisterForm.h"
 
 #include "data/ThreadDictionary.h"
+#include "platform/windows/DatePicker.h"
+#include "platform/windows/IconMap.h"
 #include "registers/common/InPlaceList.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+// Runs `use` when the user starts to work in a control: focus or a click.
+class UseWatcher : public QObject
+{
+public:
+    UseWatcher(QObject* parent, std::function<void()> use) : QObject(parent), m_use(std::move(use))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress)
+            m_use();
+        return false;
+    }
+
+private:
+    std::function<void()> m_use;
+};
+
+} // namespace
 
 RegisterForm::RegisterForm(ProgramThread& thread, const Globals& globals, FormSpec spec)
     : FormProcedure(thread, spec.procedure, globals.Wallpaper,
@@ -60,6 +90,11 @@ void RegisterForm::build()
             addTab(tab.caption);
         for (const FieldSpec& f : tab.fields)
             addField(f);
+        for (const GroupSpec& g : tab.groups) {
+            m_groups.push_back(addGroup(g.title));
+            for (const FieldSpec& f : g.fields)
+                addField(f);
+        }
         for (size_t l = 0; l < m_spec.lists.size(); ++l)
             if (m_spec.lists[l].tab == int(t)) {
                 addList(m_spec.lists[l]);
@@ -67,11 +102,13 @@ void RegisterForm::build()
                 m_lists.pop_back();
             }
     }
+    if (m_spec.tabsHidden && tabs())
+        tabs()->tabBar()->hide();
 }
 
 void RegisterForm::addList(const InPlaceListSpec& spec)
 {
-    auto* list = new InPlaceList(thread(), spec, record());
+    auto* list = new InPlaceList(thread(), m_globals, spec, record());
     addRow(QString(), list);
     list->setViewOnly(Request() == RecordRequest::View);
     if (spec.sumInto) {
@@ -127,21 +164,28 @@ void RegisterForm::addField(const FieldSpec& f)
     QWidget* control = nullptr;
     switch (f.kind) {
     case FieldSpec::Kind::Entry:
-        if (f.lookup) {
+        if (f.lookup || f.calendar) {
             // The look-up's button sits beside its entry, in the entry's row.
             auto* entry = new QLineEdit;
             auto* row = new QWidget;
             auto* layout = new QHBoxLayout(row);
             layout->setContentsMargins(0, 0, 0, 0);
-            auto* button = new QPushButton(QStringLiteral("..."), row);
+            auto* button = new QPushButton(f.buttonText, row);
             button->setAutoDefault(false);
             layout->addWidget(entry);
             layout->addWidget(button);
             addRow(f.prompt, row);
             addBinding(FieldBinding::entry(entry, f.field, Picture::of(f.picture)), f.history);
-            const int number = *f.lookup;
-            m_lookupButtons.emplace_back(number, button);
-            connect(button, &QPushButton::clicked, this, [this, number] { Run(number); });
+            if (f.lookup) {
+                const int number = *f.lookup;
+                m_lookupButtons.emplace_back(number, button);
+                connect(button, &QPushButton::clicked, this, [this, number] { Run(number); });
+            } else {
+                const FieldRef field = f.field;
+                button->setIcon(IconMap::icon(QStringLiteral("Calendar.ico")));
+                m_calendarButtons.emplace_back(field, button);
+                connect(button, &QPushButton::clicked, this, [this, field] { pickDate(field); });
+            }
             control = entry;
         } else {
             control = addEntry(f.prompt, f.field, f.picture, f.history);
@@ -154,16 +198,42 @@ void RegisterForm::addField(const FieldSpec& f)
         addDisplay(f.prompt, f.field, f.picture);
         return;
     case FieldSpec::Kind::CheckBox:
-        control = addCheckBox(f.prompt, f.field);
+        if (!f.checkedText.isEmpty()) {
+            auto* box = new QCheckBox(f.box);
+            addRow(f.prompt, box);
+            addBinding(FieldBinding::checkBox(box, f.field, f.checkedText, f.uncheckedText),
+                       f.history);
+            control = box;
+        } else {
+            control = addCheckBox(f.prompt, f.field);
+        }
         break;
     case FieldSpec::Kind::DropList: {
         std::vector<Record> rows;
         const QStringList texts = f.choices ? readChoices(*f.choices, rows) : QStringList();
         QComboBox* box = addDropList(f.prompt, f.field, texts, f.history);
         control = box;
-        if (f.choices && !f.choices->copy.empty()) {
+        if (f.choices) {
             const size_t index = m_choiceRows.size();
             m_choiceRows.push_back(std::move(rows));
+            // Read again whenever the user works in the list, so that codes
+            // added meanwhile are offered; the choice shown stays.
+            const ChoicesSpec choices = *f.choices;
+            box->installEventFilter(new UseWatcher(box, [this, box, index, choices] {
+                if (box->view()->isVisible())
+                    return;
+                std::vector<Record> fresh;
+                const QStringList now = readChoices(choices, fresh);
+                if (now.isEmpty() && fresh.empty() && !m_choiceRows[index].empty())
+                    return; // a failed read keeps what was offered
+                const int at = box->currentIndex();
+                const QString current = at >= 0 ? box->itemText(at) : QString();
+                const QSignalBlocker quiet(box);
+                box->clear();
+                box->addItems(now);
+                box->setCurrentIndex(at >= 0 ? box->findText(current) : -1);
+                m_choiceRows[index] = std::move(fresh);
+            }));
             const auto copy = f.choices->copy;
             connect(box, &QComboBox::activated, this, [this, index, copy](int chosen) {
                 if (chosen < 0 || chosen >= int(m_choiceRows[index].size()))
@@ -181,6 +251,41 @@ void RegisterForm::addField(const FieldSpec& f)
         for (const FieldBinding& b : bindings())
             if (b.control() == control)
                 b.setReadOnly(true);
+}
+
+QPushButton* RegisterForm::calendarButton(FieldRef field) const
+{
+    for (const auto& [f, button] : m_calendarButtons)
+        if (f == field)
+            return button;
+    return nullptr;
+}
+
+QGroupBox* RegisterForm::group(const QString& title) const
+{
+    for (QGroupBox* g : m_groups)
+        if (g->title() == title)
+            return g;
+    return nullptr;
+}
+
+QCoro::Task<> RegisterForm::pickDate(FieldRef field)
+{
+    if (isWaiting() || isEnding() || Request() == RecordRequest::View)
+        co_return;
+    takeAll(record(), false);
+    const qint32 day = qint32(record().number(field));
+    const QString title = QString::fromLatin1(DatePicker::DefaultTitle);
+    const QPointer<RegisterForm> alive(this);
+    QCoro::Task<std::optional<qint32>> picking = DatePicker::pick(window(), title, day);
+    const std::optional<qint32> chosen = co_await std::move(picking);
+    if (!alive || !window() || isEnding())
+        co_return;
+    if (chosen && record().setNumber(field, *chosen))
+        for (const FieldBinding& b : bindings())
+            if (b.field() == field)
+                b.display(record());
+    focusFirstField();
 }
 
 QPushButton* RegisterForm::lookupButton(int number) const

@@ -8,6 +8,7 @@
 
 class InPlaceList;
 class QComboBox;
+class QGroupBox;
 
 // A form run from its description: tabs of fields with pictures, drop lists
 // filled from a file, look-ups through Run(number), a right that turns a
@@ -29,6 +30,15 @@ public:
     QPushButton* lookupButton(int number) const;
     // The edit-in-place list `number` (1 for the first), null when none.
     InPlaceList* list(int number) const;
+    // The button beside the date entry of `field`, null when none.
+    QPushButton* calendarButton(FieldRef field) const;
+    // Opens the calendar on the date of `field` and puts a chosen date into
+    // the record and its entry; what was typed elsewhere is kept.
+    QCoro::Task<> pickDate(FieldRef field);
+    // The group box titled `title`, null when none.
+    QGroupBox* group(const QString& title) const;
+    using FormProcedure::addButton;
+    using FormProcedure::addRow;
 
 protected:
     void build() override;
@@ -45,6 +55,8 @@ private:
     const Globals& m_globals;
     FormSpec m_spec;
     std::vector<std::pair<int, QPushButton*>> m_lookupButtons;
+    std::vector<std::pair<FieldRef, QPushButton*>> m_calendarButtons;
+    std::vector<QGroupBox*> m_groups;
     // The rows behind each file-filled drop list, by choice index.
     std::vector<std::vector<Record>> m_choiceRows;
     std::vector<QPointer<InPlaceList>> m_lists;

@@ -2,6 +2,9 @@
 
 #include "data/ThreadDictionary.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
 
@@ -29,6 +32,7 @@ RegisterList::RegisterList(ProgramThread& thread, const Globals& globals, ListSp
     setHeaderSort(m_spec.headerSort);
     setResizeStrategy(m_spec.resize);
     setViewWithoutRight(m_spec.viewWithoutRight);
+    setWithoutActions(m_spec.withoutActions);
 }
 
 QCoro::Task<bool> RegisterList::openFilesAsync()
@@ -46,10 +50,55 @@ void RegisterList::closeFiles()
 {
     if (m_spec.total && m_spec.total->store) {
         Decimal sum(0, 2);
-        if (total(sum))
+        if (m_lastTotal)
+            m_spec.total->store(*m_lastTotal, *this);
+        else if (total(sum))
             m_spec.total->store(sum, *this);
     }
     m_rights.close(thread());
+}
+
+void RegisterList::windowBuilt()
+{
+    if (m_spec.total)
+        connect(model(), &QAbstractItemModel::modelReset, this, &RegisterList::countTotal);
+    const bool prompt = m_spec.total && !m_spec.total->prompt.isEmpty();
+    if (!m_spec.headerText && !prompt)
+        return;
+    auto* strip = new QWidget(window());
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    if (m_spec.headerText) {
+        m_headerEntry = new QLineEdit(m_spec.headerText(*this), strip);
+        m_headerEntry->setReadOnly(true);
+        row->addWidget(m_headerEntry);
+    }
+    row->addStretch();
+    if (prompt) {
+        QFont big = strip->font();
+        big.setPointSize(14);
+        big.setBold(true);
+        auto* label = new QLabel(m_spec.total->prompt, strip);
+        label->setFont(big);
+        m_totalLabel = new QLabel(strip);
+        m_totalLabel->setFont(big);
+        m_totalLabel->setObjectName(QStringLiteral("total"));
+        row->addWidget(label);
+        row->addWidget(m_totalLabel);
+    }
+    addHeader(strip);
+}
+
+void RegisterList::countTotal()
+{
+    Decimal sum(0, 2);
+    if (!total(sum))
+        return; // the last count stays
+    m_lastTotal = sum;
+    if (m_spec.total->counted)
+        m_spec.total->counted(sum, *this);
+    if (m_totalLabel)
+        m_totalLabel->setText(Picture::of(m_spec.total->picture).formatNumber(sum).trimmed());
 }
 
 Status RegisterList::total(Decimal& sum) const

@@ -4,6 +4,9 @@
 #include "registers/common/RegisterDescription.h"
 #include "registers/common/RightsCheck.h"
 
+class QLabel;
+class QLineEdit;
+
 // A browse or select list run from its description: columns, orders with
 // tabs and locators, joins, filter, right, row colours and icons, per-tab
 // buttons, the total over the filtered list, and the form it calls. Request
@@ -20,6 +23,11 @@ public:
     const std::vector<QPushButton*>& extraButtons() const { return m_buttons; }
     // The description's total over the rows the list's filter lets through.
     Status total(Decimal& sum) const;
+    // The total as last counted; nullopt before the first count.
+    const std::optional<Decimal>& lastTotal() const { return m_lastTotal; }
+    // The header strip's text and total, null when the list has none.
+    QLineEdit* headerEntry() const { return m_headerEntry; }
+    QLabel* totalLabel() const { return m_totalLabel; }
 
 protected:
     ProgramThread::Procedure formProcedure(int number) override;
@@ -27,14 +35,19 @@ protected:
     void closeFiles() override;
     void orderSet() override;
     void newSelection() override;
+    void windowBuilt() override;
 
 private:
     void makeButtons();
+    void countTotal();
 
     const Globals& m_globals;
     ListSpec m_spec;
     std::vector<QPushButton*> m_buttons;
     RightsCheck m_rights;
+    std::optional<Decimal> m_lastTotal;
+    QLineEdit* m_headerEntry = nullptr;
+    QLabel* m_totalLabel = nullptr;
 };
 
 // Runs the list of `spec` on the thread; a select list leaves the chosen row

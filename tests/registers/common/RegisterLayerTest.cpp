@@ -392,23 +392,13 @@ struct MaintenanceList : RegisterLayer
     // The stored rows as "ComputerID/PrinterID/DeviceID/Description/Cost", by id.
     QStringList stored()
     {
-        FileManager& fm = file(FileId::MaintenanceFile);
-        if (fm.openCount() == 0) {
-            EXPECT_TRUE(fm.open());
-        }
-        QStringList out;
-        Record r(fm.layout());
-        ViewQuery q;
-        q.key = Mfile::KeyMaintenanceID;
-        EXPECT_TRUE(fm.select(q, r, [&] {
-            out << QStringLiteral("%1/%2/%3/%4/%5")
-                       .arg(r.number(Mfile::ComputerID))
-                       .arg(r.number(Mfile::PrinterID))
-                       .arg(r.number(Mfile::DeviceID))
-                       .arg(r.text(Mfile::Description), r.decimal(Mfile::Cost).toString());
-            return true;
-        }));
-        return out;
+        return allRows(FileId::MaintenanceFile, Mfile::KeyMaintenanceID, [](const Record& r) {
+            return QStringLiteral("%1/%2/%3/%4/%5")
+                .arg(r.number(Mfile::ComputerID))
+                .arg(r.number(Mfile::PrinterID))
+                .arg(r.number(Mfile::DeviceID))
+                .arg(r.text(Mfile::Description), r.decimal(Mfile::Cost).toString());
+        });
     }
     static QStringList listed(InPlaceList* list)
     {

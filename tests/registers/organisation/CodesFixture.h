@@ -59,23 +59,31 @@ struct CodesFixture : DataFixture
         });
     }
 
-    // Every Code row as "Code/CodeType/Description", in id order.
-    QStringList codes()
+    // Every stored row of `id` in the order of `key`, each as `show` gives it.
+    QStringList allRows(FileId id, KeyRef key, const std::function<QString(const Record&)>& show)
     {
-        FileManager& fm = file(FileId::Code);
+        FileManager& fm = file(id);
         if (fm.openCount() == 0) {
             EXPECT_TRUE(fm.open());
         }
         QStringList out;
         Record r(fm.layout());
         ViewQuery q;
-        q.key = dbo_cod::KeyCodeID;
+        q.key = key;
         EXPECT_TRUE(fm.select(q, r, [&] {
-            out << r.text(dbo_cod::Code) + "/" + r.text(dbo_cod::CodeType) + "/" +
-                       r.text(dbo_cod::Description);
+            out << show(r);
             return true;
         }));
         return out;
+    }
+
+    // Every Code row as "Code/CodeType/Description", in id order.
+    QStringList codes()
+    {
+        return allRows(FileId::Code, dbo_cod::KeyCodeID, [](const Record& r) {
+            return r.text(dbo_cod::Code) + "/" + r.text(dbo_cod::CodeType) + "/" +
+                   r.text(dbo_cod::Description);
+        });
     }
 
     static bool waitFor(const std::function<bool()>& done, int ms = WindowDriver::WaitMs)

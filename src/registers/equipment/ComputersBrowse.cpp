@@ -1,0 +1,149 @@
+#include "registers/equipment/ComputersBrowse.h"
+
+#include "data/ThreadDictionary.h"
+#include "registers/equipment/ComputerWindows.h"
+
+#include <QPushButton>
+
+namespace {
+
+ListSpec computersList(Globals& globals, const QString& description, const QString& code,
+                       qint32 classId)
+{
+    const auto text = [](const char* header, FieldRef field, int width) {
+        return BrowseColumn{QString::fromUtf8(header), field, QStringLiteral("@s20"), width};
+    };
+    return {
+        .procedure = QStringLiteral("Computers"),
+        .title = QStringLiteral("Computers Information"),
+        .file = FileId::Computers,
+        .columns = {{QStringLiteral("ID"), dbo_comps::ComputerID, QStringLiteral("@n04"), 24},
+                    text("Comp Id#", dbo_comps::Comp_ID, 35),
+                    text("Description", dbo_comps::Description, 50),
+                    text("Status", dbo_comps::Status, 26),
+                    text("Model", dbo_comps::Model, 71),
+                    text("Teg Number", dbo_comps::Teg_Number, 55),
+                    text("Operating System(OS)", dbo_comps::Operating_System, 76),
+                    text("Service Pack(SP)", dbo_comps::Service_Pack, 63),
+                    {QStringLiteral("Cost"), dbo_comps::Cost, QStringLiteral("@N$-10.2"), 40,
+                     Qt::AlignRight}},
+        .orders = {{QStringLiteral("&1) Record Order"), std::nullopt, std::nullopt, false}},
+        // One row per staff member holding the computer, one when none does.
+        .joins = {{FileId::Staff,
+                   dbo_sta::KeyComputerID,
+                   {{dbo_comps::ComputerID, dbo_sta::ComputerID}},
+                   View::Join::Kind::Outer,
+                   false}},
+        .filter = [classId](RegisterList&) { return Filter::equal(dbo_comps::CodeID, classId); },
+        .right = computersRight(classId),
+        .viewWithoutRight = true,
+        .colours = BrowseModel::RowColours::Alternating,
+        .headerSort = true,
+        .resize = ResizeStrategy::Lists,
+        .total = TotalSpec{dbo_comps::Cost,
+                           {},
+                           [&globals](const Decimal& sum, RegisterList&) {
+                               globals.TotalComputersValue = sum;
+                           },
+                           QStringLiteral("Computers Value:"),
+                           QStringLiteral("@N$-13.2b")},
+        .headerText = [description](RegisterList&) { return description; },
+        .form = [description, code, classId](RegisterList&, int) -> RegisterProcedure {
+            return [description, code, classId](ProgramThread& t, const Globals& g) {
+                return UpdateComputer(t, g, description, code, classId);
+            };
+        },
+    };
+}
+
+} // namespace
+
+ComputersBrowse::ComputersBrowse(ProgramThread& thread, Globals& globals, QString classDescription,
+                                 QString classCode, qint32 classId)
+    : RegisterList(thread, globals,
+                   computersList(globals, classDescription.left(35), classCode.left(20), classId)),
+      m_writable(globals), m_description(classDescription.left(35)), m_code(classCode.left(20)),
+      m_classId(classId)
+{
+    setOpeningSize(470, 190); // every column of the row shown
+}
+
+QCoro::Task<bool> ComputersBrowse::openFilesAsync()
+{
+    const Status opened =
+        co_await ThreadDictionary::of(thread()).relations(FileId::Code).openAsync();
+    m_codeOpen = true; // counted also when it failed
+    if (!opened)
+        co_return false;
+    co_return co_await RegisterList::openFilesAsync();
+}
+
+int ComputersBrowse::Init()
+{
+    const int result = RegisterList::Init();
+    // Without the right the change button stands for viewing.
+    if (result == 0 && Request() != RecordRequest::View && !InsertControl())
+        changeButton()->setToolTip(QStringLiteral("View Record"));
+    return result;
+}
+
+void ComputersBrowse::closeFiles()
+{
+    RegisterList::closeFiles();
+    if (m_codeOpen) {
+        writeBack();
+        ThreadDictionary::of(thread()).relations(FileId::Code).close();
+        m_codeOpen = false;
+    }
+}
+
+void ComputersBrowse::writeBack()
+{
+    FileManager& code = ThreadDictionary::of(thread()).file(FileId::Code);
+    Record& row = code.buffer();
+    if (!row.setNumber(dbo_cod::CodeID, m_classId) || !code.fetch(dbo_cod::KeyCodeID))
+        return;
+    if (row.setDecimal(dbo_cod::TotalAmount, m_writable.TotalComputersValue))
+        code.update(code.asRead()).ignore(); // the write-back shows no message
+}
+
+bool computersGranted(const Record& levels, qint64 classId)
+{
+    return levels.number(dbo_usr_lvl::Computers) != 0 &&
+           (classId != 2 || levels.number(dbo_usr_lvl::Servers) != 0);
+}
+
+RightSpec computersRight(qint32 classId)
+{
+    return {.rule = [classId](const Record& levels) { return computersGranted(levels, classId); }};
+}
+
+QCoro::Task<> Computers(ProgramThread& thread, Globals& globals, QString classDescription,
+                        QString classCode, qint32 classId)
+{
+    ComputersBrowse browse(thread, globals, std::move(classDescription), std::move(classCode),
+                           classId);
+    co_await browse.Run();
+}
+
+QCoro::Task<> ComputersOfClass(ProgramThread& thread, Globals& globals, qint32 classId)
+{
+    RelationManager& codes = ThreadDictionary::of(thread).relations(FileId::Code);
+    const Status opened = co_await codes.openAsync();
+    QString description, code;
+    if (opened) {
+        Record& row = codes.fileManager().buffer();
+        // A class row that is missing leaves the header blank; the list still opens.
+        if (row.setNumber(dbo_cod::CodeID, classId) &&
+            codes.fileManager().fetch(dbo_cod::KeyCodeID)) {
+            description = row.text(dbo_cod::Description);
+            code = row.text(dbo_cod::CodeType);
+        }
+    }
+    if (opened) {
+        // Named first: no temporary with a destructor inside the co_await.
+        QCoro::Task<> browse = Computers(thread, globals, description, code, classId);
+        co_await std::move(browse);
+    }
+    codes.close();
+}

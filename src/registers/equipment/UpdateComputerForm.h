@@ -1,0 +1,76 @@
+#pragma once
+
+#include "registers/common/RegisterForm.h"
+
+class BlobImage;
+class QLabel;
+class QLineEdit;
+
+// The form on one computer: identity, class, hardware, software and network
+// data, the attached mouse, monitor and keyboard, the picture, and on a
+// second page (reached by its buttons; the pages show no tabs) the
+// maintenance total, the next maintenance date and the maintenance list.
+// The five code drop lists offer the Code rows of one category each and
+// copy the chosen description cut to the field's width. Without the
+// computers right of the computer's class a change becomes a view.
+//
+// As ViewingComputer (the staff form's "View Computer") the same window is
+// called without a request on the computer in the thread's buffer: it
+// becomes a change, or a view without the right; the staff names can be
+// typed in but are not stored, and the thread's Staff buffer is not touched.
+class UpdateComputerForm : public RegisterForm
+{
+    Q_OBJECT
+public:
+    enum class Kind { Form, Viewing };
+
+    UpdateComputerForm(ProgramThread& thread, const Globals& globals, Kind kind, QString header,
+                       QString classDescription, QString classCode, qint32 classId);
+
+    Kind kind() const { return m_kind; }
+    // The buttons by their text ("Attach Mouse", "Computer Maintenance" ...).
+    QPushButton* button(const QString& text) const;
+    QLineEdit* headerEntry() const { return m_header; }
+    QLineEdit* staffFirstName() const { return m_firstName; }
+    QLineEdit* staffLastName() const { return m_lastName; }
+    QLabel* picture() const { return m_picture; }
+    BlobImage* image() const { return m_image; }
+    // "Attach Picture": a picture file into dbo_comps:Picture, shown at once.
+    QCoro::Task<> attachPicture();
+    // The device type the last attach button used ("MCE", "CRT" or "KYB").
+    const QString& deviceType() const { return m_deviceType; }
+
+    // "  (New)" for an insert; "  (description model cpu-model+speed)" for
+    // a change or delete; nothing for a view.
+    static QString captionSuffix(RecordRequest request, const Record& computer);
+
+    // The attach buttons: the device select list of the type; a chosen
+    // device's id goes into the field, a closed list leaves it.
+    QCoro::Task<> attach(const QString& type, FieldRef field);
+    // The view buttons: the attached device in the device form, or the
+    // attach button's select list when `askWhenNone` and none is attached.
+    QCoro::Task<> viewDevice(const QString& type, FieldRef field, bool askWhenNone);
+
+protected:
+    void build() override;
+    int Init() override;
+    QCoro::Task<bool> openFilesAsync() override;
+    void closeFiles() override;
+
+private:
+    QPushButton* makeButton(const QString& text, const char* icon = nullptr);
+    void showStaff();
+    void showPage(int page);
+
+    const Kind m_kind;
+    QString m_headerText;
+    QString m_deviceType;
+    QLineEdit* m_header = nullptr;
+    QLineEdit* m_firstName = nullptr;
+    QLineEdit* m_lastName = nullptr;
+    QLabel* m_picture = nullptr;
+    BlobImage* m_image = nullptr;
+    std::vector<QPushButton*> m_buttons;
+    bool m_staffOpen = false;
+    std::vector<FileId> m_opened; // relation managers opened with the form's own
+};
