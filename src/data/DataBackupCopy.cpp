@@ -53,6 +53,12 @@ void settleJournal(const QString& path)
 
 bool DataBackupCopy::takesName(const QString& name)
 {
+    // The driver's working files beside a data file ("dbo_codes.tps-journal",
+    // a file being created) hold no records of their own: a journal copied
+    // back beside a restored file would be played into it.
+    for (const char* working : {"-journal", "-wal", "-shm", ".creating"})
+        if (name.endsWith(QLatin1String(working), Qt::CaseInsensitive))
+            return false;
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     const QString extension = dot < 0 ? name.left(3) : name.mid(dot + 1, 3);
     return extension.compare(QLatin1String("TPS"), Qt::CaseInsensitive) == 0;

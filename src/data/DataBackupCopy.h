@@ -48,7 +48,8 @@ public:
     // Whether a file of this name is copied: the three characters after the
     // first "." of the name (the first three of a name without one) are
     // "TPS" in any case. "dbo_codes.tps" and "a.tpsx" are, "a.b.tps" and
-    // "dbo_system.ems" are not.
+    // "dbo_system.ems" are not, nor the driver's working files beside a data
+    // file (its journal, a file being created).
     static bool takesName(const QString& name);
     // The files directly inside `folder` that are copied (sub-folders are not
     // entered), as the folder, "/" and the name, sorted by path.

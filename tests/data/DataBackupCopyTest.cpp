@@ -123,10 +123,16 @@ TEST(DataBackupCopy, TakesTheFilesWhoseFirstExtensionIsTps)
         const char* name;
         bool taken;
     } cases[] = {
-        {"dbo_codes.tps", true}, {"MAINTENANCE.TPS", true},
-        {"a.tpsx", true},        {"tpsfile", true},
-        {"a.b.tps", false},      {"dbo_system.ems", false},
-        {"codes.tp", false},     {".copy-dbo_codes.tps", false},
+        {"dbo_codes.tps", true},
+        {"MAINTENANCE.TPS", true},
+        {"a.tpsx", true},
+        {"tpsfile", true},
+        {"a.b.tps", false},
+        {"dbo_system.ems", false},
+        {"codes.tp", false},
+        {".copy-dbo_codes.tps", false},
+        {"dbo_codes.tps-journal", false},
+        {"dbo_codes.tps.12-0.creating", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DataBackupCopy::takesName(c.name), c.taken) << c.name;
@@ -323,11 +329,14 @@ TEST(DataBackupCopy, ABackupWhileAnotherStationWritesHoldsWholeTransactionsOnly)
             _exit(2);
         char c;
         (void)!read(go[0], &c, 1);
+        const pid_t test = getppid();
         Record r(codes.layout());
         for (int t = 0; t < Records / Batch; ++t) {
             Transaction tx;
+            // A writer whose test has ended stops too.
             while (!tx.begin({&codes}, 2000))
-                usleep(1000);
+                if (getppid() != test)
+                    _exit(4);
             for (int i = 0; i < Batch; ++i) {
                 r.clear();
                 r.setText(dbo_cod::Code, "W");
@@ -336,15 +345,17 @@ TEST(DataBackupCopy, ABackupWhileAnotherStationWritesHoldsWholeTransactionsOnly)
                     _exit(3);
             }
             while (!tx.commit())
-                usleep(1000);
+                if (!tx.isActive() || getppid() != test)
+                    _exit(5);
         }
         _exit(0);
     }
     (void)!write(go[1], "g", 1);
     int backups = 0;
     bool writing = true;
+    int status = -1;
     while (writing) {
-        writing = waitpid(writer, nullptr, WNOHANG) == 0;
+        writing = waitpid(writer, &status, WNOHANG) == 0;
         const auto out = copyFolder(DataBackupCopy::Mode::Backup, d.dataFolder(), d.backupFolder);
         ASSERT_TRUE(out.complete()) << out.failed.join('\n').toStdString();
         const QStringList rows = codesIn(d.backup("dbo_codes.tps"));
@@ -355,4 +366,5 @@ TEST(DataBackupCopy, ABackupWhileAnotherStationWritesHoldsWholeTransactionsOnly)
         ++backups;
     }
     EXPECT_GE(backups, 2);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer wrote every record";
 }
