@@ -106,6 +106,9 @@ void DataBackupWindow::buildWindow()
     m_message->setObjectName(QStringLiteral("ActionMessage"));
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    // Room for the five paragraphs of either mode.
+    const QFontMetrics metrics = m_message->fontMetrics();
+    m_message->setMinimumSize(metrics.averageCharWidth() * 64, metrics.lineSpacing() * 13);
     m_action = new QLabel(first);
     m_action->setObjectName(QStringLiteral("StringAction"));
     m_action->setWordWrap(true);
