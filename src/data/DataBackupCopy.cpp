@@ -162,6 +162,14 @@ QCoro::Task<> DataBackupCopy::backup(const QStringList& files, Outcome& outcome)
         Status s;
         while ((s = copy.step(done)) && !done)
             co_await nextSlice();
+        // A file of the backup folder that a program there holds open is not
+        // replaced under it: its writes would go to a file no longer there.
+        FileLock replacing;
+        if (s && QFileInfo::exists(to))
+            if (Status held = replacing.acquire(to, OpenMode::Exclusive); !held)
+                s = held.detail().isEmpty()
+                        ? Status(held.code(), QStringLiteral("The file is open at a station"), to)
+                        : held;
         if (s)
             s = copy.replace();
         if (s)

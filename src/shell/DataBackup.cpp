@@ -162,7 +162,7 @@ void DataBackupWindow::buildWindow()
     connect(m_restore, &QPushButton::clicked, this, [this] { copyFiles(); });
     connect(m_lookup, &QPushButton::clicked, this, [this] { lookupFolder(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] {
-        if (!m_copying && !isEnding())
+        if (!m_copying && !m_choosing && !isEnding())
             post(RequestResult::Cancelled);
     });
     connect(m_fileAction, &QCheckBox::toggled, this, [this] { showMode(); });
@@ -201,6 +201,12 @@ bool DataBackupWindow::TakeEvent(QObject* target, QEvent* event)
     return false;
 }
 
+void DataBackupWindow::closeRequested()
+{
+    if (!m_copying && !m_choosing)
+        WindowProcedure::closeRequested();
+}
+
 void DataBackupWindow::notify(const QString& title, const QString& text)
 {
     thread().errors().show(
@@ -209,21 +215,21 @@ void DataBackupWindow::notify(const QString& title, const QString& text)
 
 QCoro::Task<> DataBackupWindow::lookupFolder()
 {
-    if (m_copying || isEnding())
+    if (m_copying || m_choosing || isEnding())
         co_return;
     const QString title = m_dialogTitle;
     const QString start = QDir::currentPath();
     QWidget* parent = window();
+    m_choosing = true;
     const QString chosen = co_await FolderDialog::choose(parent, title, start);
-    if (!window())
-        co_return; // the window was closed meanwhile
+    m_choosing = false;
     m_folder->setText(QDir::toNativeSeparators(chosen));
     focusFirstField();
 }
 
 QCoro::Task<> DataBackupWindow::copyFiles()
 {
-    if (m_copying || isEnding())
+    if (m_copying || m_choosing || isEnding())
         co_return;
     const bool restore = restoreMode();
     const QString kind = restore ? QStringLiteral("Restore") : QStringLiteral("Backup");
@@ -262,8 +268,7 @@ QCoro::Task<> DataBackupWindow::copyFiles()
     copy.setReleased(releasedThreads());
     const QString doing = restore ? QStringLiteral("Restoring ") : QStringLiteral("Copying ");
     copy.onFile = [this, doing](const QString& path) {
-        if (window())
-            m_action->setText(doing + QDir::toNativeSeparators(path));
+        m_action->setText(doing + QDir::toNativeSeparators(path));
     };
     // While the copy runs the window takes no input but stays drawn; the
     // other windows stay live.
@@ -274,8 +279,6 @@ QCoro::Task<> DataBackupWindow::copyFiles()
     const DataBackupCopy::Outcome outcome = co_await std::move(running);
     QApplication::restoreOverrideCursor();
     m_copying = false;
-    if (!window())
-        co_return;
     window()->setEnabled(true);
     reportOutcome(outcome);
     focusFirstField();

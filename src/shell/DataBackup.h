@@ -43,6 +43,8 @@ public:
 protected:
     int Init() override;
     bool TakeEvent(QObject* target, QEvent* event) override;
+    // The window stays while a copy or the folder dialog is under way.
+    void closeRequested() override;
 
 private:
     void buildWindow();
@@ -68,6 +70,7 @@ private:
     QPushButton* m_restore = nullptr;
     QString m_dialogTitle;
     bool m_copying = false;
+    bool m_choosing = false;
 };
 
 // DataBackup(): started on a thread of its own.

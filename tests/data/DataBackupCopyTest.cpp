@@ -193,6 +193,22 @@ TEST(DataBackupCopy, AFileThatCannotBeWrittenIsNamedAndTheOthersAreCopied)
     EXPECT_EQ(out.copied.size(), out.listed - 1);
     EXPECT_TRUE(QFileInfo(d.backup("dbo_codes.tps")).isDir());
 
+    // A copy that a program of the backup folder holds open is not replaced under it.
+    ASSERT_TRUE(QDir(d.backup("dbo_codes.tps")).removeRecursively());
+    ASSERT_TRUE(
+        copyFolder(DataBackupCopy::Mode::Backup, d.dataFolder(), d.backupFolder).complete());
+    {
+        DataFile there(layoutOf(FileId::Code));
+        there.setName(d.backup("dbo_codes.tps"));
+        ASSERT_TRUE(there.open());
+        d.addCodes({"later"});
+        const auto held = copyFolder(DataBackupCopy::Mode::Backup, d.dataFolder(), d.backupFolder);
+        ASSERT_EQ(held.failed.size(), 1);
+        EXPECT_TRUE(held.failed[0].contains("dbo_codes.tps: The file is open at a station"))
+            << held.failed[0].toStdString();
+    }
+    EXPECT_EQ(codesIn(d.backup("dbo_codes.tps")), QStringList({"first", "second"}));
+
     // A backup folder that cannot be made: every file is reported.
     QFile blocker(d.folder.file("plain"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
