@@ -2,6 +2,7 @@
 
 #include "registers/admin/UpdateSystemUSer.h"
 #include "registers/admin/UpdateUserLevel.h"
+#include "registers/equipment/ComputerWindows.h"
 #include "registers/organisation/CodesFixture.h"
 #include "registers/organisation/Controls_CodesBrowse.h"
 
@@ -128,39 +129,55 @@ struct SystemUsersTest : ::testing::Test, CodesFixture
 
 } // namespace
 
-TEST_F(SystemUsersTest, WithoutTheRightEveryRegisterOnlyShowsItsRecords)
+TEST_F(SystemUsersTest, EachFlagOpensItsOwnRegisterAndANewUserSeesEveryRegisterReadOnly)
 {
-    struct Case
+    struct Register
     {
-        const char* what;
-        std::function<QCoro::Task<>(ProgramThread&, const Globals&)> procedure;
         QString title;
+        std::function<QCoro::Task<>(ProgramThread&, Globals&)> procedure;
+        dbo_usr_lvl::Field flag;
     };
-    const Case cases[] = {
-        {"users", SystemUsers, Users},
-        {"control codes", Controls_Codes, QStringLiteral("Code Parameters")},
+    const Register registers[] = {
+        {"Code Parameters", [](ProgramThread& t, Globals& g) { return Controls_Codes(t, g); },
+         dbo_usr_lvl::ControlCodes},
+        {Users, [](ProgramThread& t, Globals& g) { return SystemUsers(t, g); },
+         dbo_usr_lvl::AddUsers},
+        {"Computers Information",
+         [](ProgramThread& t, Globals& g) { return ComputersOfClass(t, g, 1); },
+         dbo_usr_lvl::Computers},
     };
-    for (bool withRow : {false, true}) {
-        // A user without a rights row, then one whose row grants only Staff.
-        if (withRow)
-            grantLevel(globals.UserID, dbo_usr_lvl::Staff);
-        addUser("someone", "secret");
-        addCode("DVC", "CRT", "Monitor");
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + (withRow ? " with a row" : " without a row"));
-            start([&](ProgramThread& t) { return c.procedure(t, globals); });
-            QWidget* b = list(0, c.title);
+    addCode("CMP", "PC", "Computers"); // the computers' class, id 1
+    add(FileId::Computers, [](Record& r) {
+        EXPECT_TRUE(r.setNumber(dbo_comps::CodeID, 1));
+        r.setText(dbo_comps::Comp_ID, "PC-1");
+    });
+    addUser("someone", "secret");
+    // A new user without a rights row, then one user per flag.
+    std::vector<std::optional<dbo_usr_lvl::Field>> grants = {std::nullopt};
+    for (const Register& r : registers)
+        grants.push_back(r.flag);
+    for (const auto& grant : grants) {
+        const qint64 user = addUser("user", "pw");
+        if (grant)
+            grantLevel(user, *grant);
+        globals.UserID = qint32(user);
+        for (const Register& r : registers) {
+            const bool granted = grant == r.flag;
+            SCOPED_TRACE(r.title.toStdString() + (granted ? " granted" : " not granted"));
+            start([&](ProgramThread& t) { return r.procedure(t, globals); });
+            QWidget* b = list(0, r.title);
             ASSERT_NE(b, nullptr);
-            for (const char* action : {"Insert", "Change", "Delete"})
-                EXPECT_FALSE(button(b, action)->isEnabled()) << action;
-            // The keys do nothing either.
-            key(table(b), Qt::Key_Insert);
-            key(table(b), Qt::Key_Delete);
-            key(table(b), Qt::Key_Return, Qt::ControlModifier);
-            WindowDriver::settle();
-            EXPECT_EQ(windows(false, c.title).size(), 0);
+            for (const char* action : {"Insert", "Delete"})
+                EXPECT_EQ(button(b, action)->isEnabled(), granted) << action;
+            if (!granted) {
+                // The keys do nothing either.
+                key(table(b), Qt::Key_Insert);
+                key(table(b), Qt::Key_Delete);
+                WindowDriver::settle();
+                EXPECT_EQ(windows(false, r.title).size(), 0);
+            }
             click(button(b, "Close"));
-            ASSERT_TRUE(waitFor([&] { return windows(true, c.title).isEmpty(); }));
+            ASSERT_TRUE(waitFor([&] { return windows(true, r.title).isEmpty(); }));
         }
     }
     EXPECT_TRUE(boxes.shown().isEmpty());
@@ -339,4 +356,33 @@ TEST_F(SystemUsersTest, ADeleteShowsTheUserFirstAndTakesTheHighlightedRightsRowW
     EXPECT_EQ(levels().filter(QString("%1:").arg(clerk)),
               QStringList{QString("%1:%2").arg(clerk).arg(kept)});
     EXPECT_TRUE(boxes.shown().isEmpty()) << "no question before or after";
+}
+
+TEST_F(SystemUsersTest, ThePasswordIsNeverRecalledFromTheFieldHistory)
+{
+    loggedIn(true);
+    addUser("clerk", "first-pw");
+    QWidget* b = openUsers();
+    ASSERT_NE(b, nullptr);
+    table(b)->selectRow(table(b)->model()->rowCount() - 1);
+    click(button(b, "Change"));
+    QWidget* f = userForm();
+    ASSERT_NE(f, nullptr);
+    CodesFixture::type(WindowDriver::control<QLineEdit>(f, dbo_usr::Password), "second-pw");
+    click(button(f, "OK"));
+    ASSERT_TRUE(noUserForm());
+
+    click(button(b, "Change"));
+    f = userForm();
+    ASSERT_NE(f, nullptr);
+    for (FieldRef field : {FieldRef(dbo_usr::UserName), FieldRef(dbo_usr::Password)}) {
+        auto* entry = WindowDriver::control<QLineEdit>(f, field);
+        WindowDriver::type(entry, "");
+        key(entry, Qt::Key_H, Qt::ControlModifier);
+    }
+    EXPECT_EQ(WindowDriver::control<QLineEdit>(f, dbo_usr::UserName)->text(), "clerk");
+    EXPECT_EQ(WindowDriver::control<QLineEdit>(f, dbo_usr::Password)->text(), "");
+    boxes.answerNext(MessageButton::Yes);
+    click(button(f, "Cancel"));
+    ASSERT_TRUE(noUserForm());
 }
