@@ -297,6 +297,18 @@ TEST_F(SystemUsersTest, TheFirstRightsRowSwapsTheButtonAndACancelledUserLeavesNo
     EXPECT_EQ(p->levelsModel()->rowCount(), 1);
     EXPECT_EQ(p->levelsModel()->recordAt(0).number(dbo_usr_lvl::UserID), firstId);
 
+    // The list's Delete takes the row at once, without a question.
+    click(p->deleteLevelButton());
+    ASSERT_TRUE(waitFor([&] { return p->LevelAdded() == 0; }));
+    EXPECT_TRUE(p->insertLevelButton()->isVisible());
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    click(p->insertLevelButton());
+    level = WindowDriver::window(Levels);
+    ASSERT_NE(level, nullptr);
+    click(button(level, "OK"));
+    ASSERT_TRUE(WindowDriver::gone(Levels));
+    ASSERT_EQ(p->LevelAdded(), 1);
+
     // Cancel gives up the user; its rights row stays, unowned.
     CodesFixture::type(WindowDriver::control<QLineEdit>(f, dbo_usr::UserName), "temp");
     boxes.answerNext(MessageButton::Yes);
