@@ -2,6 +2,7 @@
 
 #include "registers/admin/SystemUsers.h"
 #include "registers/equipment/ComputerWindows.h"
+#include "registers/equipment/DevicesBrowse.h"
 #include "registers/organisation/Controls_CodesBrowse.h"
 #include "shell/DataBackup.h"
 #include "shell/Program.h"
@@ -14,6 +15,10 @@ namespace {
 const std::map<QString, ProcedureCatalog::Starter>& catalog()
 {
     static const std::map<QString, ProcedureCatalog::Starter> table = {
+        {QStringLiteral("BrowseDevices"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return BrowseDevices(thread, program.globals);
+         }},
         // The class's dbo_cod:CodeID: 1 computers (when none is given), 2 servers.
         {QStringLiteral("Computers"),
          [](ProgramThread& thread, Program& program, QString parameter) {
@@ -26,6 +31,10 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
          }},
         {QStringLiteral("DataBackup"), [](ProgramThread& thread, Program& program,
                                           QString) { return DataBackup(program, thread); }},
+        {QStringLiteral("SelectDevices"),
+         [](ProgramThread& thread, Program& program, QString parameter) {
+             return SelectDevices(thread, program.globals, parameter);
+         }},
         {QStringLiteral("SystemUsers"),
          [](ProgramThread& thread, Program& program, QString) {
              return SystemUsers(thread, program.globals);

@@ -191,7 +191,7 @@ void InPlaceList::openEditors(int row)
         m_editors.back().display(file().buffer());
     }
     if (!m_editors.empty())
-        m_editors.front().control()->setFocus();
+        m_editors.front().control()->setFocus(Qt::TabFocusReason);
 }
 
 void InPlaceList::closeEditors()
@@ -352,7 +352,7 @@ QCoro::Task<> InPlaceList::saveAndMove(int step, int column)
     m_table->selectRow(target);
     if (changeRow(target))
         if (QWidget* e = cellEditor(column))
-            e->setFocus();
+            e->setFocus(Qt::TabFocusReason);
 }
 
 void InPlaceList::abandonRow()
@@ -404,11 +404,11 @@ bool InPlaceList::eventFilter(QObject* watched, QEvent* event)
             if (column == last)
                 saveRow();
             else
-                cellEditor(column + 1)->setFocus();
+                cellEditor(column + 1)->setFocus(Qt::TabFocusReason);
             return true;
         }
         if (key == Qt::Key_Backtab && column >= 0) {
-            cellEditor(std::max(column - 1, 0))->setFocus();
+            cellEditor(std::max(column - 1, 0))->setFocus(Qt::BacktabFocusReason);
             return true;
         }
         if ((key == Qt::Key_Up || key == Qt::Key_Down) && column >= 0) {

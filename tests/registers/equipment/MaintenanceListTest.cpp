@@ -273,9 +273,13 @@ TEST_F(MaintenanceRecords, TheDateCellHasACalendarAndTheDescriptionAPickList)
     click(button(codes, "Select"));
     ASSERT_TRUE(waitFor([&] { return cellEntry(list, 1)->text().trimmed() == "Cleaning"; }));
     EXPECT_TRUE(list->isEditing());
-    QTest::keyClick(list->cellEditor(1), Qt::Key_Return);
+    // Tab into a cell that shows a value selects it, so typing replaces it.
+    QTest::keyClick(list->cellEditor(1), Qt::Key_Tab);
+    QTest::keyClick(list->cellEditor(2), Qt::Key_Tab);
+    QTest::keyClicks(list->cellEditor(3), "7.50");
+    QTest::keyClick(list->cellEditor(3), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return !list->isEditing(); }));
-    EXPECT_EQ(stored(), QStringList{QStringLiteral("0/0/%1/0/Cleaning/0.00").arg(id)});
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("0/0/%1/0/Cleaning/7.50").arg(id)});
 }
 
 } // namespace

@@ -1,0 +1,228 @@
+#include "registers/equipment/DevicesBrowse.h"
+
+#include "data/ThreadDictionary.h"
+#include "platform/values/Picture.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+ListSpec devicesList()
+{
+    // The password fields are never carried in a list row.
+    return {
+        .procedure = QStringLiteral("BrowseDevices"),
+        .title = QStringLiteral("Devices"),
+        .file = FileId::Devices,
+        .columns = {{QStringLiteral("Code Type"), dbo_dev::CodeType, QStringLiteral("@s3"), 22},
+                    {QStringLiteral("Description"), dbo_dev::Description, QStringLiteral("@s35"),
+                     80},
+                    {QStringLiteral("Type"), dbo_dev::Type, QStringLiteral("@s20"), 45},
+                    {QStringLiteral("Status"), dbo_dev::Status, QStringLiteral("@s20"), 30},
+                    {QStringLiteral("Teg number"), dbo_dev::Teg_Number, QStringLiteral("@s20"), 50},
+                    {QStringLiteral("Building"), dbo_dev::Building, QStringLiteral("@s35"), 70},
+                    {QStringLiteral("Location"), dbo_dev::Location, QStringLiteral("@s30"), 70},
+                    {QStringLiteral("Department"), dbo_dev::Department, QStringLiteral("@s35"), 70},
+                    {QStringLiteral("Cost"), dbo_dev::Cost, QStringLiteral("@N$-10.2"), 40,
+                     Qt::AlignRight}},
+        .orders = {{QString(), dbo_dev::KeyCodeID, std::nullopt, false}},
+        .filter =
+            [](RegisterList& list) {
+                const qint64 codeId = static_cast<DevicesBrowse&>(list).chosenType().codeId;
+                // Until a type is chosen no device is listed (no id is 0).
+                return codeId != 0 ? Filter::equal(dbo_dev::CodeID, codeId)
+                                   : Filter::equal(dbo_dev::DeviceID, 0);
+            },
+        .right = {.flag = dbo_usr_lvl::Devices},
+        .viewWithoutRight = true,
+        .resize = ResizeStrategy::Lists,
+        .total = TotalSpec{dbo_dev::Cost, {}},
+    };
+}
+
+} // namespace
+
+DevicesBrowse::DevicesBrowse(ProgramThread& thread, Globals& globals)
+    : RegisterList(thread, globals, devicesList()), m_mutableGlobals(globals)
+{
+}
+
+QCoro::Task<bool> DevicesBrowse::openFilesAsync()
+{
+    const Status opened =
+        co_await ThreadDictionary::of(thread()).relations(FileId::Code).openAsync();
+    m_codeOpen = true; // counted also when it fails
+    if (!opened)
+        co_return false;
+    co_return co_await RegisterList::openFilesAsync();
+}
+
+void DevicesBrowse::closeFiles()
+{
+    RegisterList::closeFiles();
+    if (m_codeOpen)
+        ThreadDictionary::of(thread()).relations(FileId::Code).close();
+    m_codeOpen = false;
+}
+
+int DevicesBrowse::Init()
+{
+    const int result = RegisterList::Init();
+    auto* layout = qobject_cast<QVBoxLayout*>(window()->layout());
+    m_types = new QComboBox(window());
+    m_types->setObjectName(QStringLiteral("typeList"));
+    m_types->setToolTip(QStringLiteral("Devices"));
+    m_types->setFont(QFont(QStringLiteral("Arial")));
+    m_types->setMinimumContentsLength(35);
+    m_total = new QLabel(window());
+    m_total->setObjectName(QStringLiteral("total"));
+    auto* totalRow = new QHBoxLayout;
+    totalRow->addStretch();
+    totalRow->addWidget(new QLabel(QStringLiteral("Total Amount:"), window()));
+    totalRow->addWidget(m_total);
+    if (layout) {
+        layout->insertWidget(0, m_types);
+        layout->insertLayout(layout->count() - 1, totalRow);
+    }
+    list()->setToolTip(QStringLiteral("Browsing the Keyboards file"));
+    if (!InsertControl() && Request() != RecordRequest::View)
+        changeButton()->setToolTip(QStringLiteral("View Record"));
+    fillTypes();
+    connect(m_types, &QComboBox::activated, this, &DevicesBrowse::chooseType);
+    // Every refill of the list recounts the total, before the rows show.
+    connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, &DevicesBrowse::recount);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now == m_types)
+            writeBack();
+    });
+    recount();
+    return result;
+}
+
+void DevicesBrowse::fillTypes()
+{
+    m_typeRows.clear();
+    m_types->clear();
+    FileManager& code = ThreadDictionary::of(thread()).file(FileId::Code);
+    ViewQuery q;
+    q.filter = Filter::equal(dbo_cod::Code, QStringLiteral("DVC"));
+    Record row(code.layout());
+    const Status s = code.select(q, row, [&] {
+        m_typeRows.push_back(row);
+        return true;
+    });
+    if (!s)
+        thread().errors().show(Message{QStringLiteral("Record Retrieval Error"),
+                                       QStringLiteral("An error was experienced reading the "
+                                                      "records of %1.\nError: %2.")
+                                           .arg(code.fileName(), s.errorText()),
+                                       MessageIcon::Exclamation, MessageButton::Ok,
+                                       MessageButton::Ok});
+    for (size_t i = 0; i < m_typeRows.size(); ++i) {
+        m_types->addItem(m_typeRows[i].text(dbo_cod::Description));
+        // The first, third ... entries on blue, the others on white.
+        m_types->setItemData(int(i), i % 2 == 0 ? QColor(176, 176, 255) : QColor(Qt::white),
+                             Qt::BackgroundRole);
+    }
+    m_types->setCurrentIndex(-1);
+}
+
+void DevicesBrowse::chooseType(int index)
+{
+    if (index < 0 || index >= int(m_typeRows.size()) || isWaiting() || isEnding())
+        return;
+    const Record& row = m_typeRows[size_t(index)];
+    m_type = {row.text(dbo_cod::Description), row.text(dbo_cod::CodeType), row.text(dbo_cod::Code),
+              row.number(dbo_cod::CodeID)};
+    if (m_types->currentIndex() != index)
+        m_types->setCurrentIndex(index);
+    list()->setFocus(Qt::OtherFocusReason);
+    setSortOrder(sortOrder());
+}
+
+void DevicesBrowse::recount()
+{
+    if (!m_total)
+        return;
+    Decimal sum(0, 2);
+    // A failed count keeps the total it had.
+    if (total(sum))
+        m_mutableGlobals.TotalAccessoriesValue = sum;
+    m_total->setText(Picture::of(QStringLiteral("@N$-13.2"))
+                         .formatNumber(m_mutableGlobals.TotalAccessoriesValue));
+}
+
+void DevicesBrowse::writeBack()
+{
+    if (m_type.codeId == 0)
+        return;
+    FileManager& code = ThreadDictionary::of(thread()).file(FileId::Code);
+    Record& row = code.buffer();
+    if (!row.setNumber(dbo_cod::CodeID, m_type.codeId) || !code.fetch(dbo_cod::KeyCodeID))
+        return;
+    // The total is rewritten at the next start in any case: a failed write
+    // is passed over.
+    if (row.setDecimal(dbo_cod::TotalAmount, m_mutableGlobals.TotalAccessoriesValue))
+        code.update().ignore();
+}
+
+ProgramThread::Procedure DevicesBrowse::formProcedure(int)
+{
+    const Globals& g = globals();
+    const DeviceType type = m_type;
+    return [&g, type](ProgramThread& t) { return UpdateDevices(t, g, type); };
+}
+
+QCoro::Task<> BrowseDevices(ProgramThread& thread, Globals& globals)
+{
+    DevicesBrowse browse(thread, globals);
+    co_await browse.Run();
+}
+
+ListSpec SelectDevicesSpec(const QString& codeType)
+{
+    const QString filter = codeType.left(3);
+    return {
+        .procedure = QStringLiteral("SelectDevices"),
+        .title = QStringLiteral("Devices"),
+        .file = FileId::Devices,
+        .columns = {{QStringLiteral("Teg number"), dbo_dev::Teg_Number, QStringLiteral("@s20"), 50},
+                    {QStringLiteral("Description"), dbo_dev::Description, QStringLiteral("@s35"),
+                     80},
+                    {QStringLiteral("Type"), dbo_dev::Type, QStringLiteral("@s20"), 25},
+                    {QStringLiteral("Status"), dbo_dev::Status, QStringLiteral("@s20"), 25},
+                    {QStringLiteral("Model"), dbo_dev::Model, QStringLiteral("@s30"), 50},
+                    {QStringLiteral("Purchase Date"), dbo_dev::Purchase_Date,
+                     QStringLiteral("@D02"), 55},
+                    {QStringLiteral("Cost"), dbo_dev::Cost, QStringLiteral("@N$-10.2"), 40,
+                     Qt::AlignRight},
+                    {QStringLiteral("Building"), dbo_dev::Building, QStringLiteral("@s35"), 50},
+                    {QStringLiteral("Location"), dbo_dev::Location, QStringLiteral("@s30"), 50},
+                    {QStringLiteral("Department"), dbo_dev::Department, QStringLiteral("@s35"), 50},
+                    {QStringLiteral("Sub Department"), dbo_dev::SubDepartment,
+                     QStringLiteral("@s30"), 50}},
+        .orders = {{QStringLiteral("&1) KeyDeviceID"), dbo_dev::KeyDeviceID, dbo_dev::DeviceID,
+                    false}},
+        // The type is a bound value of a structured filter, never filter text.
+        .filter = [filter](RegisterList&) { return Filter::equal(dbo_dev::CodeType, filter); },
+        .withoutActions = true,
+    };
+}
+
+QCoro::Task<> SelectDevices(ProgramThread& thread, const Globals& globals, QString codeType)
+{
+    // A caller that names the attached device by its id alone sees it
+    // highlighted: the device is read by its id before the list opens on it.
+    RelationManager& devices = ThreadDictionary::of(thread).relations(FileId::Devices);
+    FileManager& file = devices.fileManager();
+    const qint64 id = file.buffer().number(dbo_dev::DeviceID);
+    const Status opened = co_await devices.openAsync();
+    if (opened && id != 0 && file.buffer().position() == 0 && !file.fetch(dbo_dev::KeyDeviceID))
+        file.buffer().setNumber(dbo_dev::DeviceID, id).ignore(); // gone: the list starts at the top
+    co_await runList(thread, globals, SelectDevicesSpec(codeType));
+    devices.close(); // every open is counted, also one that failed
+}

@@ -1,0 +1,436 @@
+#include "registers/common/InPlaceList.h"
+#include "registers/equipment/DeviceForm.h"
+#include "registers/equipment/DevicesBrowse.h"
+#include "registers/organisation/CodesFixture.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QLabel>
+#include <QTabWidget>
+
+namespace {
+
+struct Devices : ::testing::Test, CodesFixture
+{
+    QString result = "none"; // what a called window reported
+    qint32 returnedId = -1;
+
+    ~Devices() override
+    {
+        // Forms are titled after their type: they are closed here, lists by
+        // the shared clean-up.
+        for (int round = 0; round < 20 && ProgramThread::running() > 1; ++round) {
+            for (QWidget* w : WindowDriver::windows())
+                if (w->isEnabled() && w->windowTitle() != "Devices") {
+                    boxes.answerNext(MessageButton::Yes);
+                    if (QPushButton* c = button(w, "Cancel"))
+                        click(c);
+                }
+            for (QWidget* w : WindowDriver::windows("Devices"))
+                if (w->isEnabled())
+                    click(button(w, "Close"));
+            waitFor([] { return false; }, 30);
+        }
+    }
+    void grant(bool devices)
+    {
+        add(FileId::SystemLevels, [&](Record& r) {
+            EXPECT_TRUE(r.setNumber(dbo_usr_lvl::UserID, globals.UserID));
+            EXPECT_TRUE(r.setNumber(dbo_usr_lvl::Devices, devices ? 1 : 0));
+        });
+    }
+    qint64 device(qint64 codeId, const QString& codeType, const QString& description,
+                  const char* cost)
+    {
+        return add(FileId::Devices, [&](Record& r) {
+            EXPECT_TRUE(r.setNumber(dbo_dev::CodeID, codeId));
+            r.setText(dbo_dev::CodeType, codeType);
+            r.setText(dbo_dev::Description, description);
+            EXPECT_TRUE(r.setValue(dbo_dev::Cost, QString::fromLatin1(cost)));
+        });
+    }
+    Record stored(FileId id, qint64 key)
+    {
+        FileManager& fm = file(id);
+        if (fm.openCount() == 0) {
+            EXPECT_TRUE(fm.open());
+        }
+        EXPECT_TRUE(fm.buffer().setNumber(fm.layout().fieldAt(0), key));
+        EXPECT_TRUE(fm.fetch(fm.layout().keyAt(0)));
+        return fm.buffer();
+    }
+    DevicesBrowse* openBrowse()
+    {
+        start([this](ProgramThread& t) { return BrowseDevices(t, globals); });
+        QWidget* w = WindowDriver::window("Devices");
+        return w ? dynamic_cast<DevicesBrowse*>(WindowProcedure::of(w)) : nullptr;
+    }
+    // Opens a device form of `kind` for `type` with `request` on device `id`
+    // (none for an insert); the form is found by its caption.
+    DeviceForm* openForm(DeviceForm::Kind kind, const DeviceType& type, RecordRequest request,
+                         qint64 id = 0)
+    {
+        result = "none";
+        start([this, kind, type, request, id](ProgramThread& t) -> QCoro::Task<> {
+            ProgramThread::Procedure form = [this, kind, type,
+                                             id](ProgramThread& th) -> QCoro::Task<> {
+                FileManager& fm = ThreadDictionary::of(th).file(FileId::Devices);
+                EXPECT_TRUE(fm.open());
+                if (id) {
+                    EXPECT_TRUE(fm.buffer().setNumber(dbo_dev::DeviceID, id));
+                    EXPECT_TRUE(fm.fetch(dbo_dev::KeyDeviceID));
+                }
+                if (kind == DeviceForm::Kind::Device)
+                    co_await UpdateDevices(th, globals, type);
+                else
+                    returnedId = co_await General_Devices(th, globals, type, qint32(id));
+                fm.close();
+            };
+            const quint8 r = co_await t.call(request, std::move(form));
+            result = QString::number(r);
+        });
+        QWidget* w = WindowDriver::window(type.description);
+        return w ? dynamic_cast<DeviceForm*>(WindowProcedure::of(w)) : nullptr;
+    }
+    static QStringList items(QComboBox* box)
+    {
+        QStringList out;
+        for (int i = 0; box && i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    }
+    static QString shownTotal(DevicesBrowse* b) { return b->totalControl()->text().trimmed(); }
+};
+
+TEST_F(Devices, TheBrowseListsOneTypeAndWritesItsTotalBackWhenTheTypeListIsEnteredAgain)
+{
+    grant(true);
+    const qint64 monitors = addCode("DVC", "CRT", "Monitors");
+    const qint64 phones = addCode("DVC", "PHN", "Phones");
+    const qint64 routers = addCode("DVC", "XYZ", "Gadgets");
+    addCode("MDL", "D1", "Dell");
+    device(monitors, "CRT", "Screen A", "100.00");
+    device(monitors, "CRT", "Screen B", "250.50");
+    device(phones, "PHN", "Desk phone", "40.00");
+    DevicesBrowse* b = openBrowse();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(WindowDriver::activate(b->window()));
+    EXPECT_EQ(items(b->typeList()), (QStringList{"Monitors", "Phones", "Gadgets"}))
+        << "only the DVC codes";
+    EXPECT_EQ(b->typeList()->itemData(0, Qt::BackgroundRole).value<QColor>(),
+              QColor(176, 176, 255));
+    EXPECT_EQ(b->typeList()->itemData(1, Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
+    EXPECT_EQ(b->typeList()->currentIndex(), -1);
+    EXPECT_EQ(b->model()->rowCount(), 0) << "no type, no devices";
+    EXPECT_EQ(shownTotal(b), "$0.00");
+    b->typeList()->setFocus();
+    WindowDriver::settle();
+    EXPECT_EQ(stored(FileId::Code, monitors).decimal(dbo_cod::TotalAmount).toString(), "0.00")
+        << "nothing is written before a type was listed";
+
+    struct Case
+    {
+        int index;
+        qint64 code;
+        int rows;
+        const char* total;
+    };
+    const Case cases[] = {
+        {0, monitors, 2, "350.50"}, {1, phones, 1, "40.00"}, {2, routers, 0, "0.00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        b->chooseType(c.index);
+        EXPECT_EQ(b->model()->rowCount(), c.rows);
+        EXPECT_EQ(shownTotal(b), "$" + QString::fromLatin1(c.total));
+        EXPECT_EQ(globals.TotalAccessoriesValue.toString(), c.total);
+        EXPECT_TRUE(b->list()->hasFocus()) << "the list takes the focus";
+        b->typeList()->setFocus();
+        WindowDriver::settle();
+        EXPECT_EQ(stored(FileId::Code, c.code).decimal(dbo_cod::TotalAmount).toString(), c.total);
+    }
+    for (int col = 0; col < b->model()->columnCount(); ++col) {
+        const FieldRef f = b->spec().columns[size_t(col)].field;
+        EXPECT_FALSE(f == dbo_dev::Password || f == dbo_dev::PPP_Password ||
+                     f == dbo_dev::LAN_Password)
+            << "no password in a list row";
+    }
+}
+
+TEST_F(Devices, InsertFromTheBrowseTakesTheChosenType)
+{
+    grant(true);
+    addCode("DVC", "MCE", "Mice");
+    const qint64 mice = 1;
+    DevicesBrowse* b = openBrowse();
+    ASSERT_NE(b, nullptr);
+    b->chooseType(0);
+    click(b->insertButton());
+    QWidget* f = WindowDriver::window("Mice");
+    ASSERT_NE(f, nullptr);
+    type(WindowDriver::control<QLineEdit>(f, dbo_dev::Description), "Optical");
+    type(WindowDriver::control<QLineEdit>(f, dbo_dev::Cost), "12.50");
+    click(button(f, "OK"));
+    ASSERT_TRUE(WindowDriver::gone("Mice"));
+    ASSERT_TRUE(waitFor([&] { return b->model()->rowCount() == 1; }));
+    EXPECT_EQ(shownTotal(b), "$12.50");
+    const Record r = stored(FileId::Devices, 1);
+    EXPECT_EQ(r.number(dbo_dev::CodeID), mice);
+    EXPECT_EQ(r.text(dbo_dev::CodeType), "MCE");
+    EXPECT_EQ(r.text(dbo_dev::Comp_Type_Description), "Mice");
+    EXPECT_EQ(r.text(dbo_dev::Description), "Optical");
+}
+
+TEST_F(Devices, WithoutTheDevicesRightADeviceCanOnlyBeViewed)
+{
+    grant(false);
+    const qint64 monitors = addCode("DVC", "CRT", "Monitors");
+    device(monitors, "CRT", "Screen A", "1.00");
+    DevicesBrowse* b = openBrowse();
+    ASSERT_NE(b, nullptr);
+    b->chooseType(0);
+    EXPECT_FALSE(b->insertButton()->isEnabled());
+    EXPECT_FALSE(b->deleteButton()->isEnabled());
+    EXPECT_TRUE(b->changeButton()->isEnabled());
+    EXPECT_EQ(b->changeButton()->toolTip(), "View Record");
+    click(b->changeButton());
+    QWidget* f = WindowDriver::window("Monitors");
+    ASSERT_NE(f, nullptr);
+    auto* form = dynamic_cast<DeviceForm*>(WindowProcedure::of(f));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Request(), RecordRequest::View);
+    EXPECT_TRUE(WindowDriver::control<QLineEdit>(f, dbo_dev::Description)->isReadOnly());
+    EXPECT_FALSE(form->maintenanceButton()->isEnabled());
+    EXPECT_FALSE(form->pictureButton()->isEnabled());
+    click(button(f, "Cancel"));
+    ASSERT_TRUE(WindowDriver::gone("Monitors"));
+    EXPECT_TRUE(boxes.titles().isEmpty());
+}
+
+TEST_F(Devices, EachTypeGetsItsPagePromptAndSubTypes)
+{
+    grant(true);
+    addCode("TYP", "FL", "Flat panel");
+    addCode("PTR", "USB", "USB");
+    addCode("DSL", "AD", "ADSL");
+    addCode("RTR", "WF", "Wireless");
+    addCode("PHN", "IP", "IP phone");
+    const std::vector<FieldRef> pageFields = {dbo_dev::Size, dbo_dev::ISP, dbo_dev::PPP_Password,
+                                              dbo_dev::Phone_No, dbo_dev::LAN_Password};
+    struct Case
+    {
+        DeviceForm::Kind kind;
+        const char* code;
+        std::vector<bool> shown; // Size, ISP, PPP password, phone, LAN password
+        const char* prompt;
+        QStringList subTypes;
+    };
+    using K = DeviceForm::Kind;
+    const Case cases[] = {
+        {K::Device, "CRT", {1, 0, 0, 0, 0}, "Monitor Type", {"Flat panel"}},
+        {K::Device, "LRT", {1, 0, 0, 0, 0}, "Monitor Type", {"Flat panel"}},
+        {K::Device, "MCE", {0, 0, 0, 0, 0}, "Port Type", {"USB"}},
+        {K::Device, "KYB", {0, 0, 0, 0, 0}, "Port Type", {"USB"}},
+        {K::Device, "DSL", {0, 1, 1, 1, 1}, "Type:", {"ADSL"}},
+        {K::Device, "RTR", {0, 0, 0, 0, 1}, "Type:", {"Wireless"}},
+        {K::Device, "PHN", {0, 0, 0, 1, 1}, "Type:", {"IP phone"}},
+        {K::Device, "MBL", {0, 0, 0, 1, 1}, "Type:", {}},
+        {K::Device, "SCN", {0, 0, 0, 0, 0}, "Type:", {}},
+        {K::Attached, "CRT", {1, 0, 0, 0, 0}, "Type:", {"Flat panel"}},
+        {K::Attached, "LRT", {0, 0, 0, 0, 0}, "Type:", {"Flat panel"}},
+        {K::Attached, "MCE", {0, 0, 0, 0, 0}, "Type:", {"Flat panel"}},
+        {K::Attached, "DSL", {0, 1, 1, 1, 1}, "Type:", {"Flat panel"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString caption = QStringLiteral("Type %1").arg(++n);
+        SCOPED_TRACE(caption.toStdString() + " " + c.code);
+        const DeviceType type{caption, QString::fromLatin1(c.code), "DVC", 1};
+        DeviceForm* form = openForm(c.kind, type, RecordRequest::Insert);
+        ASSERT_NE(form, nullptr);
+        for (size_t i = 0; i < pageFields.size(); ++i)
+            EXPECT_EQ(form->control(pageFields[i]) != nullptr, c.shown[i]) << i;
+        for (FieldRef p : {dbo_dev::PPP_Password, dbo_dev::LAN_Password})
+            if (auto* e = qobject_cast<QLineEdit*>(form->control(p))) {
+                EXPECT_EQ(e->echoMode(), QLineEdit::Password);
+            }
+        ASSERT_NE(form->prompt(dbo_dev::Type), nullptr);
+        EXPECT_EQ(form->prompt(dbo_dev::Type)->text(), c.prompt);
+        auto* subTypes = qobject_cast<QComboBox*>(form->control(dbo_dev::Type));
+        EXPECT_EQ(items(subTypes), c.subTypes);
+        EXPECT_EQ(subTypes->toolTip().isEmpty(), !c.subTypes.isEmpty())
+            << "an empty sub-type list says why";
+        EXPECT_EQ(form->list(1) != nullptr, c.kind == K::Device) << "maintenance on devices only";
+        click(button(form->window(), "Cancel"));
+        ASSERT_TRUE(WindowDriver::gone(caption));
+    }
+    EXPECT_EQ(count(FileId::Devices), 0) << "every reserved row released";
+}
+
+TEST_F(Devices, APasswordIsNeverReadableOutsideItsEntry)
+{
+    grant(true);
+    const QString secret = QStringLiteral("s3cr3t-pw");
+    const qint64 id = add(FileId::Devices, [&](Record& r) {
+        r.setText(dbo_dev::CodeType, "DSL");
+        r.setText(dbo_dev::PPP_Password, secret);
+        r.setText(dbo_dev::LAN_Password, secret);
+    });
+    DeviceForm* form =
+        openForm(DeviceForm::Kind::Device, {"Modems", "DSL", "DVC", 0}, RecordRequest::Change, id);
+    ASSERT_NE(form, nullptr);
+    QWidget* w = form->window();
+    for (FieldRef p : {dbo_dev::PPP_Password, dbo_dev::LAN_Password}) {
+        auto* e = qobject_cast<QLineEdit*>(form->control(p));
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->echoMode(), QLineEdit::Password);
+        EXPECT_NE(e->displayText(), secret);
+        EXPECT_FALSE(e->toolTip().contains(secret));
+    }
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        EXPECT_FALSE(c->toolTip().contains(secret));
+        if (auto* l = qobject_cast<QLabel*>(c)) {
+            EXPECT_FALSE(l->text().contains(secret));
+        }
+        if (auto* e = qobject_cast<QLineEdit*>(c); e && e->echoMode() == QLineEdit::Normal) {
+            EXPECT_FALSE(e->text().contains(secret));
+        }
+    }
+    // OK keeps the record in the form's history; Ctrl+H never puts it in
+    // another entry.
+    auto* isp = qobject_cast<QLineEdit*>(form->control(dbo_dev::ISP));
+    type(isp, "Provider");
+    click(button(w, "OK"));
+    ASSERT_TRUE(waitFor([&] { return result == "1"; }));
+    form =
+        openForm(DeviceForm::Kind::Device, {"Modems", "DSL", "DVC", 0}, RecordRequest::Change, id);
+    ASSERT_NE(form, nullptr);
+    for (QLineEdit* e : form->window()->findChildren<QLineEdit*>())
+        if (e->echoMode() == QLineEdit::Normal && e->isVisible()) {
+            QTest::keyClick(e, Qt::Key_H, Qt::ControlModifier);
+            EXPECT_FALSE(e->text().contains(secret));
+        }
+    boxes.answerNext(MessageButton::Yes);
+    click(button(form->window(), "Cancel"));
+    ASSERT_TRUE(waitFor([&] { return result != "none"; }));
+    for (const Message& m : boxes.shown())
+        EXPECT_FALSE(m.text.contains(secret) || m.title.contains(secret));
+    EXPECT_EQ(stored(FileId::Devices, id).text(dbo_dev::PPP_Password), secret);
+}
+
+TEST_F(Devices, ALongSubTypeIsStoredCutAndKeptWhenTheFormIsSavedAgain)
+{
+    grant(true);
+    addCode("TYP", "WD", "Wide colour flat panel display");
+    const qint64 id = add(FileId::Devices, [&](Record& r) { r.setText(dbo_dev::CodeType, "CRT"); });
+    const DeviceType monitors{"Monitors", "CRT", "DVC", 0};
+    DeviceForm* form = openForm(DeviceForm::Kind::Device, monitors, RecordRequest::Change, id);
+    ASSERT_NE(form, nullptr);
+    auto* types = qobject_cast<QComboBox*>(form->control(dbo_dev::Type));
+    ASSERT_NE(types, nullptr);
+    types->setCurrentIndex(0);
+    emit types->activated(0);
+    click(button(form->window(), "OK"));
+    ASSERT_TRUE(waitFor([&] { return result == "1"; }));
+    EXPECT_EQ(stored(FileId::Devices, id).text(dbo_dev::Type), "Wide colour flat pan");
+
+    form = openForm(DeviceForm::Kind::Device, monitors, RecordRequest::Change, id);
+    ASSERT_NE(form, nullptr);
+    types = qobject_cast<QComboBox*>(form->control(dbo_dev::Type));
+    EXPECT_EQ(types->currentIndex(), 0) << "the cut value still names its choice";
+    type(qobject_cast<QLineEdit*>(form->control(dbo_dev::Description)), "Changed");
+    click(button(form->window(), "OK"));
+    ASSERT_TRUE(waitFor([&] { return result == "1"; }));
+    EXPECT_EQ(stored(FileId::Devices, id).text(dbo_dev::Type), "Wide colour flat pan");
+}
+
+TEST_F(Devices, TheMaintenanceViewAndBackAndTheStoredPicture)
+{
+    grant(true);
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const qint64 id = add(FileId::Devices, [&](Record& r) {
+        r.setText(dbo_dev::CodeType, "CRT");
+        r.setBlob(dbo_dev::Picture, bytes);
+    });
+    DeviceForm* form = openForm(DeviceForm::Kind::Device, {"Monitors", "CRT", "DVC", 0},
+                                RecordRequest::Change, id);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !form->image().image().isNull(); }));
+    EXPECT_EQ(form->image().image().size(), QSize(64, 48));
+    EXPECT_FALSE(form->showingMaintenance());
+    click(form->maintenanceButton());
+    EXPECT_TRUE(form->showingMaintenance());
+    EXPECT_FALSE(form->maintenanceButton()->isVisible());
+    click(form->deviceInformationButton());
+    EXPECT_FALSE(form->showingMaintenance());
+    EXPECT_TRUE(form->control(dbo_dev::Size)->isVisible());
+    click(button(form->window(), "Cancel"));
+    ASSERT_TRUE(waitFor([&] { return result == "2"; }));
+}
+
+TEST_F(Devices, TheAttachedDeviceFormShowsTheDeviceAndWritesNothingWithoutARequest)
+{
+    const qint64 id = add(FileId::Devices, [&](Record& r) {
+        r.setText(dbo_dev::CodeType, "KYB");
+        r.setText(dbo_dev::Description, "Keys");
+    });
+    DeviceForm* form = openForm(DeviceForm::Kind::Attached, {"Keyboards", "KYB", "DVC", 0},
+                                RecordRequest::None, id);
+    ASSERT_NE(form, nullptr);
+    auto* description = qobject_cast<QLineEdit*>(form->control(dbo_dev::Description));
+    EXPECT_EQ(description->text(), "Keys");
+    EXPECT_FALSE(description->isReadOnly());
+    type(description, "Other");
+    boxes.answerNext(MessageButton::Yes);
+    click(button(form->window(), "OK"));
+    ASSERT_TRUE(waitFor([&] { return result != "none"; }));
+    EXPECT_EQ(result, "2");
+    EXPECT_EQ(returnedId, id);
+    EXPECT_EQ(stored(FileId::Devices, id).text(dbo_dev::Description), "Keys");
+}
+
+TEST_F(Devices, TheSelectListOffersOneTypeAndLeavesTheChoiceInTheBuffer)
+{
+    const qint64 mouse = device(0, "MCE", "Mouse A", "1.00");
+    device(0, "KYB", "Keyboard", "1.00");
+    const qint64 attached = add(FileId::Devices, [](Record& r) {
+        r.setText(dbo_dev::CodeType, "MCE");
+        r.setText(dbo_dev::Description, "Mouse B");
+        EXPECT_TRUE(r.setNumber(dbo_dev::ComputerID, 9));
+    });
+    for (const bool choose : {false, true}) {
+        SCOPED_TRACE(choose);
+        result = "none";
+        qint64 inBuffer = -1;
+        start([&](ProgramThread& t) -> QCoro::Task<> {
+            Record& r = ThreadDictionary::of(t).buffer(FileId::Devices);
+            r.setNumber(dbo_dev::DeviceID, attached).ignore();
+            ProgramThread::Procedure list = [this](ProgramThread& th) {
+                return SelectDevices(th, globals, QStringLiteral("MCE"));
+            };
+            const quint8 got = co_await t.call(RecordRequest::Select, std::move(list));
+            result = QString::number(got);
+            inBuffer = ThreadDictionary::of(t).buffer(FileId::Devices).number(dbo_dev::DeviceID);
+        });
+        QWidget* w = WindowDriver::window("Devices");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(table(w)->model()->rowCount(), 2) << "mice only, attached ones too";
+        EXPECT_EQ(cell(w, currentRow(w), 1), "Mouse B") << "the caller's device highlighted";
+        EXPECT_FALSE(button(w, "Insert")->isEnabled());
+        if (choose) {
+            table(w)->selectRow(0);
+            click(button(w, "Select"));
+        } else {
+            key(table(w), Qt::Key_Escape);
+        }
+        ASSERT_TRUE(waitFor([&] { return result != "none"; }));
+        EXPECT_EQ(result, choose ? "1" : "2");
+        EXPECT_EQ(inBuffer, choose ? mouse : attached);
+    }
+}
+
+} // namespace
