@@ -349,12 +349,12 @@ QStringList DataBackupWindow::windowTitles(const std::vector<int>& threads) cons
 
 std::vector<int> DataBackupWindow::releasedThreads() const
 {
+    // A window called on either thread keeps its files: it is named instead.
     std::vector<int> released;
-    if (m_program.FrameThread)
-        released.push_back(m_program.FrameThread);
-    if (ProgramThread* panel = ProgramThread::find(m_program.SidePanelThread))
-        if (panel->errors().procedures().size() <= 1)
-            released.push_back(panel->number());
+    for (int number : {m_program.FrameThread, m_program.SidePanelThread})
+        if (ProgramThread* t = ProgramThread::find(number))
+            if (t->errors().procedures().size() <= 1)
+                released.push_back(number);
     return released;
 }
 

@@ -54,7 +54,7 @@ private:
     // The titles of the windows of these program threads.
     QStringList windowTitles(const std::vector<int>& threads) const;
     // The threads whose data files a restore closes and reopens instead of
-    // refusing: the frame's, and the side panel's while it runs no window.
+    // refusing: the frame's and the side panel's, while they run no window.
     std::vector<int> releasedThreads() const;
     void reportOutcome(const DataBackupCopy::Outcome& outcome);
 
