@@ -274,10 +274,10 @@ QCoro::Task<> DataBackupWindow::copyFiles()
     // other windows stay live.
     m_copying = true;
     window()->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::BusyCursor);
+    window()->setCursor(Qt::BusyCursor);
     QCoro::Task<DataBackupCopy::Outcome> running = copy.run(files);
     const DataBackupCopy::Outcome outcome = co_await std::move(running);
-    QApplication::restoreOverrideCursor();
+    window()->unsetCursor();
     m_copying = false;
     window()->setEnabled(true);
     reportOutcome(outcome);
