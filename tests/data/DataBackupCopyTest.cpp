@@ -173,6 +173,14 @@ TEST(DataBackupCopy, BackupAndRestoreCarryTheDataFilesButNeverTheCompanyFile)
     EXPECT_EQ(codesIn(d.data("dbo_codes.tps")), QStringList({"first", "second", "third"}));
     EXPECT_TRUE(QFileInfo::exists(d.data("dbo_system.ems")));
 
+    // A backup folder inside Data: the scan does not enter it afterwards.
+    const int listed = int(DataBackupCopy::scan(d.dataFolder()).size());
+    out = copyFolder(DataBackupCopy::Mode::Backup, d.dataFolder(), d.data("inside backup"));
+    EXPECT_TRUE(out.complete());
+    EXPECT_EQ(DataBackupCopy::scan(d.dataFolder()).size(), listed);
+    EXPECT_EQ(codesIn(d.data("inside backup/dbo_codes.tps")),
+              QStringList({"first", "second", "third"}));
+
     // The Data folder as its own backup or restore folder changes nothing.
     for (auto mode : {DataBackupCopy::Mode::Backup, DataBackupCopy::Mode::Restore}) {
         out = copyFolder(mode, d.dataFolder(), d.dataFolder());
