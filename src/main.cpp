@@ -3,6 +3,7 @@
 #include "data/ThreadDictionary.h"
 #include "platform/windows/DragFullWindows.h"
 #include "platform/windows/WidgetMessageBoxes.h"
+#include "shell/ConversionWindowFactory.h"
 #include "shell/ProgramMain.h"
 
 #include <QApplication>
@@ -14,7 +15,8 @@ int main(int argc, char** argv)
     WidgetMessageBoxes boxes;
     DesktopDragFullWindows drag;
     Program program(boxes, drag);
-    program.dictionary = ThreadDictionary::make;
+    ConversionWindowFactory conversions;
+    program.dictionary = ThreadDictionary::makeWith(&conversions);
     ProgramThread firstThread(program.messages, program.dictionary);
     int exitCode = 0;
     auto body = ProgramMain(program, firstThread, Main);

@@ -4,6 +4,7 @@
 #include "registers/equipment/ComputerWindows.h"
 #include "registers/equipment/DevicesBrowse.h"
 #include "registers/organisation/Controls_CodesBrowse.h"
+#include "shell/CompanyInformation.h"
 #include "shell/DataBackup.h"
 #include "shell/Program.h"
 
@@ -18,6 +19,10 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
         {QStringLiteral("BrowseDevices"),
          [](ProgramThread& thread, Program& program, QString) {
              return BrowseDevices(thread, program.globals);
+         }},
+        {QStringLiteral("CompanyInformation"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return CompanyInformation(program, thread);
          }},
         // The class's dbo_cod:CodeID: 1 computers (when none is given), 2 servers.
         {QStringLiteral("Computers"),

@@ -10,6 +10,7 @@
 #include "data/ThreadDictionary.h"
 #include "platform/windows/DragFullWindows.h"
 #include "platform/windows/WidgetMessageBoxes.h"
+#include "shell/ConversionWindowFactory.h"
 #include "shell/ProcedureCatalog.h"
 #include "shell/Program.h"
 
@@ -25,7 +26,8 @@ int main(int argc, char** argv)
     WidgetMessageBoxes boxes;
     DesktopDragFullWindows drag;
     Program program(boxes, drag);
-    program.dictionary = ThreadDictionary::make;
+    ConversionWindowFactory conversions;
+    program.dictionary = ThreadDictionary::makeWith(&conversions);
     program.globals.Wallpaper = QStringLiteral("blueback.jpg");
     if (args.removeAll(QStringLiteral("--no-wallpaper")) > 0)
         program.globals.Wallpaper.clear();

@@ -169,7 +169,12 @@ void WindowProcedure::setWindow(QWidget* window)
 
 void WindowProcedure::openWindow()
 {
-    host()(m_window);
+    openWindow(host());
+}
+
+void WindowProcedure::openWindow(const std::function<void(QWidget*)>& place)
+{
+    place(m_window);
     Wallpaper::apply(m_window, m_wallpaper);
     IconMap::applyWindowIcon(m_window);
     watch(m_window);

@@ -85,6 +85,9 @@ protected:
     void setWindow(QWidget* window);
     // Shows the window, then the wallpaper and icon.
     void openWindow();
+    // The same for a window that `place` shows where it belongs instead of
+    // where windows are shown.
+    void openWindow(const std::function<void(QWidget*)>& place);
     // Puts the focus back where a refused action leaves it.
     void focusFirstField();
     void setFirstField(QWidget* control) { m_firstField = control; }
