@@ -1,5 +1,6 @@
 #include "data/DataBackupCopy.h"
 
+#include "ConversionFixture.h"
 #include "DataFixture.h"
 #include "platform/storage/DataFile.h"
 #include "platform/storage/SnapshotCopy.h"
@@ -391,4 +392,29 @@ TEST(DataBackupCopy, ABackupWhileAnotherStationWritesHoldsWholeTransactionsOnly)
     }
     EXPECT_GE(backups, 2);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer wrote every record";
+}
+
+TEST(DataBackupCopyLayouts, ARestoredFileOfAnOlderLayoutIsConvertedAtItsNextUse)
+{
+    BackupFixture d;
+    // The backup folder holds the codes in the first layout the file had.
+    const FileLayout& old = layoutVersion(FileId::Code, 1);
+    ASSERT_TRUE(QDir().mkpath(d.backupFolder));
+    ASSERT_TRUE(QFile::rename(d.data("dbo_codes.tps"), d.folder.file("current.tps")));
+    ConversionFixture::write(old, 3);
+    ASSERT_TRUE(QFile::rename(d.data("dbo_codes.tps"), d.backup("dbo_codes.tps")));
+    ASSERT_TRUE(QFile::rename(d.folder.file("current.tps"), d.data("dbo_codes.tps")));
+
+    // The frame's thread holds the codes open; they are released for the restore.
+    ASSERT_TRUE(d.relations(FileId::Code).open());
+    ASSERT_EQ(d.count(FileId::Code), 2);
+    const auto out = copyFolder(DataBackupCopy::Mode::Restore, d.backupFolder, d.dataFolder(),
+                                {d.thread->number()});
+    ASSERT_TRUE(out.complete()) << out.failed.join('\n').toStdString();
+    d.boxes.clear();
+    EXPECT_EQ(d.count(FileId::Code), 3);
+    ASSERT_FALSE(d.boxes.shown().isEmpty());
+    EXPECT_TRUE(d.boxes.shown().last().text.endsWith("Records converted: 3"))
+        << d.boxes.shown().last().text.toStdString();
+    EXPECT_EQ(d.fatalEnds, 0);
 }

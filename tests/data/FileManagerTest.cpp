@@ -260,9 +260,10 @@ TEST(FileManager, AReleasedFileStaysCountedAndRunsTheOpenTimeTestAgainAtItsNextU
     ASSERT_GT(d.add(FileId::Code, [](Record& r) { r.setText(dbo_cod::Description, "one"); }), 0);
     FileManager& code = d.file(FileId::Code);
     int tests = 0;
+    const auto test = openTimeTest(nullptr);
     code.setBeforeOpen([&](FileManager& f) {
         ++tests;
-        openTimeTest(f);
+        test(f);
     });
     const int counted = code.openCount();
     code.release();
