@@ -3,7 +3,13 @@
 #include "registers/admin/SystemUsers.h"
 #include "registers/equipment/ComputerWindows.h"
 #include "registers/equipment/DevicesBrowse.h"
+#include "registers/equipment/PrintersBrowse.h"
+#include "registers/equipment/TonersBrowse.h"
 #include "registers/organisation/Controls_CodesBrowse.h"
+#include "registers/organisation/DepartmentsBrowse.h"
+#include "registers/organisation/NameRegisters.h"
+#include "registers/organisation/StaffBrowse.h"
+#include "reports/ListingReports.h"
 #include "shell/CompanyInformation.h"
 #include "shell/DataBackup.h"
 #include "shell/Program.h"
@@ -11,6 +17,29 @@
 #include <map>
 
 namespace {
+
+// What the staff register starts outside itself.
+StaffCalls staffCalls(Program& program)
+{
+    StaffCalls calls;
+    calls.selectComputers = SelectComputers;
+    calls.viewingComputer = ViewingComputer;
+    calls.printStaff = [&program] {
+        // Nothing happens while the report is not built.
+        ProcedureCatalog::start(QStringLiteral("PrintStaff"), program);
+    };
+    return calls;
+}
+
+// What a report takes from the process: its clock, wallpaper and settings file.
+ReportServices reportServices(Program& program)
+{
+    ReportServices services;
+    services.clock = program.clock.get();
+    services.wallpaper = program.globals.Wallpaper;
+    services.settingsPath = Program::settingsPath();
+    return services;
+}
 
 // One row per procedure, by its name in the program.
 const std::map<QString, ProcedureCatalog::Starter>& catalog()
@@ -20,6 +49,8 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
          [](ProgramThread& thread, Program& program, QString) {
              return BrowseDevices(thread, program.globals);
          }},
+        {QStringLiteral("Buildings"), [](ProgramThread& thread, Program& program,
+                                         QString) { return Buildings(thread, program.globals); }},
         {QStringLiteral("CompanyInformation"),
          [](ProgramThread& thread, Program& program, QString) {
              return CompanyInformation(program, thread);
@@ -36,14 +67,66 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
          }},
         {QStringLiteral("DataBackup"), [](ProgramThread& thread, Program& program,
                                           QString) { return DataBackup(program, thread); }},
+        {QStringLiteral("Departments"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return Departments(thread, program.globals);
+         }},
+        {QStringLiteral("Locations"), [](ProgramThread& thread, Program& program,
+                                         QString) { return Locations(thread, program.globals); }},
+        {QStringLiteral("PrintStaff"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return PrintStaff(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportBuildings"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportBuildings(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportComputers"),
+         [](ProgramThread& thread, Program& program, QString heading) {
+             return ReportComputers(thread, reportServices(program), heading);
+         }},
+        {QStringLiteral("ReportControlCodes"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportControlCodes(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportDepartments"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportDepartments(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportDevices"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportDevices(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportLocations"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportLocations(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportPrinters"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportPrinters(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportUsers"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportUsers(thread, reportServices(program));
+         }},
+        {QStringLiteral("Printers"), [](ProgramThread& thread, Program& program,
+                                        QString) { return Printers(thread, program.globals); }},
         {QStringLiteral("SelectDevices"),
          [](ProgramThread& thread, Program& program, QString parameter) {
              return SelectDevices(thread, program.globals, parameter);
+         }},
+        {QStringLiteral("Staff"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return Staff(thread, program.globals, staffCalls(program));
          }},
         {QStringLiteral("SystemUsers"),
          [](ProgramThread& thread, Program& program, QString) {
              return SystemUsers(thread, program.globals);
          }},
+        // The side panel's toners task stays hidden and disabled; the
+        // development command and the tests reach the register here.
+        {QStringLiteral("Toners"), [](ProgramThread& thread, Program& program,
+                                      QString) { return Toners(thread, program.globals); }},
     };
     return table;
 }

@@ -7,16 +7,20 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 BrowseProcedure::BrowseProcedure(ProgramThread& thread, QString name, QString wallpaper,
                                  RelationManager& file, std::vector<BrowseColumn> columns)
@@ -83,10 +87,7 @@ int BrowseProcedure::Init()
     setCurrent(start.position() > 0 ? m_model->resetOnRecord(start) : m_model->resetToStart(),
                true);
     connect(m_tabs, &QTabBar::currentChanged, this, &BrowseProcedure::setSortOrder);
-    if (m_openingSize.isValid())
-        window()->resize(
-            DialogUnits::size(window(), m_openingSize.width(), m_openingSize.height()));
-    Resizer::apply(window(), m_strategy);
+    Resizer::apply(window(), m_strategy, m_openingSize);
     DecorateWindow(window(), m_title,
                    {{StandardButton::Select, m_select},
                     {StandardButton::Insert, m_insert},
@@ -105,6 +106,14 @@ void BrowseProcedure::buildWindow()
 {
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
+    if (!m_heading.isEmpty()) {
+        auto* heading = new QLabel(m_heading, body);
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(font.pointSizeF() * 1.5);
+        font.setBold(true);
+        heading->setFont(font);
+        layout->addWidget(heading);
+    }
     m_tabs = new QTabBar(body);
     m_tabs->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_tabs);
@@ -126,7 +135,12 @@ void BrowseProcedure::buildWindow()
     m_list->setAlternatingRowColors(false);
     m_list->setContextMenuPolicy(Qt::DefaultContextMenu);
     m_list->verticalHeader()->hide();
-    m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 6);
+    // A list with column groups shows two lines per row.
+    const bool twoLines = std::any_of(m_columns.begin(), m_columns.end(),
+                                      [](const BrowseColumn& c) { return c.below.has_value(); });
+    m_list->setWordWrap(false); // a cell's lines are its fields, each cut to the column
+    m_list->verticalHeader()->setDefaultSectionSize(
+        (twoLines ? 2 : 1) * m_list->fontMetrics().height() + 6);
     m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_list->horizontalHeader()->setStretchLastSection(true);
     m_list->horizontalHeader()->setSectionsClickable(m_headerSort);
@@ -135,8 +149,10 @@ void BrowseProcedure::buildWindow()
             m_list->setColumnHidden(c, true);
         else
             m_list->setColumnWidth(
-                c, std::max(DialogUnits::x(m_list->font(), m_columns[c].width),
-                            m_list->fontMetrics().horizontalAdvance(m_columns[c].header) + 12));
+                c,
+                std::max({DialogUnits::x(m_list->font(), m_columns[c].width),
+                          m_list->fontMetrics().horizontalAdvance(m_columns[c].header) + 12,
+                          m_list->fontMetrics().horizontalAdvance(m_columns[c].belowHeader) + 12}));
     }
     // The list's own bar covers only the rows held; the one bar shown is
     // the file's. The hidden bar still drives the paging of the rows.
@@ -144,6 +160,8 @@ void BrowseProcedure::buildWindow()
     m_letters = new LetterScrollBar(body);
     listRow->addWidget(m_list);
     listRow->addWidget(m_letters);
+    if (QWidget* beside = besideList(body))
+        listRow->addWidget(beside);
     layout->addLayout(listRow);
     auto* buttons = m_buttonRow = new QHBoxLayout;
     m_select = StandardButton::make(StandardButton::Select, body);
@@ -212,8 +230,12 @@ void BrowseProcedure::sortByColumn(int column)
     if (!m_headerSort || column < 0 || column >= int(m_columns.size()) ||
         m_columns[size_t(column)].source != 0 || isWaiting() || isEnding())
         return;
-    const bool reverse = column == m_sortColumn && !m_sortReversed;
-    const FieldRef field = m_columns[size_t(column)].field;
+    // In a column group the lower half of the heading stands for the lower field.
+    const BrowseColumn& clicked = m_columns[size_t(column)];
+    const bool lower = m_headerPressLower && clicked.below;
+    const int sortKey = lower ? column + int(m_columns.size()) : column;
+    const bool reverse = sortKey == m_sortColumn && !m_sortReversed;
+    const FieldRef field = lower ? *clicked.below : clicked.field;
     int keyed = -1;
     for (int o = 0; o < int(m_orders.size()) && keyed < 0; ++o)
         if (m_orders[o].key) {
@@ -228,13 +250,16 @@ void BrowseProcedure::sortByColumn(int column)
     }
     const bool had = hasRecord();
     const Record current = had ? m_model->recordAt(currentRow()) : Record(file().layout());
-    m_sortColumn = column;
+    m_sortColumn = sortKey;
     m_sortReversed = reverse;
     m_model->setSort(keyed >= 0 ? std::nullopt : std::optional<FieldRef>(field), reverse);
     m_list->horizontalHeader()->setSortIndicatorShown(true);
     m_list->horizontalHeader()->setSortIndicator(column, reverse ? Qt::DescendingOrder
                                                                  : Qt::AscendingOrder);
+    // A column without a key is sorted by reading the whole list.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     setCurrent(had ? m_model->resetOnRecord(current) : m_model->resetToStart(), true);
+    QGuiApplication::restoreOverrideCursor();
 }
 
 void BrowseProcedure::shiftTop(int rows)
@@ -248,6 +273,8 @@ void BrowseProcedure::shiftTop(int rows)
 QPushButton* BrowseProcedure::addButton(const QString& text)
 {
     auto* button = new QPushButton(text, window());
+    // Found by its text without the hot-key mark, as the standard buttons are.
+    button->setObjectName(QString(text).remove(QLatin1Char('&')));
     button->setAutoDefault(false);
     m_buttonRow->insertWidget(m_buttonRow->indexOf(m_delete) + 1, button);
     return button;
@@ -454,13 +481,8 @@ QCoro::Task<> BrowseProcedure::insertRecord()
     const quint8 result = co_await Run(1, RecordRequest::Insert);
     // A form that ended without writing or freeing the reserved row (one
     // whose opening failed) must not leave it behind.
-    if (RequestResult(result) != RequestResult::Completed && file().isPrimed())
-        if (Status s = file().cancelPrimed(); !s)
-            thread().errors().show(
-                Message{QStringLiteral("Record Delete Error"),
-                        QStringLiteral("The new record reserved in %1 could not be removed: %2")
-                            .arg(file().fileName(), file().argsFor(s).errorText),
-                        MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
+    if (RequestResult(result) != RequestResult::Completed)
+        giveUpReservedRow(file());
     refillOn(RequestResult(result) == RequestResult::Completed ? file().buffer() : before);
     focusFirstField();
 }
@@ -516,26 +538,53 @@ void BrowseProcedure::closeRequested()
     closeList();
 }
 
+QMenu* BrowseProcedure::actionMenu(QWidget* parent, const std::vector<ListAction>& actions)
+{
+    auto* menu = new QMenu(parent);
+    for (const ListAction& action : actions) {
+        if (!action.control)
+            continue;
+        QAction* a = menu->addAction(QString::fromUtf8(action.text));
+        a->setEnabled(action.control->isEnabled());
+        connect(a, &QAction::triggered, this, action.run);
+    }
+    return menu;
+}
+
 QMenu* BrowseProcedure::popupMenu()
 {
-    auto* menu = new QMenu(m_list);
-    const auto item = [&](const char* text, QPushButton* control, auto action) {
-        if (!control)
-            return;
-        QAction* a = menu->addAction(QString::fromUtf8(text));
-        a->setEnabled(control->isEnabled());
-        connect(a, &QAction::triggered, this, action);
-    };
+    std::vector<ListAction> actions;
     if (m_selecting)
-        item("&Select", m_selectControl, [this] { selectRecord(); });
-    item("&Insert", m_insertControl, [this] { insertRecord(); });
-    item("&Change", m_changeControl, [this] { changeRecord(); });
-    item("&Delete", m_deleteControl, [this] { deleteRecord(); });
-    return menu;
+        actions.push_back({"&Select", m_selectControl, [this] { selectRecord(); }});
+    actions.push_back({"&Insert", m_insertControl, [this] { insertRecord(); }});
+    actions.push_back({"&Change", m_changeControl, [this] { changeRecord(); }});
+    actions.push_back({"&Delete", m_deleteControl, [this] { deleteRecord(); }});
+    return actionMenu(m_list, actions);
+}
+
+BrowseProcedure::ListKey BrowseProcedure::listKey(const QKeyEvent* key, bool selecting)
+{
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() == Qt::Key_Escape && mods == Qt::NoModifier)
+        return ListKey::Close;
+    if (enter && mods == Qt::ControlModifier)
+        return ListKey::Change;
+    if (enter && mods == Qt::NoModifier)
+        return selecting ? ListKey::Select : ListKey::Change;
+    if (mods == Qt::NoModifier && key->key() == Qt::Key_Insert)
+        return ListKey::Insert;
+    if (mods == Qt::NoModifier && key->key() == Qt::Key_Delete)
+        return ListKey::Delete;
+    return ListKey::Other;
 }
 
 bool BrowseProcedure::TakeEvent(QObject* target, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress && m_list &&
+        target == m_list->horizontalHeader()->viewport())
+        m_headerPressLower = static_cast<QMouseEvent*>(event)->position().y() >
+                             m_list->horizontalHeader()->height() / 2.0;
     if (event->type() == QEvent::ContextMenu &&
         (target == m_list || target == m_list->viewport())) {
         QMenu* menu = popupMenu();
@@ -546,32 +595,29 @@ bool BrowseProcedure::TakeEvent(QObject* target, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    if (key->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+    const ListKey asked = listKey(key, m_selecting);
+    if (asked == ListKey::Close) {
         closeList();
         return true;
     }
     if (qobject_cast<QPushButton*>(target) && key->key() == Qt::Key_Space)
         return false; // the button presses itself
-    if (enter && mods == Qt::ControlModifier) {
+    switch (asked) {
+    case ListKey::Change:
         changeRecord();
         return true;
-    }
-    if (enter && mods == Qt::NoModifier) {
-        if (m_selecting)
-            selectRecord();
-        else
-            changeRecord();
+    case ListKey::Select:
+        selectRecord();
         return true;
-    }
-    if (mods == Qt::NoModifier && key->key() == Qt::Key_Insert) {
+    case ListKey::Insert:
         insertRecord();
         return true;
-    }
-    if (mods == Qt::NoModifier && key->key() == Qt::Key_Delete) {
+    case ListKey::Delete:
         deleteRecord();
         return true;
+    default:
+        break;
     }
     if (target != m_list)
         return false;

@@ -10,6 +10,7 @@
 
 class LetterScrollBar;
 class QHBoxLayout;
+class QKeyEvent;
 class QMenu;
 class QPushButton;
 class QTabBar;
@@ -53,6 +54,9 @@ public:
 
     // The popup menu for the current state (the caller shows or inspects it).
     QMenu* popupMenu();
+    // What a key pressed in a list asks for.
+    enum class ListKey { Other, Close, Change, Select, Insert, Delete };
+    static ListKey listKey(const QKeyEvent* key, bool selecting);
     using WindowProcedure::Run;
     // Runs form `number` with `request`; 2 without calling it in view mode.
     virtual QCoro::Task<quint8> Run(int number, RecordRequest request);
@@ -75,7 +79,9 @@ public:
     // sorted by that column (by the order whose key it leads, when there is
     // one), and a second click on the same heading reverses the order.
     void sortByColumn(int column);
-    // The column the list is sorted by and whether reversed; -1 when none.
+    // The column the list is sorted by (its number plus the number of
+    // columns for the lower field of a column group) and whether reversed;
+    // -1 when none.
     int sortColumn() const { return m_sortColumn; }
     bool sortReversed() const { return m_sortReversed; }
 
@@ -89,6 +95,8 @@ public:
 protected:
     // Settings, given by the register before the window opens.
     void setTitle(const QString& title) { m_title = title; }
+    // A heading string above the list; none by default.
+    void setHeading(const QString& heading) { m_heading = heading; }
     void addSortOrder(const SortOrder& order) { m_orders.push_back(order); }
     void setRowColours(BrowseModel::RowColours colours) { m_colours = colours; }
     void setHeaderSort(bool on) { m_headerSort = on; }
@@ -111,6 +119,14 @@ protected:
     void setRowIcon(std::function<QIcon(const View::Row&)> rule) { m_rowIcon = std::move(rule); }
     // A further button in the button row, after Delete; built with the window.
     QPushButton* addButton(const QString& text);
+    // A popup menu of the actions whose control exists, each enabled as its control is.
+    struct ListAction
+    {
+        const char* text;
+        QPushButton* control;
+        std::function<void()> run;
+    };
+    QMenu* actionMenu(QWidget* parent, const std::vector<ListAction>& actions);
     // The form a Run(number, ...) calls.
     virtual ProgramThread::Procedure formProcedure(int number) = 0;
     // Further files to open with the list's (SystemLevels for a rights check)
@@ -128,6 +144,13 @@ protected:
     void addHeader(QWidget* strip);
     // The current row has been taken into the record buffer.
     virtual void newSelection() {}
+    // A further part of the window shown at the right of the list (a second
+    // list of the highlighted record's children); none by default.
+    virtual QWidget* besideList(QWidget* body)
+    {
+        (void)body;
+        return nullptr;
+    }
 
     QCoro::Task<bool> InitFiles() override;
     int Init() override;
@@ -157,9 +180,11 @@ private:
     std::vector<BrowseColumn> m_columns;
     std::vector<SortOrder> m_orders;
     QString m_title;
+    QString m_heading;
     BrowseModel::RowColours m_colours = BrowseModel::RowColours::None;
     bool m_headerSort = false;
     int m_sortColumn = -1;
+    bool m_headerPressLower = false; // the last press on the headings was in their lower half
     bool m_sortReversed = false;
     ResizeStrategy m_strategy = ResizeStrategy::Lists;
     QSize m_openingSize;

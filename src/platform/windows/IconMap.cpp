@@ -48,6 +48,11 @@ const QHash<QString, QString>& table()
         {QStringLiteral("flash.ico"), QStringLiteral("weather-storm")},
         {QStringLiteral("drink_yellow.ico"), QStringLiteral("flag-yellow")},
         {QStringLiteral("dude2.ico"), QStringLiteral("user-identity")},
+        // The staff list's row icons and the staff form's view button.
+        {QStringLiteral("~dude2.ico"), QStringLiteral("user-identity")},
+        {QStringLiteral("~dude5.ico"), QStringLiteral("user-available")},
+        {QStringLiteral("~dude4.ico"), QStringLiteral("user-away")},
+        {QStringLiteral("view.ico"), QStringLiteral("document-preview")},
         {QStringLiteral("presentation_chart.ico"), QStringLiteral("tag")},
         {QStringLiteral("note.ico"), QStringLiteral("preferences-desktop-theme")},
         {QStringLiteral("close.ico"), QStringLiteral("application-exit")},

@@ -1,5 +1,6 @@
 #include "platform/windows/WindowProcedure.h"
 
+#include "platform/files/FileManager.h"
 #include "platform/windows/IconMap.h"
 #include "platform/windows/Wallpaper.h"
 
@@ -184,6 +185,18 @@ void WindowProcedure::focusFirstField()
 {
     if (m_firstField)
         m_firstField->setFocus(Qt::OtherFocusReason);
+}
+
+void WindowProcedure::giveUpReservedRow(FileManager& file)
+{
+    if (!file.isPrimed())
+        return;
+    if (Status s = file.cancelPrimed(); !s)
+        m_thread.errors().show(
+            Message{QStringLiteral("Record Delete Error"),
+                    QStringLiteral("The new record reserved in %1 could not be removed: %2")
+                        .arg(file.fileName(), file.argsFor(s).errorText),
+                    MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
 }
 
 void WindowProcedure::changeToView()

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 
+class FileManager;
 class QKeyEvent;
 
 // The procedure that owns one window: Init opens files and the window, the
@@ -96,6 +97,9 @@ protected:
     void setResponse(RequestResult response) { m_response = response; }
     // A rights check may narrow a change to a view, never widen a request.
     void changeToView();
+    // Deletes the row reserved for a new record of `file` when it is still
+    // primed; says so when it cannot be removed.
+    void giveUpReservedRow(FileManager& file);
     // A window called without a request sets its own (a view form that
     // changes what it shows); it has no effect once a request was given.
     void takeRequest(RecordRequest request);
