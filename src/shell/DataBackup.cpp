@@ -332,14 +332,21 @@ QStringList DataBackupWindow::windowTitles(const std::vector<int>& threads) cons
 {
     QStringList titles;
     for (int number : threads) {
+        ProgramThread* t = ProgramThread::find(number);
+        if (!t)
+            continue;
+        // The frame and the side panel stay; the windows called on them are named.
+        const bool standing =
+            number == m_program.FrameThread || number == m_program.SidePanelThread;
+        const QString own = standing ? t->errors().procedures().value(0) : QString();
         QStringList found;
         for (QWidget* w : QApplication::allWidgets())
             if (WindowProcedure* p = WindowProcedure::of(w);
-                p && p->window() == w && p->thread().number() == number && w->isVisible())
+                p && p->window() == w && p->thread().number() == number && w->isVisible() &&
+                (own.isEmpty() || p->name() != own))
                 found << w->windowTitle();
         if (found.isEmpty())
-            if (ProgramThread* t = ProgramThread::find(number))
-                found << t->errors().procedures().value(0);
+            found << t->errors().procedures().value(t->errors().procedures().size() - 1);
         titles << found;
     }
     titles.removeDuplicates();

@@ -138,6 +138,20 @@ TEST_F(DataBackupTest, ABackupAndItsRestoreSayHowTheyWent)
     EXPECT_TRUE(dictionary().file(FileId::Code).count(ViewQuery(), rows));
     EXPECT_EQ(rows, 1);
     dictionary().relations(FileId::Code).close();
+
+    // The side panel keeps the codes open too; a window called on its thread
+    // keeps them, and is named.
+    ProgramThread panel(boxes, ThreadDictionary::make);
+    program.SidePanelThread = panel.number();
+    panel.errors().pushProcedure("SidePanel");
+    ASSERT_TRUE(ThreadDictionary::of(panel).relations(FileId::Code).open());
+    shown = copy(w);
+    EXPECT_EQ(shown.text, "Successfull File Restore");
+    panel.errors().pushProcedure("Computers");
+    shown = copy(w);
+    EXPECT_TRUE(shown.text.startsWith("These windows have data files open:\nComputers"))
+        << shown.text.toStdString();
+    ThreadDictionary::of(panel).relations(FileId::Code).close();
 }
 
 TEST_F(DataBackupTest, AFileThatCannotBeCopiedIsNamedAndTheRestReported)
