@@ -9,6 +9,8 @@
 
 int main(int argc, char** argv)
 {
+    // The browser window's engine shares its drawing contexts with the windows.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     WidgetMessageBoxes boxes;

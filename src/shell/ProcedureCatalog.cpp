@@ -3,7 +3,10 @@
 #include "registers/equipment/ComputerWindows.h"
 #include "registers/equipment/DevicesBrowse.h"
 #include "registers/organisation/Controls_CodesBrowse.h"
+#include "shell/About.h"
+#include "shell/Introduction.h"
 #include "shell/Program.h"
+#include "shell/WebBrowserWindow.h"
 
 #include <map>
 
@@ -13,6 +16,8 @@ namespace {
 const std::map<QString, ProcedureCatalog::Starter>& catalog()
 {
     static const std::map<QString, ProcedureCatalog::Starter> table = {
+        {QStringLiteral("About"),
+         [](ProgramThread& thread, Program& program, QString) { return About(program, thread); }},
         {QStringLiteral("BrowseDevices"),
          [](ProgramThread& thread, Program& program, QString) {
              return BrowseDevices(thread, program.globals);
@@ -27,9 +32,16 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
          [](ProgramThread& thread, Program& program, QString) {
              return Controls_Codes(thread, program.globals);
          }},
+        {QStringLiteral("Introduction"), [](ProgramThread& thread, Program& program,
+                                            QString) { return Introduction(program, thread); }},
         {QStringLiteral("SelectDevices"),
          [](ProgramThread& thread, Program& program, QString parameter) {
              return SelectDevices(thread, program.globals, parameter);
+         }},
+        // The address to show first.
+        {QStringLiteral("WebBrowserWindow"),
+         [](ProgramThread& thread, Program& program, QString parameter) {
+             return WebBrowserWindowProcedure(program, thread, parameter);
          }},
     };
     return table;
