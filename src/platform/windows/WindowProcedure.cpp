@@ -2,6 +2,7 @@
 
 #include "platform/windows/IconMap.h"
 #include "platform/windows/Wallpaper.h"
+#include "platform/windows/WindowStyles.h"
 
 #include <QCloseEvent>
 #include <QCoro/QCoroSignal>
@@ -172,6 +173,7 @@ void WindowProcedure::openWindow()
     host()(m_window);
     Wallpaper::apply(m_window, m_wallpaper);
     IconMap::applyWindowIcon(m_window);
+    WindowStyles::attach(m_window);
     watch(m_window);
 }
 

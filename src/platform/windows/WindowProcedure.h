@@ -83,7 +83,7 @@ protected:
 
     // The window itself, built by Init of the derived procedure.
     void setWindow(QWidget* window);
-    // Shows the window, then the wallpaper and icon.
+    // Shows the window, then the wallpaper, icon and visual styles.
     void openWindow();
     // Puts the focus back where a refused action leaves it.
     void focusFirstField();
