@@ -2,6 +2,7 @@
 
 #include "data/ThreadDictionary.h"
 #include "platform/windows/DecorateWindow.h"
+#include "shell/CompanyRow.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -46,15 +47,10 @@ QCoro::Task<bool> AboutWindow::InitFiles()
         QStringLiteral("This program is protected by copyright law. Copying or passing it on, "
                        "in whole or in part, without the permission of its owner is not allowed.")
             .left(NoticeLength);
-    RelationManager& config = ThreadDictionary::of(thread()).relations(FileId::Config);
-    const Status opened = co_await config.openAsync();
-    if (!opened.isOk())
-        co_return false; // the file manager has shown why
-    m_configOpen = true;
-    FileManager& file = config.fileManager();
-    file.buffer().setNumber(Con::SystemConfigID, 1).ignore(); // 1 fits the id
-    // Without a company row the name shows what the buffer holds: blank on a new thread.
-    file.fetch(Con::KeySystemConfigID).ignore();
+    m_configOpen = co_await openCompanyRow(thread());
+    if (!m_configOpen)
+        co_return false;
+    FileManager& file = ThreadDictionary::of(thread()).file(FileId::Config);
     m_company = file.buffer().text(Con::CompanyName).left(60).trimmed();
     co_return true;
 }

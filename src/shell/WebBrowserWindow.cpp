@@ -5,6 +5,7 @@
 #include "platform/windows/DialogUnits.h"
 #include "shell/BrowserAddress.h"
 #include "shell/BrowserPage.h"
+#include "shell/CompanyRow.h"
 #include "shell/OfflineFilter.h"
 
 #include <QCoro/QCoroSignal>
@@ -141,14 +142,10 @@ QString WebBrowserWindow::SampleAddress()
 
 QCoro::Task<bool> WebBrowserWindow::InitFiles()
 {
-    RelationManager& config = ThreadDictionary::of(thread()).relations(FileId::Config);
-    const Status opened = co_await config.openAsync();
-    if (!opened.isOk())
-        co_return false; // the file manager has shown why
-    m_configOpen = true;
-    FileManager& file = config.fileManager();
-    file.buffer().setNumber(Con::SystemConfigID, 1).ignore(); // 1 fits the id
-    file.fetch(Con::KeySystemConfigID).ignore();              // without a row the web site is blank
+    m_configOpen = co_await openCompanyRow(thread());
+    if (!m_configOpen)
+        co_return false;
+    FileManager& file = ThreadDictionary::of(thread()).file(FileId::Config);
     m_webSite = file.buffer().text(Con::WebSite).trimmed();
     co_return true;
 }
