@@ -2,9 +2,11 @@
 #include "platform/windows/DialogUnits.h"
 #include "shell/About.h"
 #include "shell/Introduction.h"
+#include "shell/MainFrame.h"
 #include "ui/ImageBitmap.h"
 #include "ui/ImageViewer.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -175,4 +177,28 @@ TEST_F(IntroductionAboutTest, AboutShowsTheCompanyNameAsItWasWhenItOpened)
         EXPECT_FALSE(dictionary().file(FileId::Config).isOpen());
         EXPECT_TRUE(thread.errors().procedures().isEmpty());
     }
+}
+
+// Windows > About on the frame starts the about window on a thread of its own.
+TEST_F(IntroductionAboutTest, TheFramesAboutItemStartsItOnAThreadOfItsOwn)
+{
+    for (FileId id : {FileId::Code, FileId::Config})
+        EXPECT_TRUE(dictionary().relations(id).open());
+    {
+        MainFrame frame(program, thread);
+        frame.show();
+        const int threads = ProgramThread::running();
+        QAction* item = driver.menuItem(&frame, QStringLiteral("Windows"), QStringLiteral("About"));
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        QWidget* w = driver.window(QString::fromLatin1(AboutWindow::Caption));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(ProgramThread::running(), threads + 1);
+        EXPECT_TRUE(thread.errors().procedures().isEmpty()) << "not on the frame's thread";
+        driver.click(driver.button(w, QStringLiteral("Close")));
+        EXPECT_TRUE(driver.waitFor([&] { return ProgramThread::running() == threads; }));
+        driver.settle();
+    }
+    for (FileId id : {FileId::Code, FileId::Config})
+        dictionary().relations(id).close();
 }

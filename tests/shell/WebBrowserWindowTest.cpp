@@ -180,6 +180,26 @@ TEST_F(WebBrowserWindowTest, GetInfoReadsEachFrameOfALocalPage)
     EXPECT_TRUE(driver.waitFor([&] { return back->isEnabled(); })) << "Back after a second page";
 }
 
+// Ctrl+Enter completes what was typed, leaves it selected and loads it;
+// the status bar names the last event of the page.
+TEST_F(WebBrowserWindowTest, CtrlEnterCompletesTheAddressAndLoadsIt)
+{
+    page(QStringLiteral("plain.html"),
+         QStringLiteral("<html><head><title>Plain</title></head><body>Only text</body></html>"));
+    WebBrowserWindow* w = open(QString());
+    QLineEdit* entry = w->addressEntry();
+    driver.type(entry, QStringLiteral("plain.html"));
+    const int before = loaded;
+    driver.key(entry, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(entry->text(), QDir::current().absoluteFilePath(QStringLiteral("plain.html")));
+    EXPECT_EQ(entry->selectedText(), entry->text());
+    ASSERT_TRUE(driver.waitFor([&] { return loaded > before; }, LoadMs));
+    EXPECT_EQ(wait(w->GetInfo(WebBrowserWindow::PageTitle, 0)), QStringLiteral("Plain"));
+    auto* zone2 = WindowDriver::child<QLabel>(w->window(), QStringLiteral("Zone2"));
+    ASSERT_NE(zone2, nullptr);
+    EXPECT_TRUE(zone2->text().startsWith(QLatin1String("Last Event: ")));
+}
+
 // Refused schemes and missing files say so and leave the page as it was; an
 // empty page gives blank contents.
 TEST_F(WebBrowserWindowTest, RefusedAddressesSaySoAndAnEmptyPageGivesBlanks)
