@@ -7,6 +7,7 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QEvent>
 #include <QLineEdit>
 #include <QWidget>
@@ -63,8 +64,15 @@ void XPThemeWindow::AttachControl(QWidget* control, int number)
         object = std::make_unique<XPThemeEdit>(m_manager);
     else if (qobject_cast<QComboBox*>(control))
         object = std::make_unique<XPThemeCombo>(m_manager);
-    else if (qobject_cast<QAbstractSpinBox*>(control))
-        object = std::make_unique<XPThemeSpin>(m_manager);
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(control)) {
+        // A date field with a calendar drop-down, or one without arrows, has
+        // no spin buttons to draw: it gets the entry's frame.
+        auto* date = qobject_cast<QDateTimeEdit*>(control);
+        if ((date && date->calendarPopup()) || spin->buttonSymbols() == QAbstractSpinBox::NoButtons)
+            object = std::make_unique<XPThemeEdit>(m_manager);
+        else
+            object = std::make_unique<XPThemeSpin>(m_manager);
+    }
     if (!object)
         return;
     object->Init(control, number);
