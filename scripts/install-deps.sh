@@ -12,6 +12,7 @@ packages=(
   breeze-icon-theme
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick xdotool
+  poppler-utils
 )
 
 missing=()

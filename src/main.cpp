@@ -4,6 +4,7 @@
 #include "platform/windows/DragFullWindows.h"
 #include "platform/windows/WidgetMessageBoxes.h"
 #include "platform/windows/WindowStyles.h"
+#include "shell/ConversionWindowFactory.h"
 #include "shell/ProgramMain.h"
 #include "ui/XPThemeManager.h"
 #include "ui/XPThemeWindow.h"
@@ -24,7 +25,8 @@ int main(int argc, char** argv)
     WidgetMessageBoxes boxes;
     DesktopDragFullWindows drag;
     Program program(boxes, drag);
-    program.dictionary = ThreadDictionary::make;
+    ConversionWindowFactory conversions;
+    program.dictionary = ThreadDictionary::makeWith(&conversions);
     ProgramThread firstThread(program.messages, program.dictionary);
     int exitCode = 0;
     auto body = ProgramMain(program, firstThread, Main);

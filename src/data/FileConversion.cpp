@@ -1,6 +1,47 @@
 #include "data/FileConversion.h"
 
+#include "data/ConversionEngine.h"
+#include "data/Layouts.h"
 #include "platform/files/FileManager.h"
+
+#include <optional>
+
+namespace {
+
+// The convertible files in the order of the all-files run.
+constexpr FileId Convertible[] = {FileId::Code,       FileId::Devices,     FileId::Computers,
+                                  FileId::SystemUSer, FileId::Buildings,   FileId::Printers,
+                                  FileId::Config,     FileId::SystemLevels};
+
+std::optional<FileId> convertibleNamed(const QString& label)
+{
+    const QString clipped = label.trimmed();
+    for (FileId f : Convertible)
+        if (labelOf(f).compare(clipped, Qt::CaseInsensitive) == 0)
+            return f;
+    return std::nullopt;
+}
+
+QCoro::Task<bool> run(ErrorReporter& reporter, ConversionWindows* windows, bool waits,
+                      bool allFiles, QString diskName, QString label)
+{
+    ConversionEngine engine(reporter, windows, waits);
+    if (allFiles || diskName.trimmed().isEmpty() || label.trimmed().isEmpty()) {
+        for (FileId f : Convertible) {
+            const QString fixed = layoutOf(f).diskName;
+            const bool left = co_await engine.convert(f, fixed);
+            if (left)
+                co_return true;
+        }
+        co_return false;
+    }
+    const std::optional<FileId> file = convertibleNamed(label);
+    if (!file)
+        co_return false;
+    co_return co_await engine.convert(*file, diskName.trimmed());
+}
+
+} // namespace
 
 bool FileNeedsConversion(FileManager& file)
 {
@@ -13,6 +54,7 @@ bool FileNeedsConversion(FileManager& file)
         probe.close();
         return false;
     }
+    probe.close();
     switch (s.code()) {
     case ErrorCode::RecordMismatch:
     case ErrorCode::FileNotFound:
@@ -23,16 +65,32 @@ bool FileNeedsConversion(FileManager& file)
     }
 }
 
-bool ConvertFiles(bool allFiles, const QString& diskName, const QString& label)
+QCoro::Task<bool> ConvertFilesAsync(ErrorReporter& reporter, ConversionWindows* windows,
+                                    bool allFiles, QString diskName, QString label)
 {
-    Q_UNUSED(allFiles);
-    Q_UNUSED(diskName);
-    Q_UNUSED(label);
-    return false;
+    co_return co_await run(reporter, windows, true, allFiles, std::move(diskName),
+                           std::move(label));
 }
 
-void openTimeTest(FileManager& file)
+bool ConvertFiles(ErrorReporter& reporter, ConversionWindows* windows, bool allFiles,
+                  const QString& diskName, const QString& label)
 {
-    if (FileNeedsConversion(file))
-        ConvertFiles(false, file.fileName(), file.layout().label);
+    // Run without waiting, the conversion never suspends: it has finished here.
+    QCoro::Task<bool> task = run(reporter, windows, false, allFiles, diskName, label);
+    if (!task.isReady())
+        qFatal("a conversion that may not wait has waited");
+    bool result = true;
+    auto taken = task.then([&result](bool r) { result = r; });
+    Q_UNUSED(taken);
+    return result;
+}
+
+std::function<void(FileManager&)> openTimeTest(ConversionWindows* windows)
+{
+    return [windows](FileManager& file) {
+        // The outcome is not looked at: the open that follows shows what the
+        // conversion could not mend.
+        if (FileNeedsConversion(file))
+            ConvertFiles(file.reporter(), windows, false, file.fileName(), file.layout().label);
+    };
 }

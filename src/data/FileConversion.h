@@ -1,7 +1,12 @@
 #pragma once
 
-#include <QString>
+#include "data/ConversionDisplay.h"
 
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <functional>
+
+class ErrorReporter;
 class FileManager;
 
 // Whether a data file must go through the conversion before it is opened:
@@ -11,12 +16,21 @@ class FileManager;
 bool FileNeedsConversion(FileManager& file);
 
 // Brings convertible files to their current layout. With `allFiles` (or a
-// blank name or label) every convertible file in turn, else the one file of
-// that label under the given disk name. Returns whether a file was left
-// unconverted. No older layout is known yet, so a file of another layout is
-// left exactly as it is, and the open that follows refuses it.
-bool ConvertFiles(bool allFiles, const QString& diskName, const QString& label);
+// blank name or label) the eight convertible files in the order Code,
+// Devices, Computers, SystemUSer, Buildings, Printers, Config, SystemLevels,
+// stopping after the first that is not brought to its layout; else the one
+// file of that label under the given disk name (another label does nothing).
+// Returns whether a file was left unconverted. Messages go through
+// `reporter`; `windows`, when given, shows each copy's progress.
+//
+// The awaitable form lets the event loop run while a file is copied, so its
+// window stays live; the plain form, for an open that cannot wait, finishes
+// before it returns and paints the window after every slice of the copy.
+QCoro::Task<bool> ConvertFilesAsync(ErrorReporter& reporter, ConversionWindows* windows,
+                                    bool allFiles, QString diskName, QString label);
+bool ConvertFiles(ErrorReporter& reporter, ConversionWindows* windows, bool allFiles,
+                  const QString& diskName, const QString& label);
 
 // The program's step before every file manager's open: the open-time test,
-// and the conversion when it asks for one.
-void openTimeTest(FileManager& file);
+// and the conversion of that file when it asks for one.
+std::function<void(FileManager&)> openTimeTest(ConversionWindows* windows);

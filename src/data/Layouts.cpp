@@ -1,5 +1,7 @@
 #include "data/Layouts.h"
 
+#include <memory>
+
 namespace {
 
 using F = FieldType;
@@ -195,6 +197,175 @@ FileLayout makeStaff()
 }
 
 } // namespace
+
+namespace {
+
+// How an older layout differs from the one after it.
+struct LayoutEdit
+{
+    enum Kind { Drop, DropFrom, Retype, AddBefore, AddAfter, KeyKindOf, NoKeys };
+    Kind kind;
+    QString name;   // the field (or key) the edit applies to, or stands beside
+    FieldDef added; // the new definition of Retype, AddBefore and AddAfter
+    KeyKind keyKind = KeyKind::Duplicates;
+};
+
+struct OlderVersion
+{
+    int number;
+    std::vector<LayoutEdit> edits;
+};
+
+#define VELMORA_DROP(field) LayoutEdit{LayoutEdit::Drop, QStringLiteral(#field), {}},
+#define VELMORA_DROP_FROM(field) LayoutEdit{LayoutEdit::DropFrom, QStringLiteral(#field), {}},
+#define VELMORA_RETYPE(field, type, width, places)                                                 \
+    LayoutEdit{LayoutEdit::Retype,                                                                 \
+               QStringLiteral(#field),                                                             \
+               {QStringLiteral(#field), F::type, width, places}},
+#define VELMORA_ADD_BEFORE(field, name, type, width, places)                                       \
+    LayoutEdit{LayoutEdit::AddBefore,                                                              \
+               QStringLiteral(#field),                                                             \
+               {QStringLiteral(#name), F::type, width, places}},
+#define VELMORA_ADD_AFTER(field, name, type, width, places)                                        \
+    LayoutEdit{LayoutEdit::AddAfter,                                                               \
+               QStringLiteral(#field),                                                             \
+               {QStringLiteral(#name), F::type, width, places}},
+#define VELMORA_KEY_KIND(key, kind)                                                                \
+    LayoutEdit{LayoutEdit::KeyKindOf, QStringLiteral(#key), {}, KeyKind::kind},
+#define VELMORA_NO_KEYS() LayoutEdit{LayoutEdit::NoKeys, {}, {}},
+#define VELMORA_VERSION_DEF(number, ...) OlderVersion{number, {__VA_ARGS__}},
+
+std::vector<OlderVersion> olderVersionsOf(FileId file)
+{
+    switch (file) {
+    case FileId::SystemLevels:
+        return {VELMORA_SYSTEMLEVELS_OLDER(VELMORA_VERSION_DEF)};
+    case FileId::Config:
+        return {VELMORA_CONFIG_OLDER(VELMORA_VERSION_DEF)};
+    case FileId::Printers:
+        return {VELMORA_PRINTERS_OLDER(VELMORA_VERSION_DEF)};
+    case FileId::Buildings:
+        return {VELMORA_BUILDINGS_OLDER(VELMORA_VERSION_DEF)};
+    case FileId::SystemUSer:
+        return {VELMORA_SYSTEMUSER_OLDER(VELMORA_VERSION_DEF)};
+    case FileId::Computers:
+        return {VELMORA_COMPUTERS_OLDER(VELMORA_VERSION_DEF)};
+    case FileId::Devices:
+        return {VELMORA_DEVICES_OLDER(VELMORA_VERSION_DEF)};
+    case FileId::Code:
+        return {VELMORA_CODE_OLDER(VELMORA_VERSION_DEF)};
+    default:
+        return {};
+    }
+}
+
+int fieldPosition(const std::vector<FieldDef>& fields, const QString& name)
+{
+    for (int i = 0; i < int(fields.size()); ++i)
+        if (fields[size_t(i)].name == name)
+            return i;
+    qFatal("an older layout names the unknown field %s", qPrintable(name));
+}
+
+// The layout before `newer`: its edits applied to the fields, and its keys
+// and BLOBs naming the same fields, now at their positions in this layout.
+FileLayout olderLayout(const FileLayout& newer, FileId file, const OlderVersion& version)
+{
+    std::vector<FieldDef> fields = newer.fields;
+    std::vector<std::pair<QString, KeyKind>> kinds;
+    bool keys = true;
+    for (const LayoutEdit& e : version.edits) {
+        switch (e.kind) {
+        case LayoutEdit::Drop:
+            fields.erase(fields.begin() + fieldPosition(fields, e.name));
+            break;
+        case LayoutEdit::DropFrom:
+            fields.erase(fields.begin() + fieldPosition(fields, e.name), fields.end());
+            break;
+        case LayoutEdit::Retype:
+            fields[size_t(fieldPosition(fields, e.name))] = e.added;
+            break;
+        case LayoutEdit::AddBefore:
+            fields.insert(fields.begin() + fieldPosition(fields, e.name), e.added);
+            break;
+        case LayoutEdit::AddAfter:
+            fields.insert(fields.begin() + fieldPosition(fields, e.name) + 1, e.added);
+            break;
+        case LayoutEdit::KeyKindOf:
+            kinds.emplace_back(e.name, e.keyKind);
+            break;
+        case LayoutEdit::NoKeys:
+            keys = false;
+            break;
+        }
+    }
+    FileLayout l = newer;
+    l.file = OlderLayoutFiles + int(file) * 16 + version.number;
+    l.label = newer.label; // the label stays the file's; versionLabel() names the version
+    l.fields = fields;
+    l.keys.clear();
+    if (keys) {
+        for (const KeyDef& k : newer.keys) {
+            KeyDef old = k;
+            old.components.clear();
+            for (FieldRef c : k.components)
+                old.components.push_back(
+                    FieldRef::at(l.file, fieldPosition(fields, newer.field(c).name)));
+            for (const auto& [name, kind] : kinds)
+                if (name == k.name)
+                    old.kind = kind;
+            l.keys.push_back(old);
+        }
+    }
+    return l;
+}
+
+// Every file's layouts, oldest first; the last is the current layout.
+struct VersionTable
+{
+    std::vector<std::vector<const FileLayout*>> files;
+    std::vector<std::unique_ptr<FileLayout>> older;
+
+    VersionTable() : files(FileCount)
+    {
+        for (int f = 0; f < FileCount; ++f) {
+            const FileLayout* newer = &layoutOf(FileId(f));
+            std::vector<const FileLayout*> chain{newer};
+            for (const OlderVersion& v : olderVersionsOf(FileId(f))) {
+                older.push_back(std::make_unique<FileLayout>(olderLayout(*newer, FileId(f), v)));
+                newer = older.back().get();
+                chain.insert(chain.begin(), newer);
+            }
+            files[size_t(f)] = chain;
+        }
+    }
+};
+
+const VersionTable& versionTable()
+{
+    static const VersionTable table;
+    return table;
+}
+
+} // namespace
+
+int layoutVersions(FileId file)
+{
+    return int(versionTable().files[size_t(file)].size());
+}
+
+const FileLayout& layoutVersion(FileId file, int version)
+{
+    const auto& chain = versionTable().files[size_t(file)];
+    if (version < 1 || version > int(chain.size()))
+        qFatal("%s has no layout version %d", qPrintable(labelOf(file)), version);
+    return *chain[size_t(version - 1)];
+}
+
+QString versionLabel(FileId file, int version)
+{
+    return labelOf(file) + QStringLiteral("Ver") + QString::number(version);
+}
 
 const FileLayout& layoutOf(FileId file)
 {

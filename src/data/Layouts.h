@@ -22,10 +22,25 @@ enum class FileId : int {
 };
 
 constexpr int FileCount = 14;
+// The file numbers of older layouts (FileLayout::file): 1000 + file * 16 + version.
+constexpr int OlderLayoutFiles = 1000;
 
 // The declared layout of a file, and its label as the program names it.
 const FileLayout& layoutOf(FileId file);
 QString labelOf(FileId file);
+
+// Convertible files also keep their older layouts: a list of versions,
+// newest first, each given by how it differs from the version after it
+// (VELMORA_DROP, VELMORA_DROP_FROM a field to the end, VELMORA_RETYPE,
+// VELMORA_ADD_BEFORE / VELMORA_ADD_AFTER a field, VELMORA_KEY_KIND,
+// VELMORA_NO_KEYS). The current layout is the newest version. Fields keep
+// their names across versions, and so do keys and BLOBs; a version's label is
+// the file's label followed by "Ver" and its number ("PrintersVer2").
+// The number of layouts a file has: 1 when it has no older one.
+int layoutVersions(FileId file);
+// A layout by its version, 1 the oldest; the newest is layoutOf(file).
+const FileLayout& layoutVersion(FileId file, int version);
+QString versionLabel(FileId file, int version);
 
 // One list per file declares its fields (name, type, width, places) and its
 // keys (name, kind, description shown by the messages or "" for the key's own
@@ -46,6 +61,11 @@ QString labelOf(FileId file);
 #define VELMORA_SYSTEMLEVELS_KEYS(K)                                                               \
     K(KeyLevelID, Primary, "", LevelsID)                                                           \
     K(KeyUserID, Duplicates, "", UserID)
+#define VELMORA_SYSTEMLEVELS_OLDER(V)                                                              \
+    V(2, VELMORA_DROP(AddUsers))                                                                   \
+    V(1, VELMORA_ADD_BEFORE(ControlCodes, Modems, Byte, 1, 0)                                      \
+             VELMORA_ADD_BEFORE(ControlCodes, Keyboards, Byte, 1, 0) VELMORA_DROP(ControlCodes)    \
+                 VELMORA_ADD_AFTER(Staff, Monitors, Byte, 1, 0))
 
 #define VELMORA_CONFIG_FIELDS(F)                                                                   \
     F(SystemConfigID, Long, 4, 0)                                                                  \
@@ -66,6 +86,7 @@ QString labelOf(FileId file);
     F(Reserved4, Long, 4, 0)                                                                       \
     F(Reserved5, Long, 4, 0)
 #define VELMORA_CONFIG_KEYS(K) K(KeySystemConfigID, Primary, "", SystemConfigID)
+#define VELMORA_CONFIG_OLDER(V) V(1, VELMORA_RETYPE(Reserved3, String, 80, 0))
 
 #define VELMORA_LOCATION_FIELDS(F)                                                                 \
     F(Location_ID, Long, 4, 0)                                                                     \
@@ -102,6 +123,12 @@ QString labelOf(FileId file);
     K(KeyLocation, Duplicates, "", Location)                                                       \
     K(KeyDepartment, Duplicates, "", Department)                                                   \
     K(KeySubDepartment, Duplicates, "", Sub_Department)
+#define VELMORA_PRINTERS_OLDER(V)                                                                  \
+    V(3, VELMORA_DROP_FROM(TotalMaintenance))                                                      \
+    V(2, VELMORA_RETYPE(Tray1, String, 20, 0) VELMORA_RETYPE(Tray2, String, 20, 0)                 \
+             VELMORA_RETYPE(Tray3, String, 20, 0) VELMORA_RETYPE(BW, String, 20, 0)                \
+                 VELMORA_RETYPE(Color, String, 20, 0))                                             \
+    V(1, VELMORA_RETYPE(Host_Name_Server, String, 25, 0))
 
 #define VELMORA_DEPARTMENT_FIELDS(F)                                                               \
     F(DepartmentID, Long, 4, 0)                                                                    \
@@ -114,6 +141,7 @@ QString labelOf(FileId file);
     F(BuildingID, Long, 4, 0)                                                                      \
     F(Building, String, 35, 0)
 #define VELMORA_BUILDINGS_KEYS(K) K(KeyBuildingID, Primary, "", BuildingID)
+#define VELMORA_BUILDINGS_OLDER(V) V(1, VELMORA_NO_KEYS())
 
 #define VELMORA_SYSTEMUSER_FIELDS(F)                                                               \
     F(UserID, Long, 4, 0)                                                                          \
@@ -123,6 +151,7 @@ QString labelOf(FileId file);
     F(Password, String, 20, 0)                                                                     \
     F(AccessLevel, String, 20, 0)
 #define VELMORA_SYSTEMUSER_KEYS(K) K(KeyUserID, Primary, "", UserID)
+#define VELMORA_SYSTEMUSER_OLDER(V) V(1, VELMORA_KEY_KIND(KeyUserID, Duplicates))
 
 #define VELMORA_COMPUTERS_FIELDS(F)                                                                \
     F(ComputerID, Long, 4, 0)                                                                      \
@@ -177,6 +206,9 @@ QString labelOf(FileId file);
     K(KeyMouse_ID, Duplicates, "", Mouse_ID)                                                       \
     K(KeyMonitorID, Duplicates, "", MonitorID)                                                     \
     K(KeyKeyBoardID, Duplicates, "", KeyBoardID)
+#define VELMORA_COMPUTERS_OLDER(V)                                                                 \
+    V(2, VELMORA_DROP_FROM(TotalMaintenance))                                                      \
+    V(1, VELMORA_DROP(Barcode))
 
 #define VELMORA_DEVICES_FIELDS(F)                                                                  \
     F(DeviceID, Long, 4, 0)                                                                        \
@@ -225,6 +257,7 @@ QString labelOf(FileId file);
     K(KeyDepartmentID, Duplicates, "", DepartmentID)                                               \
     K(KeyModel, Duplicates, "", Model)                                                             \
     K(KeyStatus, Duplicates, "", Status)
+#define VELMORA_DEVICES_OLDER(V) V(1, VELMORA_DROP_FROM(NextScheduleMaintenance))
 
 #define VELMORA_TONERS_FIELDS(F)                                                                   \
     F(TonerID, Long, 4, 0)                                                                         \
@@ -259,6 +292,7 @@ QString labelOf(FileId file);
     K(KeyCode, Duplicates, "", Code, CodeType, Description)                                        \
     K(KeyCodeType, Duplicates, "", CodeType, Description)                                          \
     K(KeyCode_Type, Duplicates, "", Code, CodeType)
+#define VELMORA_CODE_OLDER(V) V(1, VELMORA_RETYPE(TotalAmount, Decimal, 4, 2))
 
 #define VELMORA_MAINTENANCEFILE_FIELDS(F)                                                          \
     F(MaintenanceID, Long, 4, 0)                                                                   \

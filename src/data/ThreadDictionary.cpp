@@ -3,7 +3,8 @@
 #include "data/FileConversion.h"
 #include "data/Relations.h"
 
-ThreadDictionary::ThreadDictionary(ErrorReporter& reporter)
+ThreadDictionary::ThreadDictionary(ErrorReporter& reporter, ConversionWindows* windows)
+    : m_windows(windows)
 {
     for (int i = 0; i < FileCount; ++i) {
         m_files[i] = std::make_unique<FileManager>(layoutOf(FileId(i)), reporter);
@@ -22,6 +23,13 @@ std::unique_ptr<Dictionary> ThreadDictionary::make(ProgramThread& thread)
     return std::make_unique<ThreadDictionary>(thread.errors());
 }
 
+ProgramThread::DictionaryFactory ThreadDictionary::makeWith(ConversionWindows* windows)
+{
+    return [windows](ProgramThread& thread) -> std::unique_ptr<Dictionary> {
+        return std::make_unique<ThreadDictionary>(thread.errors(), windows);
+    };
+}
+
 ThreadDictionary& ThreadDictionary::of(ProgramThread& thread)
 {
     return static_cast<ThreadDictionary&>(thread.dictionary());
@@ -33,7 +41,7 @@ void ThreadDictionary::InitDictionary()
 {
     for (int i = FileCount - 1; i >= 0; --i) {
         m_relations[i]->init();
-        m_files[i]->setBeforeOpen(openTimeTest);
+        m_files[i]->setBeforeOpen(openTimeTest(m_windows));
         declareRelations(FileId(i));
     }
     m_initialised = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ConversionDisplay.h"
 #include "data/Layouts.h"
 #include "platform/files/RelationManager.h"
 #include "platform/threads/ProgramThread.h"
@@ -13,11 +14,16 @@
 class ThreadDictionary : public Dictionary
 {
 public:
-    explicit ThreadDictionary(ErrorReporter& reporter);
+    // `windows`, when given, shows the progress of the conversions that an
+    // open of a file of an older layout starts.
+    explicit ThreadDictionary(ErrorReporter& reporter, ConversionWindows* windows = nullptr);
     ~ThreadDictionary() override;
 
     // The factory handed to every ProgramThread.
     static std::unique_ptr<Dictionary> make(ProgramThread& thread);
+    // The factory of dictionaries whose conversions show their windows.
+    static ProgramThread::DictionaryFactory makeWith(ConversionWindows* windows);
+    ConversionWindows* conversionWindows() const { return m_windows; }
     static ThreadDictionary& of(ProgramThread& thread);
 
     FileManager& file(FileId id) { return *m_files[int(id)]; }
@@ -34,5 +40,6 @@ private:
 
     std::array<std::unique_ptr<FileManager>, FileCount> m_files;
     std::array<std::unique_ptr<RelationManager>, FileCount> m_relations;
+    ConversionWindows* m_windows;
     bool m_initialised = false;
 };

@@ -19,30 +19,35 @@ QString PageNumberText(qint64 page, qint64 pages)
     return QString(room / 2, u' ') + text + QString(room - room / 2, u' ');
 }
 
+bool PatchPageNumber(const QString& page, qint64 number, qint64 pages)
+{
+    static const QByteArray placeholder = PageNumberPlaceholder.toLatin1();
+    QFile file(page);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        return false;
+    for (qint64 offset = 0;; offset += WindowStep) {
+        if (!file.seek(offset))
+            break;
+        QByteArray window = file.read(WindowSize);
+        if (window.isEmpty())
+            break;
+        const qsizetype p = window.indexOf(placeholder);
+        if (p < 0) {
+            if (window.size() < WindowSize)
+                break;
+            continue;
+        }
+        window.replace(p, placeholder.size(), PageNumberText(number, pages).toLatin1());
+        if (file.seek(offset))
+            file.write(window);
+        break;
+    }
+    return true;
+}
+
 void PatchPageNumbers(const QStringList& pages)
 {
-    const QByteArray placeholder = PageNumberPlaceholder.toLatin1();
     const qint64 count = pages.size();
-    for (qint64 i = 1; i <= count; ++i) {
-        QFile file(pages[i - 1]);
-        if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-            continue;
-        for (qint64 offset = 0;; offset += WindowStep) {
-            if (!file.seek(offset))
-                break;
-            QByteArray window = file.read(WindowSize);
-            if (window.isEmpty())
-                break;
-            const qsizetype p = window.indexOf(placeholder);
-            if (p < 0) {
-                if (window.size() < WindowSize)
-                    break;
-                continue;
-            }
-            window.replace(p, placeholder.size(), PageNumberText(i, count).toLatin1());
-            if (file.seek(offset))
-                file.write(window);
-            break;
-        }
-    }
+    for (qint64 i = 1; i <= count; ++i)
+        PatchPageNumber(pages[i - 1], i, count);
 }

@@ -114,13 +114,19 @@ PrintStatus ReportPreviewerPages::PrintCurrentPage(QPrinter& printer)
 
 bool ReportPreviewerPages::WritePagesAsText()
 {
-    QFile out(TempFileName);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written under a temporary name and put in place only when complete,
+    // so that a failed save leaves a file of that name as it was.
+    QSaveFile out(TempFileName);
+    if (!out.open(QIODevice::WriteOnly))
         return false;
     bool written = true;
     for (const QString& page : std::as_const(TempImageQueue))
         written = MetafileToText(out, TextLineWidth, page) && written;
-    return out.flush() && written;
+    if (!written) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
 }
 
 bool ReportPreviewerPages::SaveCurrentPage(const QString& name)

@@ -75,7 +75,8 @@ public:
     PrintStatus PrintCurrentPage(QPrinter& printer);
 
     // Creates TempFileName anew and appends the text of every page of
-    // TempImageQueue. False when the file could not be created or written.
+    // TempImageQueue. False when the file could not be created or written;
+    // an existing file of that name is then left as it was.
     bool WritePagesAsText();
     // The current page saved under `name`: a byte-for-byte copy of its
     // metafile when the name holds ".WMF" in any case, its text otherwise.

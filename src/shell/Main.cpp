@@ -21,7 +21,12 @@ constexpr FileId frameFiles[] = {FileId::Code, FileId::Config, FileId::SystemLev
 
 QCoro::Task<> Main(Program& program, ProgramThread& thread)
 {
-    ConvertFiles(true, QString(), QString());
+    // Every convertible file is brought to its layout before anything opens
+    // one; a file left unconverted is refused by its first open.
+    ConversionWindows* windows = ThreadDictionary::of(thread).conversionWindows();
+    const bool left =
+        co_await ConvertFilesAsync(thread.errors(), windows, true, QString(), QString());
+    Q_UNUSED(left);
     thread.ThreadRequest = 0;
     thread.ThreadResponse = 0;
     thread.errors().pushProcedure(QStringLiteral("Main"));

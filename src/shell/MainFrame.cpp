@@ -8,6 +8,7 @@
 #include "registers/equipment/AssetTotals.h"
 #include "shell/PrinterSetupDialog.h"
 #include "shell/ProcedureCatalog.h"
+#include "shell/SidePanel.h"
 #include "shell/StatusZones.h"
 
 #include <QApplication>
@@ -111,8 +112,18 @@ MainFrame::MainFrame(Program& program, ProgramThread& thread) : m_program(progra
     QApplication::setWindowIcon(icon);
     setWindowIcon(icon);
 
-    m_mdi = new QMdiArea(this);
-    setCentralWidget(m_mdi);
+    auto* central = new QWidget(this);
+    auto* beside = new QHBoxLayout(central);
+    beside->setContentsMargins(0, 0, 0, 0);
+    beside->setSpacing(0);
+    // The side panel takes its own height; the area only gives it its place.
+    m_sideArea = new QWidget(central);
+    m_sideArea->setObjectName(QStringLiteral("SidePanelArea"));
+    m_sideArea->setFixedWidth(0);
+    m_mdi = new QMdiArea(central);
+    beside->addWidget(m_sideArea);
+    beside->addWidget(m_mdi, 1);
+    setCentralWidget(central);
     // Every window opened while the frame is open lives in its workspace.
     WindowProcedure::setWindowHost([mdi = QPointer<QMdiArea>(m_mdi)](QWidget* window) {
         if (!mdi) {
@@ -310,7 +321,9 @@ bool MainFrame::event(QEvent* event)
             // The visual styles attach to the frame here once they exist.
             DecorateWindow(this, QString::fromLatin1(Caption), {}, nullptr);
             eachEvent();
-            // The side panel starts here once it is built.
+            m_program.SidePanelThread = ProgramThread::start(
+                m_program.messages, m_program.dictionary,
+                [this](ProgramThread& thread) { return SidePanel(thread, m_program, this); });
         }
         break;
     case QEvent::WindowActivate:

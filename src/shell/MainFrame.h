@@ -32,6 +32,8 @@ public:
     static QString dayName(qint32 dayNumber);
 
     QMdiArea* mdiArea() const { return m_mdi; }
+    // Where the side panel stands: beside the workspace, on its left.
+    QWidget* sidePanelArea() const { return m_sideArea; }
     QToolBar* toolBar() const { return m_tools; }
     // Zone 1 to 6 of the status bar.
     QLabel* zone(int number) const;
@@ -89,6 +91,7 @@ private:
     Program& m_program;
     ProgramThread& m_thread;
     QMdiArea* m_mdi;
+    QWidget* m_sideArea;
     QToolBar* m_tools;
     QLabel* m_assets;
     QLabel* m_company;

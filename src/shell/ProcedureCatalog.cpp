@@ -3,7 +3,12 @@
 #include "registers/equipment/ComputerWindows.h"
 #include "registers/equipment/DevicesBrowse.h"
 #include "registers/organisation/Controls_CodesBrowse.h"
+#include "registers/organisation/DepartmentsBrowse.h"
+#include "registers/organisation/NameRegisters.h"
+#include "registers/organisation/StaffBrowse.h"
+#include "reports/ListingReports.h"
 #include "shell/About.h"
+#include "shell/CompanyInformation.h"
 #include "shell/Introduction.h"
 #include "shell/Program.h"
 #include "shell/WebBrowserWindow.h"
@@ -11,6 +16,29 @@
 #include <map>
 
 namespace {
+
+// What the staff register starts outside itself.
+StaffCalls staffCalls(Program& program)
+{
+    StaffCalls calls;
+    calls.selectComputers = SelectComputers;
+    calls.viewingComputer = ViewingComputer;
+    calls.printStaff = [&program] {
+        // Nothing happens while the report is not built.
+        ProcedureCatalog::start(QStringLiteral("PrintStaff"), program);
+    };
+    return calls;
+}
+
+// What a report takes from the process: its clock, wallpaper and settings file.
+ReportServices reportServices(Program& program)
+{
+    ReportServices services;
+    services.clock = program.clock.get();
+    services.wallpaper = program.globals.Wallpaper;
+    services.settingsPath = Program::settingsPath();
+    return services;
+}
 
 // One row per procedure, by its name in the program.
 const std::map<QString, ProcedureCatalog::Starter>& catalog()
@@ -22,6 +50,12 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
          [](ProgramThread& thread, Program& program, QString) {
              return BrowseDevices(thread, program.globals);
          }},
+        {QStringLiteral("Buildings"), [](ProgramThread& thread, Program& program,
+                                         QString) { return Buildings(thread, program.globals); }},
+        {QStringLiteral("CompanyInformation"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return CompanyInformation(program, thread);
+         }},
         // The class's dbo_cod:CodeID: 1 computers (when none is given), 2 servers.
         {QStringLiteral("Computers"),
          [](ProgramThread& thread, Program& program, QString parameter) {
@@ -32,11 +66,57 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
          [](ProgramThread& thread, Program& program, QString) {
              return Controls_Codes(thread, program.globals);
          }},
+        {QStringLiteral("Departments"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return Departments(thread, program.globals);
+         }},
         {QStringLiteral("Introduction"), [](ProgramThread& thread, Program& program,
                                             QString) { return Introduction(program, thread); }},
+        {QStringLiteral("Locations"), [](ProgramThread& thread, Program& program,
+                                         QString) { return Locations(thread, program.globals); }},
+        {QStringLiteral("PrintStaff"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return PrintStaff(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportBuildings"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportBuildings(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportComputers"),
+         [](ProgramThread& thread, Program& program, QString heading) {
+             return ReportComputers(thread, reportServices(program), heading);
+         }},
+        {QStringLiteral("ReportControlCodes"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportControlCodes(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportDepartments"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportDepartments(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportDevices"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportDevices(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportLocations"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportLocations(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportPrinters"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportPrinters(thread, reportServices(program));
+         }},
+        {QStringLiteral("ReportUsers"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return ReportUsers(thread, reportServices(program));
+         }},
         {QStringLiteral("SelectDevices"),
          [](ProgramThread& thread, Program& program, QString parameter) {
              return SelectDevices(thread, program.globals, parameter);
+         }},
+        {QStringLiteral("Staff"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return Staff(thread, program.globals, staffCalls(program));
          }},
         // The address to show first.
         {QStringLiteral("WebBrowserWindow"),

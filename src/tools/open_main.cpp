@@ -2,15 +2,19 @@
 // folder, on its own, without the login and the frame.
 //
 //     velmora-open [procedure[=parameter]] [folder] [user id] [--no-wallpaper]
+//                  [--print-to file.pdf]
 //
 // The procedure is a name of the procedure catalog ("Controls_Codes" when none
 // is given; "--list" prints them); the parameter is its one argument where it
 // has one ("Computers=SRV"). The folder holds the Data sub-folder (the current
 // folder when none is given); the user id decides the rights, as GLO:UserID does.
+// --print-to sends every print of the run to that PDF file instead of a printer.
 #include "data/ThreadDictionary.h"
+#include "platform/reporting/PrinterChoice.h"
 #include "platform/windows/DragFullWindows.h"
 #include "platform/windows/WidgetMessageBoxes.h"
 #include "platform/windows/WindowStyles.h"
+#include "shell/ConversionWindowFactory.h"
 #include "shell/ProcedureCatalog.h"
 #include "shell/Program.h"
 #include "ui/XPThemeManager.h"
@@ -18,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
 
@@ -35,10 +40,16 @@ int main(int argc, char** argv)
     WidgetMessageBoxes boxes;
     DesktopDragFullWindows drag;
     Program program(boxes, drag);
-    program.dictionary = ThreadDictionary::make;
+    ConversionWindowFactory conversions;
+    program.dictionary = ThreadDictionary::makeWith(&conversions);
     program.globals.Wallpaper = QStringLiteral("blueback.jpg");
     if (args.removeAll(QStringLiteral("--no-wallpaper")) > 0)
         program.globals.Wallpaper.clear();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--print-to")); at >= 0) {
+        if (at + 1 < args.size())
+            PrinterChoice::setPdfFile(QFileInfo(args.at(at + 1)).absoluteFilePath());
+        args.remove(at, std::min<qsizetype>(2, args.size() - at));
+    }
     if (args.removeAll(QStringLiteral("--list")) > 0) {
         for (const QString& name : ProcedureCatalog::names())
             std::printf("%s\n", qPrintable(name));

@@ -171,11 +171,13 @@ TEST(FileManager, OpenFailuresEndTheProgramAndLeaveTheFileUntouched)
         EXPECT_TRUE(fm.open());
         EXPECT_FALSE(fm.useFile()) << c.what;
         EXPECT_EQ(d.fatalEnds, 1) << c.what;
-        ASSERT_EQ(d.boxes.shown().size(), 1) << c.what;
-        EXPECT_EQ(d.boxes.shown()[0].title, "File Access Error");
-        EXPECT_TRUE(d.boxes.shown()[0].text.startsWith(
+        // The conversion says first why it cannot convert the file.
+        ASSERT_EQ(d.boxes.shown().size(), 2) << c.what;
+        EXPECT_EQ(d.boxes.shown()[0].title, "Conversion Error");
+        EXPECT_EQ(d.boxes.shown()[1].title, "File Access Error");
+        EXPECT_TRUE(d.boxes.shown()[1].text.startsWith(
             "File Data/dbo_codes.tps could not be opened.  Error: "));
-        EXPECT_TRUE(d.boxes.shown()[0].text.endsWith("  Press OK to end this application"));
+        EXPECT_TRUE(d.boxes.shown()[1].text.endsWith("  Press OK to end this application"));
         EXPECT_EQ(bytesOf("Data/dbo_codes.tps"), before) << c.what;
     }
 }

@@ -89,7 +89,11 @@ QString pagesText(const QStringList& pages)
 
 ::testing::AssertionResult matches(const QStringList& pages, const QString& name)
 {
-    const QString got = pagesText(pages);
+    return matchesText(pagesText(pages), name);
+}
+
+::testing::AssertionResult matchesText(const QString& got, const QString& name)
+{
     const QString path = QDir(goldenFolder()).filePath(name + QStringLiteral(".txt"));
     if (qEnvironmentVariableIntValue("VELMORA_UPDATE_GOLDEN") == 1) {
         if (!writeFile(path, got))

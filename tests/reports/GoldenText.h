@@ -18,5 +18,7 @@ QString pagesText(const QStringList& pages);
 // Success when the pages give the text of golden/<name>.txt; otherwise the
 // lines that differ, and where the text the pages gave was kept.
 ::testing::AssertionResult matches(const QStringList& pages, const QString& name);
+// The same for a text already read out of the pages.
+::testing::AssertionResult matchesText(const QString& text, const QString& name);
 
 } // namespace golden

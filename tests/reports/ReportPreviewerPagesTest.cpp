@@ -207,7 +207,8 @@ TEST(ReportPreviewerPages, MarkedPagesFollowEachOtherInTheText)
     p.setPrintingOption(ReportPreviewerPages::PageRange, 1, 1);
     p.SelectPages();
     ASSERT_TRUE(p.WritePagesAsText());
-    f.seek(0);
+    f.close();
+    f.open(QIODevice::ReadOnly);
     EXPECT_EQ(f.readAll(), "page 1 top\r\npage 1 bottom\r\n");
 }
 

@@ -1,5 +1,7 @@
 #include "platform/files/View.h"
 
+#include "platform/values/FixedText.h"
+
 #include <algorithm>
 
 namespace {
@@ -14,6 +16,8 @@ bool isBlank(const QVariant& value)
 }
 
 constexpr int CountPage = 500;
+// How many link values one read of related records asks for at most.
+constexpr int PrefetchValues = 100;
 
 } // namespace
 
@@ -99,11 +103,20 @@ Status View::read(const Page& page, std::vector<Row>& rows, PageEnd* end) const
         if (!primaries.empty())
             end->last = primaries.back();
     }
+    // The joins from the primary record read their related records for the
+    // whole page at once rather than once per row.
+    std::vector<std::optional<Related>> cache(m_joins.size());
+    for (size_t j = 0; j < m_joins.size(); ++j)
+        if (m_joins[j].from == 0 && !m_joins[j].links.empty() && primaries.size() > 1) {
+            cache[j].emplace();
+            if (Status s = prefetch(m_joins[j], primaries, *cache[j]); !s)
+                return s;
+        }
     for (Record& p : primaries) {
         const size_t first = rows.size();
         Row row;
         row.records.push_back(std::move(p));
-        if (Status s = expand(std::move(row), 0, rows); !s)
+        if (Status s = expand(std::move(row), 0, rows, cache); !s)
             return s;
         if (page.descending)
             std::reverse(rows.begin() + qsizetype(first), rows.end());
@@ -111,9 +124,84 @@ Status View::read(const Page& page, std::vector<Row>& rows, PageEnd* end) const
     return {};
 }
 
-Status View::related(const Join& join, const Row& row, std::vector<Record>& found) const
+std::vector<FieldRef> View::readFields(const Join& join)
+{
+    if (join.fields.empty())
+        return {};
+    std::vector<FieldRef> fields = join.fields;
+    for (const auto& link : join.links)
+        if (std::find(fields.begin(), fields.end(), link.second) == fields.end())
+            fields.push_back(link.second);
+    return fields;
+}
+
+QString View::linkKey(const Record& record, const std::vector<FieldRef>& fields)
+{
+    QStringList parts;
+    for (FieldRef f : fields)
+        parts << (isText(record.layout().field(f).type) ? FixedText::fold(record.text(f))
+                                                        : record.value(f).toString());
+    return parts.join(QChar(0));
+}
+
+Status View::prefetch(const Join& join, const std::vector<Record>& primaries, Related& found) const
+{
+    std::vector<FieldRef> fromFields, relatedFields;
+    for (const auto& [fromField, relatedField] : join.links) {
+        fromFields.push_back(fromField);
+        relatedFields.push_back(relatedField);
+    }
+    std::vector<Filter> wanted;
+    std::map<QString, bool> asked;
+    const auto readWanted = [&]() -> Status {
+        if (wanted.empty())
+            return {};
+        ViewQuery q;
+        q.key = join.key;
+        q.filter = Filter::any(std::move(wanted)) && join.filter;
+        q.fields = readFields(join);
+        wanted.clear();
+        Record record(join.file->layout());
+        // In key order, so the first record of each link value is the one a
+        // read of that value alone would give first.
+        return join.file->select(q, record, [&] {
+            std::vector<Record>& of = found[linkKey(record, relatedFields)];
+            if (!join.firstOnly || of.empty())
+                of.push_back(record);
+            return true;
+        });
+    };
+    for (const Record& p : primaries) {
+        std::vector<Filter> parts;
+        bool blank = true;
+        for (const auto& [fromField, relatedField] : join.links) {
+            const QVariant value = p.value(fromField);
+            blank = blank && isBlank(value);
+            parts.push_back(Filter::equal(relatedField, value));
+        }
+        if (blank || !asked.emplace(linkKey(p, fromFields), true).second)
+            continue;
+        wanted.push_back(Filter::all(std::move(parts)));
+        if (int(wanted.size()) == PrefetchValues)
+            if (Status s = readWanted(); !s)
+                return s;
+    }
+    return readWanted();
+}
+
+Status View::related(const Join& join, const Row& row, std::vector<Record>& found,
+                     const std::optional<Related>& cache) const
 {
     const Record& from = row.records.at(join.from);
+    if (cache) {
+        std::vector<FieldRef> fromFields;
+        for (const auto& link : join.links)
+            fromFields.push_back(link.first);
+        const auto hit = cache->find(linkKey(from, fromFields));
+        if (hit != cache->end())
+            found = hit->second;
+        return {};
+    }
     std::vector<Filter> parts;
     bool blank = true;
     for (const auto& [fromField, relatedField] : join.links) {
@@ -127,6 +215,7 @@ Status View::related(const Join& join, const Row& row, std::vector<Record>& foun
     q.key = join.key;
     q.filter = Filter::all(std::move(parts)) && join.filter;
     q.limit = join.firstOnly ? 1 : -1;
+    q.fields = readFields(join);
     Record record(join.file->layout());
     return join.file->select(q, record, [&] {
         found.push_back(record);
@@ -134,7 +223,8 @@ Status View::related(const Join& join, const Row& row, std::vector<Record>& foun
     });
 }
 
-Status View::expand(Row row, size_t join, std::vector<Row>& rows) const
+Status View::expand(Row row, size_t join, std::vector<Row>& rows,
+                    const std::vector<std::optional<Related>>& cache) const
 {
     if (join == m_joins.size()) {
         rows.push_back(std::move(row));
@@ -142,7 +232,7 @@ Status View::expand(Row row, size_t join, std::vector<Row>& rows) const
     }
     const Join& j = m_joins[join];
     std::vector<Record> found;
-    if (Status s = related(j, row, found); !s)
+    if (Status s = related(j, row, found, cache[join]); !s)
         return s;
     if (found.empty()) {
         if (j.kind == Join::Kind::Inner)
@@ -153,7 +243,7 @@ Status View::expand(Row row, size_t join, std::vector<Row>& rows) const
     for (size_t i = 0; i < found.size(); ++i) {
         Row next = i + 1 < found.size() ? row : std::move(row);
         next.records.push_back(std::move(found[i]));
-        if (Status s = expand(std::move(next), join + 1, rows); !s)
+        if (Status s = expand(std::move(next), join + 1, rows, cache); !s)
             return s;
     }
     return {};

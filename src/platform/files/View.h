@@ -3,6 +3,7 @@
 #include "platform/files/FileManager.h"
 #include "platform/storage/FieldRef.h"
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,10 @@ public:
         bool firstOnly = false;
         int from = 0;  // the record the links start at: 0 the primary, n the n-th join
         Filter filter; // a further condition on the related records
+        // When not empty, only these fields of the related records are read
+        // (with the linked ones); such records are for showing, never for
+        // writing back.
+        std::vector<FieldRef> fields;
     };
 
     struct Row
@@ -109,8 +114,17 @@ public:
     void load(const Row& row) const;
 
 private:
-    Status expand(Row row, size_t join, std::vector<Row>& rows) const;
-    Status related(const Join& join, const Row& row, std::vector<Record>& found) const;
+    // The related records of a page's primary records, read for the whole
+    // page at once, by the link values (folded text or the number) of a join.
+    using Related = std::map<QString, std::vector<Record>>;
+    static QString linkKey(const Record& record, const std::vector<FieldRef>& fields);
+    // The fields a join reads: none for whole records.
+    static std::vector<FieldRef> readFields(const Join& join);
+    Status prefetch(const Join& join, const std::vector<Record>& primaries, Related& found) const;
+    Status expand(Row row, size_t join, std::vector<Row>& rows,
+                  const std::vector<std::optional<Related>>& cache) const;
+    Status related(const Join& join, const Row& row, std::vector<Record>& found,
+                   const std::optional<Related>& cache) const;
     bool joinsKeepCount() const;
 
     FileManager& m_primary;

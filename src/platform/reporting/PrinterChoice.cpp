@@ -7,6 +7,7 @@
 namespace {
 QMutex guard;
 QString chosen;
+QString pdf;
 } // namespace
 
 void PrinterChoice::set(const QString& printerName)
@@ -21,8 +22,33 @@ QString PrinterChoice::printerName()
     return chosen;
 }
 
+void PrinterChoice::setPdfFile(const QString& path)
+{
+    QMutexLocker lock(&guard);
+    pdf = path;
+}
+
+QString PrinterChoice::pdfFile()
+{
+    QMutexLocker lock(&guard);
+    return pdf;
+}
+
+QString PrinterChoice::shownName(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return printer.outputFileName();
+    return printer.printerName();
+}
+
 void PrinterChoice::apply(QPrinter& printer)
 {
+    const QString file = pdfFile();
+    if (!file.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        return;
+    }
     const QString name = printerName();
     if (!name.isEmpty())
         printer.setPrinterName(name);

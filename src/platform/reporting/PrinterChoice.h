@@ -12,7 +12,13 @@ class PrinterChoice
 public:
     static void set(const QString& printerName);
     static QString printerName();
-    // Points `printer` at the chosen printer; leaves it as it is when none
-    // was chosen.
+    // A PDF file that every print goes to instead of a printer (blank: none).
+    static void setPdfFile(const QString& path);
+    static QString pdfFile();
+    // What a print window shows as the current printer: the PDF file, the
+    // printer's name, or the system's default printer.
+    static QString shownName(const QPrinter& printer);
+    // Points `printer` at the chosen printer or PDF file; leaves it as it
+    // is when none was chosen.
     static void apply(QPrinter& printer);
 };

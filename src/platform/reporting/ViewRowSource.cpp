@@ -23,8 +23,23 @@ void ViewRowSource::close()
     m_open = false;
     m_page.clear();
     m_last.reset();
+    m_delivered.reset();
     m_exhausted = false;
     m_count = -1;
+}
+
+Status ViewRowSource::setFilter(Filter filter)
+{
+    m_view.setFilter(std::move(filter));
+    if (!m_open)
+        return Status();
+    // Rows fetched ahead under the old filter are fetched again.
+    if (!m_page.empty()) {
+        m_page.clear();
+        m_last = m_delivered;
+        m_exhausted = false;
+    }
+    return m_view.count(m_count);
 }
 
 std::optional<qint64> ViewRowSource::recordCount() const
@@ -60,6 +75,7 @@ bool ViewRowSource::next()
     if (!m_open || !m_status || !fillPage())
         return false;
     m_view.load(m_page.front());
+    m_delivered = m_page.front().primary();
     m_page.pop_front();
     return true;
 }

@@ -24,6 +24,11 @@ public:
     std::optional<qint64> recordCount() const override;
     Status lastStatus() const { return m_status; }
 
+    // Replaces the view's filter while the rows are open (a run started
+    // paused): the rows still to be read follow it and the count is made
+    // again for it. Rows already read are not read again.
+    Status setFilter(Filter filter);
+
 private:
     bool fillPage();
 
@@ -31,7 +36,8 @@ private:
 
     View m_view;
     std::deque<View::Row> m_page;
-    std::optional<Record> m_last;
+    std::optional<Record> m_last;      // the last primary record fetched
+    std::optional<Record> m_delivered; // ... and the last one handed out
     bool m_exhausted = false;
     bool m_open = false;
     qint64 m_count = -1;

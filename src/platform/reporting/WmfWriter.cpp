@@ -134,6 +134,10 @@ void WmfWriter::select(int index, int& current)
 
 void WmfWriter::setFont(const Font& font)
 {
+    // The font selected last is still selected: nothing to write.
+    if (m_font >= 0 && m_lastFont == font)
+        return;
+    m_lastFont = font;
     QByteArray record;
     append32(record, 0);
     append16(record, CreateFontIndirect);

@@ -81,6 +81,7 @@ private:
     QList<Object> m_objects;
     QHash<QByteArray, int> m_objectIndex;
     int m_font = -1;
+    Font m_lastFont;
     int m_pen = -1;
     int m_brush = -1;
     QColor m_textColor = Qt::black;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -322,6 +323,10 @@ Status DataFile::open(OpenMode mode)
         return s.setFileName(m_name);
     }
     m_mode = mode;
+    // An exclusive open is made for work on the whole file (a copy, a key
+    // rebuild): a larger page cache keeps its transactions from spilling.
+    if (sharingPart(mode) == OpenMode::DenyAll)
+        (void)m_own.exec(QStringLiteral("PRAGMA cache_size = -65536"));
     route(&m_own, QStringLiteral("main"));
     Status s = checkUnderLock();
     if (!s && s.code() != ErrorCode::InvalidKey)
@@ -674,11 +679,8 @@ Status DataFile::recordCount(qint64& count)
     return this->count(ViewQuery{}, count);
 }
 
-Status DataFile::add(Record& record)
+Status DataFile::insertRow(Record& record)
 {
-    const WriteWait wait(m_active, &m_own);
-    if (Status s = requireOpen(); !s)
-        return s;
     const auto sql = [&] {
         QStringList cols, marks;
         for (const FieldDef& f : m_layout->fields) {
@@ -707,9 +709,6 @@ Status DataFile::add(Record& record)
             : m_active->prepare(sql(), status);
     if (!stmt)
         return status.setFileName(m_name);
-    // The row and the record of the highest id go in together.
-    if (Status s = m_active->exec(QStringLiteral("SAVEPOINT adding")); !s)
-        return s.setFileName(m_name);
     Status s;
     {
         Statement st(stmt);
@@ -717,15 +716,56 @@ Status DataFile::add(Record& record)
         bindRecord(stmt, record, index, true, true);
         s = step(stmt);
     }
-    if (s) {
+    if (s)
         record.setPosition(sqlite3_last_insert_rowid(m_active->handle()));
-        if (m_rowidIsId)
-            s = raiseTopId(record.position());
-    }
+    return s;
+}
+
+Status DataFile::add(Record& record)
+{
+    const WriteWait wait(m_active, &m_own);
+    if (Status s = requireOpen(); !s)
+        return s;
+    // The row and the record of the highest id go in together.
+    if (Status s = m_active->exec(QStringLiteral("SAVEPOINT adding")); !s)
+        return s.setFileName(m_name);
+    Status s = insertRow(record);
+    if (s && m_rowidIsId)
+        s = raiseTopId(record.position());
     if (!s)
         (void)m_active->exec(QStringLiteral("ROLLBACK TO adding"));
     (void)m_active->exec(QStringLiteral("RELEASE adding"));
     return s;
+}
+
+Status DataFile::setBuildingCopy()
+{
+    if (Status s = requireOpen(); !s)
+        return s;
+    if (Status s = m_own.exec(QStringLiteral("PRAGMA journal_mode = MEMORY")); !s)
+        return s.setFileName(m_name);
+    if (Status s = m_own.exec(QStringLiteral("PRAGMA synchronous = OFF")); !s)
+        return s.setFileName(m_name);
+    return {};
+}
+
+Status DataFile::append(Record& record)
+{
+    if (Status s = requireOpen(); !s)
+        return s;
+    if (sqlite3_get_autocommit(m_active->handle()) != 0)
+        return Status(ErrorCode::FileNotOpen, QStringLiteral("append outside a transaction"),
+                      m_name);
+    Status s = insertRow(record);
+    if (s)
+        m_appendedTop = std::max(m_appendedTop, record.position());
+    return s;
+}
+
+Status DataFile::endAppending()
+{
+    const qint64 top = std::exchange(m_appendedTop, 0);
+    return m_rowidIsId && top > 0 ? raiseTopId(top) : Status();
 }
 
 Status DataFile::raiseTopId(qint64 id)

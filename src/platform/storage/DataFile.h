@@ -57,6 +57,17 @@ public:
     Status recordCount(qint64& count);
     // Adds a new row from the buffer; the buffer's position becomes the new row.
     Status add(Record& record);
+    // For a file built to take another's place (a conversion's copy): its
+    // transactions keep their journal in memory and do not wait for the disk,
+    // since a copy cut off by a crash is thrown away. Whoever builds it makes
+    // it durable (fsync) after closing it and before it takes the other's name.
+    Status setBuildingCopy();
+    // Adds many rows inside a transaction that the caller holds over this
+    // file, for a copy of a whole file: no savepoint per row, and the record
+    // of the highest id given raised once, by endAppending() before the commit.
+    // A failed append leaves the transaction to be rolled back.
+    Status append(Record& record);
+    Status endAppending();
     // Adds the buffer as a new row under the next id of the auto-numbered
     // field: one above the highest id the file ever gave, so that an id is
     // never handed out twice and no old child row finds a new parent.
@@ -113,6 +124,8 @@ private:
     Status checkUnderLock();
     Status checkLayout();
     Status requireOpen() const;
+    // The INSERT of a new row from the buffer, whose position it becomes.
+    Status insertRow(Record& record);
     // Raises the file's record of the highest id ever given to at least `id`.
     Status raiseTopId(qint64 id);
     // Appends "AND every field equals the bound value" to a statement's WHERE.
@@ -164,5 +177,6 @@ private:
     // Where statements go: the file's own connection, or a transaction's.
     Connection* m_active = &m_own;
     QString m_schema = QStringLiteral("main");
-    int m_schemaNumber = 0; // 0 for main, n for the attached "tn"
+    int m_schemaNumber = 0;   // 0 for main, n for the attached "tn"
+    qint64 m_appendedTop = 0; // the highest position append() gave since endAppending()
 };

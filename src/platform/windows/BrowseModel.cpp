@@ -43,6 +43,10 @@ BrowseModel::Row BrowseModel::makeRow(View::Row viewRow) const
         const BrowseColumn& c = m_columns[i];
         const Record& record = row.row.records.at(size_t(c.source));
         const Picture& p = m_pictures[i];
+        if (c.iconOnly) {
+            row.cells << QString();
+            continue;
+        }
         switch (p.kind()) {
         case Picture::Kind::Text:
             row.cells << record.text(c.field);

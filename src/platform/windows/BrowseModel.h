@@ -22,6 +22,9 @@ struct BrowseColumn
     int width = 40; // dialog units; 0 hides the column
     Qt::Alignment alignment = Qt::AlignLeft;
     int source = 0; // the view's file: 0 the primary, n its n-th join
+    // The field is held with the row but its value is not shown: the column
+    // shows only the row's icon.
+    bool iconOnly = false;
 };
 
 // The rows of a browse or select list over a view (one file, its order and

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -105,6 +106,14 @@ void BrowseProcedure::buildWindow()
 {
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
+    if (!m_heading.isEmpty()) {
+        auto* heading = new QLabel(m_heading, body);
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(font.pointSizeF() * 1.5);
+        font.setBold(true);
+        heading->setFont(font);
+        layout->addWidget(heading);
+    }
     m_tabs = new QTabBar(body);
     m_tabs->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_tabs);
@@ -144,6 +153,8 @@ void BrowseProcedure::buildWindow()
     m_letters = new LetterScrollBar(body);
     listRow->addWidget(m_list);
     listRow->addWidget(m_letters);
+    if (QWidget* beside = besideList(body))
+        listRow->addWidget(beside);
     layout->addLayout(listRow);
     auto* buttons = m_buttonRow = new QHBoxLayout;
     m_select = StandardButton::make(StandardButton::Select, body);
@@ -454,13 +465,8 @@ QCoro::Task<> BrowseProcedure::insertRecord()
     const quint8 result = co_await Run(1, RecordRequest::Insert);
     // A form that ended without writing or freeing the reserved row (one
     // whose opening failed) must not leave it behind.
-    if (RequestResult(result) != RequestResult::Completed && file().isPrimed())
-        if (Status s = file().cancelPrimed(); !s)
-            thread().errors().show(
-                Message{QStringLiteral("Record Delete Error"),
-                        QStringLiteral("The new record reserved in %1 could not be removed: %2")
-                            .arg(file().fileName(), file().argsFor(s).errorText),
-                        MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
+    if (RequestResult(result) != RequestResult::Completed)
+        giveUpReservedRow(file());
     refillOn(RequestResult(result) == RequestResult::Completed ? file().buffer() : before);
     focusFirstField();
 }
@@ -507,22 +513,45 @@ void BrowseProcedure::closeRequested()
     closeList();
 }
 
+QMenu* BrowseProcedure::actionMenu(QWidget* parent, const std::vector<ListAction>& actions)
+{
+    auto* menu = new QMenu(parent);
+    for (const ListAction& action : actions) {
+        if (!action.control)
+            continue;
+        QAction* a = menu->addAction(QString::fromUtf8(action.text));
+        a->setEnabled(action.control->isEnabled());
+        connect(a, &QAction::triggered, this, action.run);
+    }
+    return menu;
+}
+
 QMenu* BrowseProcedure::popupMenu()
 {
-    auto* menu = new QMenu(m_list);
-    const auto item = [&](const char* text, QPushButton* control, auto action) {
-        if (!control)
-            return;
-        QAction* a = menu->addAction(QString::fromUtf8(text));
-        a->setEnabled(control->isEnabled());
-        connect(a, &QAction::triggered, this, action);
-    };
+    std::vector<ListAction> actions;
     if (m_selecting)
-        item("&Select", m_selectControl, [this] { selectRecord(); });
-    item("&Insert", m_insertControl, [this] { insertRecord(); });
-    item("&Change", m_changeControl, [this] { changeRecord(); });
-    item("&Delete", m_deleteControl, [this] { deleteRecord(); });
-    return menu;
+        actions.push_back({"&Select", m_selectControl, [this] { selectRecord(); }});
+    actions.push_back({"&Insert", m_insertControl, [this] { insertRecord(); }});
+    actions.push_back({"&Change", m_changeControl, [this] { changeRecord(); }});
+    actions.push_back({"&Delete", m_deleteControl, [this] { deleteRecord(); }});
+    return actionMenu(m_list, actions);
+}
+
+BrowseProcedure::ListKey BrowseProcedure::listKey(const QKeyEvent* key, bool selecting)
+{
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() == Qt::Key_Escape && mods == Qt::NoModifier)
+        return ListKey::Close;
+    if (enter && mods == Qt::ControlModifier)
+        return ListKey::Change;
+    if (enter && mods == Qt::NoModifier)
+        return selecting ? ListKey::Select : ListKey::Change;
+    if (mods == Qt::NoModifier && key->key() == Qt::Key_Insert)
+        return ListKey::Insert;
+    if (mods == Qt::NoModifier && key->key() == Qt::Key_Delete)
+        return ListKey::Delete;
+    return ListKey::Other;
 }
 
 bool BrowseProcedure::TakeEvent(QObject* target, QEvent* event)
@@ -537,32 +566,29 @@ bool BrowseProcedure::TakeEvent(QObject* target, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    if (key->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+    const ListKey asked = listKey(key, m_selecting);
+    if (asked == ListKey::Close) {
         closeList();
         return true;
     }
     if (qobject_cast<QPushButton*>(target) && key->key() == Qt::Key_Space)
         return false; // the button presses itself
-    if (enter && mods == Qt::ControlModifier) {
+    switch (asked) {
+    case ListKey::Change:
         changeRecord();
         return true;
-    }
-    if (enter && mods == Qt::NoModifier) {
-        if (m_selecting)
-            selectRecord();
-        else
-            changeRecord();
+    case ListKey::Select:
+        selectRecord();
         return true;
-    }
-    if (mods == Qt::NoModifier && key->key() == Qt::Key_Insert) {
+    case ListKey::Insert:
         insertRecord();
         return true;
-    }
-    if (mods == Qt::NoModifier && key->key() == Qt::Key_Delete) {
+    case ListKey::Delete:
         deleteRecord();
         return true;
+    default:
+        break;
     }
     if (target != m_list)
         return false;

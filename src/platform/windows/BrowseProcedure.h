@@ -10,6 +10,7 @@
 
 class LetterScrollBar;
 class QHBoxLayout;
+class QKeyEvent;
 class QMenu;
 class QPushButton;
 class QTabBar;
@@ -53,6 +54,9 @@ public:
 
     // The popup menu for the current state (the caller shows or inspects it).
     QMenu* popupMenu();
+    // What a key pressed in a list asks for.
+    enum class ListKey { Other, Close, Change, Select, Insert, Delete };
+    static ListKey listKey(const QKeyEvent* key, bool selecting);
     using WindowProcedure::Run;
     // Runs form `number` with `request`; 2 without calling it in view mode.
     virtual QCoro::Task<quint8> Run(int number, RecordRequest request);
@@ -86,6 +90,8 @@ public:
 protected:
     // Settings, given by the register before the window opens.
     void setTitle(const QString& title) { m_title = title; }
+    // A heading string above the list; none by default.
+    void setHeading(const QString& heading) { m_heading = heading; }
     void addSortOrder(const SortOrder& order) { m_orders.push_back(order); }
     void setRowColours(BrowseModel::RowColours colours) { m_colours = colours; }
     void setHeaderSort(bool on) { m_headerSort = on; }
@@ -108,6 +114,14 @@ protected:
     void setRowIcon(std::function<QIcon(const View::Row&)> rule) { m_rowIcon = std::move(rule); }
     // A further button in the button row, after Delete; built with the window.
     QPushButton* addButton(const QString& text);
+    // A popup menu of the actions whose control exists, each enabled as its control is.
+    struct ListAction
+    {
+        const char* text;
+        QPushButton* control;
+        std::function<void()> run;
+    };
+    QMenu* actionMenu(QWidget* parent, const std::vector<ListAction>& actions);
     // The form a Run(number, ...) calls.
     virtual ProgramThread::Procedure formProcedure(int number) = 0;
     // Further files to open with the list's (SystemLevels for a rights check)
@@ -125,6 +139,13 @@ protected:
     void addHeader(QWidget* strip);
     // The current row has been taken into the record buffer.
     virtual void newSelection() {}
+    // A further part of the window shown at the right of the list (a second
+    // list of the highlighted record's children); none by default.
+    virtual QWidget* besideList(QWidget* body)
+    {
+        (void)body;
+        return nullptr;
+    }
 
     QCoro::Task<bool> InitFiles() override;
     int Init() override;
@@ -154,6 +175,7 @@ private:
     std::vector<BrowseColumn> m_columns;
     std::vector<SortOrder> m_orders;
     QString m_title;
+    QString m_heading;
     BrowseModel::RowColours m_colours = BrowseModel::RowColours::None;
     bool m_headerSort = false;
     int m_sortColumn = -1;

@@ -318,14 +318,8 @@ void FormProcedure::Kill()
 {
     // An insert that ends without OK, however it ends (also when its opening
     // failed), must not leave its reserved row.
-    if (OriginalRequest() == RecordRequest::Insert && Response() != RequestResult::Completed &&
-        file().isPrimed())
-        if (Status s = file().cancelPrimed(); !s)
-            thread().errors().show(
-                Message{QStringLiteral("Record Delete Error"),
-                        QStringLiteral("The new record reserved in %1 could not be removed: %2")
-                            .arg(file().fileName(), file().argsFor(s).errorText),
-                        MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
+    if (OriginalRequest() == RecordRequest::Insert && Response() != RequestResult::Completed)
+        giveUpReservedRow(file());
     if (m_filesOpen) {
         closeFiles();
         m_relations.close();

@@ -1,5 +1,6 @@
 #include "platform/windows/WindowProcedure.h"
 
+#include "platform/files/FileManager.h"
 #include "platform/windows/IconMap.h"
 #include "platform/windows/Wallpaper.h"
 #include "platform/windows/WindowStyles.h"
@@ -170,7 +171,12 @@ void WindowProcedure::setWindow(QWidget* window)
 
 void WindowProcedure::openWindow()
 {
-    host()(m_window);
+    openWindow(host());
+}
+
+void WindowProcedure::openWindow(const std::function<void(QWidget*)>& place)
+{
+    place(m_window);
     Wallpaper::apply(m_window, m_wallpaper);
     IconMap::applyWindowIcon(m_window);
     WindowStyles::attach(m_window);
@@ -181,6 +187,18 @@ void WindowProcedure::focusFirstField()
 {
     if (m_firstField)
         m_firstField->setFocus(Qt::OtherFocusReason);
+}
+
+void WindowProcedure::giveUpReservedRow(FileManager& file)
+{
+    if (!file.isPrimed())
+        return;
+    if (Status s = file.cancelPrimed(); !s)
+        m_thread.errors().show(
+            Message{QStringLiteral("Record Delete Error"),
+                    QStringLiteral("The new record reserved in %1 could not be removed: %2")
+                        .arg(file.fileName(), file.argsFor(s).errorText),
+                    MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
 }
 
 void WindowProcedure::changeToView()

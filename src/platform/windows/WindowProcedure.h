@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 
+class FileManager;
 class QKeyEvent;
 
 // The procedure that owns one window: Init opens files and the window, the
@@ -85,6 +86,9 @@ protected:
     void setWindow(QWidget* window);
     // Shows the window, then the wallpaper, icon and visual styles.
     void openWindow();
+    // The same for a window that `place` shows where it belongs instead of
+    // where windows are shown.
+    void openWindow(const std::function<void(QWidget*)>& place);
     // Puts the focus back where a refused action leaves it.
     void focusFirstField();
     void setFirstField(QWidget* control) { m_firstField = control; }
@@ -93,6 +97,9 @@ protected:
     void setResponse(RequestResult response) { m_response = response; }
     // A rights check may narrow a change to a view, never widen a request.
     void changeToView();
+    // Deletes the row reserved for a new record of `file` when it is still
+    // primed; says so when it cannot be removed.
+    void giveUpReservedRow(FileManager& file);
     // A window called without a request sets its own (a view form that
     // changes what it shows); it has no effect once a request was given.
     void takeRequest(RecordRequest request);

@@ -36,7 +36,8 @@ struct RightSpec
 };
 
 // A file read with each list row: its fields become columns whose source is
-// the join's number (1 for the first).
+// the join's number (1 for the first). Only those columns (and the join's key
+// and links) are read of the joined records, which are for showing only.
 struct JoinSpec
 {
     FileId file{};
@@ -84,6 +85,7 @@ struct ListSpec
     FileId file{};
     std::vector<BrowseColumn> columns{};
     std::vector<OrderSpec> orders{};
+    QString heading{}; // a heading string above the list
     std::vector<JoinSpec> joins{};
     // The structured filter, set again each time the order is set.
     std::function<Filter(RegisterList&)> filter{};
@@ -117,6 +119,14 @@ struct ChoicesSpec
     std::vector<std::pair<FieldRef, FieldRef>> copy{}; // chosen row's field -> form's field
 };
 
+// A further button beside a form's field (the mail button beside an address).
+struct FieldButtonSpec
+{
+    QString text{};
+    QString tip{};
+    std::function<void(RegisterForm&)> action{};
+};
+
 struct FieldSpec
 {
     enum class Kind { Entry, Password, DisplayOnly, CheckBox, DropList };
@@ -127,15 +137,18 @@ struct FieldSpec
     bool readOnly = false;
     bool history = true;
     std::optional<ChoicesSpec> choices{};
-    std::optional<int> lookup{}; // the number of a LookupSpec, run by a button beside the field
+    // The number of a LookupSpec, run by a button beside the field (an entry
+    // or a drop list).
+    std::optional<int> lookup{};
     // A date entry with a button beside it that opens the calendar titled
     // "Select a Date" on the field's date; a chosen date replaces it.
     bool calendar = false;
-    QString buttonText = QStringLiteral("...");
+    QString buttonText = QStringLiteral("..."); // the look-up's or the calendar's button
     // A check box over a text field stores these texts; its own text is `box`.
     QString checkedText{};
     QString uncheckedText{};
     QString box{};
+    std::vector<FieldButtonSpec> buttons{}; // beside the field, after the look-up's
 };
 
 // A select list called through Run(number): fields copied into the looked-up
@@ -147,6 +160,15 @@ struct LookupSpec
     RegisterProcedure procedure{};
     std::vector<std::pair<FieldRef, FieldRef>> before{}; // form's field -> looked-up file's field
     std::vector<std::pair<FieldRef, FieldRef>> after{};  // looked-up file's field -> form's field
+    // When set, the looked-up buffer is cleared before the copies and then
+    // read by this key, so that the list opens on the form's current choice
+    // (on its first row when there is none).
+    std::optional<KeyRef> fetchBy{};
+    // A select list that depends on the form's record at the time of the
+    // call (one limited by a field of it); used instead of `procedure`.
+    std::function<RegisterProcedure(RegisterForm&)> procedureFor{};
+    // After a completed choice has been copied into the record.
+    std::function<void(RegisterForm&)> chosen{};
 };
 
 // A button beside one cell of the row being edited in an InPlaceList: the

@@ -159,41 +159,66 @@ QStringList RegisterForm::readChoices(const ChoicesSpec& choices, std::vector<Re
     return texts;
 }
 
+QWidget* RegisterForm::withButtons(const FieldSpec& f, QWidget* control)
+{
+    if (!f.lookup && !f.calendar && f.buttons.empty())
+        return control;
+    // The field's buttons sit beside it, in its row.
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(control, 1);
+    const bool view = Request() == RecordRequest::View;
+    if (f.lookup) {
+        auto* button = new QPushButton(f.buttonText, row);
+        button->setAutoDefault(false);
+        // A look-up changes the record: a view has none.
+        button->setEnabled(!view);
+        layout->addWidget(button);
+        const int number = *f.lookup;
+        m_lookupButtons.emplace_back(number, button);
+        connect(button, &QPushButton::clicked, this, [this, number] { Run(number); });
+    } else if (f.calendar) {
+        auto* button = new QPushButton(f.buttonText, row);
+        button->setAutoDefault(false);
+        layout->addWidget(button);
+        const FieldRef field = f.field;
+        button->setIcon(IconMap::icon(QStringLiteral("Calendar.ico")));
+        m_calendarButtons.emplace_back(field, button);
+        connect(button, &QPushButton::clicked, this, [this, field] { pickDate(field); });
+    }
+    for (const FieldButtonSpec& b : f.buttons) {
+        auto* button = new QPushButton(b.text, row);
+        button->setAutoDefault(false);
+        button->setToolTip(b.tip);
+        button->setEnabled(!view);
+        layout->addWidget(button);
+        m_fieldButtons.push_back(button);
+        const auto action = b.action;
+        connect(button, &QPushButton::clicked, this, [this, action] {
+            if (action && !isWaiting() && !isEnding())
+                action(*this);
+        });
+    }
+    return row;
+}
+
 void RegisterForm::addField(const FieldSpec& f)
 {
     QWidget* control = nullptr;
     switch (f.kind) {
     case FieldSpec::Kind::Entry:
-        if (f.lookup || f.calendar) {
-            // The look-up's button sits beside its entry, in the entry's row.
-            auto* entry = new QLineEdit;
-            auto* row = new QWidget;
-            auto* layout = new QHBoxLayout(row);
-            layout->setContentsMargins(0, 0, 0, 0);
-            auto* button = new QPushButton(f.buttonText, row);
-            button->setAutoDefault(false);
-            layout->addWidget(entry);
-            layout->addWidget(button);
-            addRow(f.prompt, row);
-            addBinding(FieldBinding::entry(entry, f.field, Picture::of(f.picture)), f.history);
-            if (f.lookup) {
-                const int number = *f.lookup;
-                m_lookupButtons.emplace_back(number, button);
-                connect(button, &QPushButton::clicked, this, [this, number] { Run(number); });
-            } else {
-                const FieldRef field = f.field;
-                button->setIcon(IconMap::icon(QStringLiteral("Calendar.ico")));
-                m_calendarButtons.emplace_back(field, button);
-                connect(button, &QPushButton::clicked, this, [this, field] { pickDate(field); });
-            }
-            control = entry;
-        } else {
-            control = addEntry(f.prompt, f.field, f.picture, f.history);
-        }
+    case FieldSpec::Kind::Password: {
+        auto* entry = new QLineEdit;
+        if (f.kind == FieldSpec::Kind::Password)
+            entry->setEchoMode(QLineEdit::Password);
+        addRow(f.prompt, withButtons(f, entry));
+        // A password is never kept in the field history.
+        addBinding(FieldBinding::entry(entry, f.field, Picture::of(f.picture)),
+                   f.history && f.kind == FieldSpec::Kind::Entry);
+        control = entry;
         break;
-    case FieldSpec::Kind::Password:
-        control = addPasswordEntry(f.prompt, f.field, f.picture);
-        break;
+    }
     case FieldSpec::Kind::DisplayOnly:
         addDisplay(f.prompt, f.field, f.picture);
         return;
@@ -211,7 +236,10 @@ void RegisterForm::addField(const FieldSpec& f)
     case FieldSpec::Kind::DropList: {
         std::vector<Record> rows;
         const QStringList texts = f.choices ? readChoices(*f.choices, rows) : QStringList();
-        QComboBox* box = addDropList(f.prompt, f.field, texts, f.history);
+        auto* box = new QComboBox;
+        box->addItems(texts);
+        addRow(f.prompt, withButtons(f, box));
+        addBinding(FieldBinding::dropList(box, f.field), f.history);
         control = box;
         if (f.choices) {
             const size_t index = m_choiceRows.size();
@@ -298,24 +326,42 @@ QPushButton* RegisterForm::lookupButton(int number) const
 
 QCoro::Task<quint8> RegisterForm::Run(int number)
 {
-    if (number < 1 || number > int(m_spec.lookups.size()) || isWaiting() || isEnding())
+    if (number < 1 || number > int(m_spec.lookups.size()) || isWaiting() || isEnding() ||
+        Request() == RecordRequest::View)
         co_return quint8(RequestResult::Cancelled);
     const LookupSpec lookup = m_spec.lookups[size_t(number - 1)];
     // What the user typed so far is kept, and the copies start from it.
     takeAll(record(), false);
-    Record& target = ThreadDictionary::of(thread()).buffer(lookup.file);
+    FileManager& looked = ThreadDictionary::of(thread()).file(lookup.file);
+    Record& target = looked.buffer();
+    if (lookup.fetchBy)
+        target.clear();
     for (const auto& [from, to] : lookup.before)
         if (!target.setValue(to, record().value(from)))
             co_return quint8(RequestResult::Cancelled);
+    if (lookup.fetchBy && !target.keyIsBlank(*lookup.fetchBy)) {
+        const Record wanted = target;
+        const bool opened = bool(looked.open());
+        if (!opened || !looked.fetch(*lookup.fetchBy))
+            target = wanted; // not there: the list opens on its first row
+        looked.close();
+    }
+    const RegisterProcedure procedure =
+        lookup.procedureFor ? lookup.procedureFor(*this) : lookup.procedure;
+    if (!procedure)
+        co_return quint8(RequestResult::Cancelled);
     const Globals& globals = m_globals;
-    ProgramThread::Procedure list = [procedure = lookup.procedure, &globals](ProgramThread& t) {
+    ProgramThread::Procedure list = [procedure, &globals](ProgramThread& t) {
         return procedure(t, globals);
     };
     const quint8 result = co_await call(RecordRequest::Select, std::move(list));
-    if (RequestResult(result) == RequestResult::Completed)
+    if (RequestResult(result) == RequestResult::Completed) {
         for (const auto& [from, to] : lookup.after)
             if (!record().setValue(to, target.value(from)))
                 break;
+        if (lookup.chosen)
+            lookup.chosen(*this);
+    }
     displayAll();
     focusFirstField();
     co_return result;

@@ -30,6 +30,8 @@ public:
     QPushButton* lookupButton(int number) const;
     // The edit-in-place list `number` (1 for the first), null when none.
     InPlaceList* list(int number) const;
+    // The further buttons beside the fields, in the order of the description.
+    const std::vector<QPushButton*>& fieldButtons() const { return m_fieldButtons; }
     // The button beside the date entry of `field`, null when none.
     QPushButton* calendarButton(FieldRef field) const;
     // Opens the calendar on the date of `field` and puts a chosen date into
@@ -49,12 +51,15 @@ protected:
 
 private:
     void addField(const FieldSpec& field);
+    // `control` alone, or in a row with the field's look-up and further buttons.
+    QWidget* withButtons(const FieldSpec& field, QWidget* control);
     void addList(const InPlaceListSpec& list);
     QStringList readChoices(const ChoicesSpec& choices, std::vector<Record>& rows);
 
     const Globals& m_globals;
     FormSpec m_spec;
     std::vector<std::pair<int, QPushButton*>> m_lookupButtons;
+    std::vector<QPushButton*> m_fieldButtons;
     std::vector<std::pair<FieldRef, QPushButton*>> m_calendarButtons;
     std::vector<QGroupBox*> m_groups;
     // The rows behind each file-filled drop list, by choice index.

@@ -14,16 +14,26 @@ RegisterList::RegisterList(ProgramThread& thread, const Globals& globals, ListSp
       m_globals(globals), m_spec(std::move(spec))
 {
     setTitle(m_spec.title);
+    setHeading(m_spec.heading);
     for (const OrderSpec& o : m_spec.orders)
         addSortOrder({o.tab, o.key, o.locator, o.letterThumb});
     ThreadDictionary& dictionary = ThreadDictionary::of(thread);
-    for (const JoinSpec& j : m_spec.joins) {
+    for (size_t n = 0; n < m_spec.joins.size(); ++n) {
+        const JoinSpec& j = m_spec.joins[n];
         View::Join join;
         join.file = &dictionary.file(j.file);
         join.key = j.key;
         join.links = j.links;
         join.kind = j.kind;
         join.firstOnly = j.firstOnly;
+        // A joined record is only shown: its columns (and its key, for the
+        // order) are all that is read of it.
+        for (const BrowseColumn& c : m_spec.columns)
+            if (c.source == int(n) + 1)
+                join.fields.push_back(c.field);
+        if (j.key)
+            for (FieldRef c : join.file->layout().key(*j.key).components)
+                join.fields.push_back(c);
         addJoin(join);
     }
     setRowColours(m_spec.colours);

@@ -252,3 +252,40 @@ TEST_F(ViewTest, AFailedReadIsReportedNotAnEmptyView)
     EXPECT_FALSE(view.count(n));
     view.close();
 }
+
+TEST_F(ViewTest, APageReadsItsRelatedRecordsAsSingleRowsDo)
+{
+    // Linked by a text without regard to case, and by ids with repeats and blanks.
+    add(computers, "pc1", 1);
+    add(computers, "PC2", 2);
+    add(computers, "pc3", 1);
+    add(computers, "", 0);
+    add(staff, "PC1");
+    add(staff, "pc2");
+    add(staff, "Pc1");
+    View::Join byName;
+    byName.file = &staff;
+    byName.key = KeyId;
+    byName.links = {{Name, Name}};
+    View::Join byLink;
+    byLink.file = &departments;
+    byLink.key = KeyName;
+    byLink.links = {{Link, Link}};
+    byLink.fields = {Name};
+    add(departments, "sales", 1);
+    add(departments, "it", 2);
+    add(departments, "hr", 1);
+    for (bool firstOnly : {false, true}) {
+        byName.firstOnly = byLink.firstOnly = firstOnly;
+        QStringList single, paged;
+        for (auto [pageRows, out] : {std::pair{1, &single}, std::pair{10, &paged}}) {
+            View view(computers, KeyId);
+            view.addJoin(byName);
+            view.addJoin(byLink);
+            *out = rows(view, pageRows);
+        }
+        EXPECT_EQ(paged, single) << "first only " << firstOnly;
+        EXPECT_EQ(paged.first(), "pc1/PC1/hr") << "the first in key order";
+        EXPECT_EQ(paged.size(), firstOnly ? 4 : 8);
+    }
+}

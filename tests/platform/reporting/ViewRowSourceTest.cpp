@@ -150,3 +150,30 @@ TEST_F(ViewFixture, AReadThatFailsAfterTheCountFailsTheReport)
     EXPECT_EQ(source.lastStatus().code(), ErrorCode::EntryNotFound);
     EXPECT_EQ(owners.openCount(), 0) << "the failed pass closes its files";
 }
+
+// A filter replaced while the rows are open, as after a paused start: the
+// rows not yet handed out follow it (also those already fetched ahead), the
+// rows handed out are not read again, and the count is made for it.
+TEST_F(ViewFixture, AFilterReplacedWhileOpenTakesTheRowsStillToCome)
+{
+    for (int i = 1; i <= 300; ++i)
+        add(owners, QString("o%1").arg(i, 3, 10, QChar('0')), i % 2);
+    for (const int before : {0, 5}) {
+        SCOPED_TRACE(before);
+        ViewRowSource source(owners, OwnerKey::KeyName);
+        ASSERT_TRUE(source.open());
+        EXPECT_EQ(source.recordCount(), 300);
+        QStringList seen;
+        for (int i = 0; i < before && source.next(); ++i)
+            seen << owners.buffer().text(Owner::Name);
+        ASSERT_TRUE(source.setFilter(Filter::equal(Owner::OwnerID, 0)));
+        EXPECT_EQ(source.recordCount(), 150);
+        while (source.next())
+            seen << owners.buffer().text(Owner::Name);
+        source.close();
+        ASSERT_EQ(seen.size(), before + 150 - before / 2);
+        EXPECT_EQ(seen.first(), before ? "o001" : "o002");
+        EXPECT_EQ(seen.at(before), before ? "o006" : "o002");
+        EXPECT_EQ(seen.last(), "o300");
+    }
+}

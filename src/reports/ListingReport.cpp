@@ -1,0 +1,323 @@
+#include "reports/ListingReport.h"
+
+#include "data/ThreadDictionary.h"
+#include "platform/reporting/LibraryPrintPreview.h"
+#include "platform/reporting/MessageSink.h"
+#include "platform/reporting/NumericStepProgress.h"
+#include "platform/reporting/ProgressWindow.h"
+#include "platform/reporting/RecordCountProgress.h"
+#include "platform/reporting/TextStepProgress.h"
+#include "reports/ReportPreviewer.h"
+
+#include <QCoro/QCoroSignal>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// The report machinery's messages go to the thread's error reporter, which
+// shows them through the program's message boxes.
+class ReporterSink : public MessageSink
+{
+public:
+    explicit ReporterSink(ErrorReporter& reporter) : m_reporter(reporter) {}
+    void show(const QString& title, const QString& text) override
+    {
+        Message m;
+        m.title = title;
+        m.text = text;
+        m.icon = MessageIcon::Exclamation;
+        m_reporter.show(m);
+    }
+
+private:
+    ErrorReporter& m_reporter;
+};
+
+const QColor OddDeviceRow(176, 176, 255);
+
+} // namespace
+
+ListingReport::ListingReport(ProgramThread& thread, ListingReportSpec spec, ReportServices services)
+    : WindowProcedure(thread, spec.procedure, services.wallpaper), m_spec(std::move(spec)),
+      m_services(std::move(services)), m_dict(ThreadDictionary::of(thread))
+{
+}
+
+ListingReport::~ListingReport() = default;
+
+QCoro::Task<bool> ListingReport::InitFiles()
+{
+    const Status opened = co_await m_dict.relations(m_spec.file).openAsync();
+    m_fileOpened = opened.isOk();
+    co_return m_fileOpened;
+}
+
+int ListingReport::Init()
+{
+    m_source = std::make_unique<ViewRowSource>(m_dict.file(m_spec.file), m_spec.order);
+    if (m_spec.join) {
+        View::Join join;
+        join.file = &m_dict.file(m_spec.join->file);
+        join.key = m_spec.join->key;
+        join.links = m_spec.join->links;
+        join.kind = View::Join::Kind::Outer;
+        join.firstOnly = m_spec.join->firstOnly;
+        m_source->view().addJoin(std::move(join));
+    }
+    m_engine = std::make_unique<ReportEngine>(m_spec.layout(m_dict), *m_services.clock,
+                                              m_services.pagesIn);
+    m_sink = std::make_unique<ReporterSink>(thread().errors());
+    m_process = std::make_unique<ProcessManager>(*m_source);
+    m_process->setMessageSink(m_sink.get());
+    // Each slice takes about half a tick; the next one follows as soon as the
+    // window has handled its events, so the window stays live and the
+    // report does not wait out the rest of the tick.
+    m_process->timer().setInterval(0);
+    // An empty report ends silently; only the library preview's report says so.
+    m_process->setNoRecordsShown(m_spec.libraryPreview);
+    makeProgressSource();
+    m_process->setProgressSource(m_progress.get());
+
+    m_manager = std::make_unique<ReportManager>(*m_engine, *m_process);
+    m_manager->setMessageSink(m_sink.get());
+    m_manager->setPreview([this](const QStringList& pages) { m_pages = pages; });
+    connect(m_manager.get(), &ReportManager::ended, this, &ListingReport::onEnded);
+
+    buildWindow();
+    openWindow();
+    m_paused = m_spec.deviceTypes;
+    m_process->start(m_paused);
+    if (m_process->isRunning())
+        setStepLimits();
+    return 0;
+}
+
+// A step source runs between the lowest and the highest value of its field
+// in the view's order: the first row's and the last one's.
+void ListingReport::setStepLimits()
+{
+    auto edge = [this](bool last) -> std::optional<Record> {
+        View::Page page;
+        page.limit = 1;
+        page.descending = last;
+        std::vector<View::Row> rows;
+        if (!m_source->view().read(page, rows) || rows.empty())
+            return std::nullopt;
+        return rows.front().primary();
+    };
+    if (!m_spec.stepField)
+        return;
+    const FieldRef field = *m_spec.stepField;
+    const std::optional<Record> first = edge(false);
+    const std::optional<Record> last = edge(true);
+    if (!first || !last)
+        return;
+    if (auto* numeric = dynamic_cast<NumericStepProgress*>(m_progress.get()))
+        numeric->setLimits(double(first->number(field)), double(last->number(field)));
+    else if (auto* text = dynamic_cast<TextStepProgress*>(m_progress.get()))
+        text->setLimits(first->text(field), last->text(field));
+}
+
+void ListingReport::makeProgressSource()
+{
+    using Progress = ListingReportSpec::Progress;
+    Record& buffer = m_dict.buffer(m_spec.file);
+    if (m_spec.progress == Progress::NumericStep && m_spec.stepField) {
+        const FieldRef field = *m_spec.stepField;
+        m_progress = std::make_unique<NumericStepProgress>(
+            [&buffer, field] { return double(buffer.number(field)); });
+    } else if (m_spec.progress == Progress::TextStep && m_spec.stepField) {
+        const FieldRef field = *m_spec.stepField;
+        m_progress =
+            std::make_unique<TextStepProgress>([&buffer, field] { return buffer.text(field); });
+    } else {
+        m_progress = std::make_unique<RecordCountProgress>(*m_source);
+    }
+}
+
+void ListingReport::buildWindow()
+{
+    auto* window = new QWidget;
+    window->setWindowTitle(m_spec.caption);
+    m_progressWindow = new ProgressWindow(*m_process);
+    m_progressWindow->userText()->clear();
+    QPushButton* cancel = m_progressWindow->cancelButton();
+    cancel->setObjectName(QStringLiteral("Cancel"));
+    if (m_spec.cancelTip) {
+        cancel->setToolTip(QStringLiteral("Cancel Report"));
+        cancel->setStatusTip(QStringLiteral("Cancel Report"));
+        cancel->setIcon(QIcon::fromTheme(QStringLiteral("dialog-cancel")));
+    }
+
+    auto* layout = new QVBoxLayout(window);
+    if (m_spec.deviceTypes) {
+        m_sheet = new QTabWidget(window);
+        auto* choose = new QWidget;
+        auto* chooseLayout = new QVBoxLayout(choose);
+        auto* prompt = new QLabel(QStringLiteral("Select Device"), choose);
+        prompt->setAttribute(Qt::WA_TranslucentBackground);
+        m_deviceTypes = new QListWidget(choose);
+        m_deviceTypes->setObjectName(QStringLiteral("Devices"));
+        chooseLayout->addWidget(prompt);
+        chooseLayout->addWidget(m_deviceTypes);
+        m_sheet->addTab(choose, QStringLiteral("Device Type"));
+        m_sheet->addTab(m_progressWindow, QStringLiteral("Progress"));
+        layout->addWidget(m_sheet);
+        fillDeviceTypes();
+
+        QPushButton* pause = m_progressWindow->pauseButton();
+        pause->setObjectName(QStringLiteral("Pause"));
+        pause->setText(StartCaption);
+        pause->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
+        // Wide enough for its longest caption.
+        pause->setMinimumWidth(pause->fontMetrics().horizontalAdvance(StartCaption) +
+                               pause->iconSize().width() + 24);
+        pause->show();
+        connect(pause, &QPushButton::clicked, this, &ListingReport::pausePressed);
+        connect(m_deviceTypes, &QListWidget::currentRowChanged, this,
+                &ListingReport::takeDeviceType);
+        window->resize(380, 280);
+    } else {
+        layout->addWidget(m_progressWindow);
+        window->resize(300, 130);
+    }
+    setWindow(window);
+}
+
+void ListingReport::fillDeviceTypes()
+{
+    FileManager& codes = m_dict.file(FileId::Code);
+    if (!codes.open())
+        return;
+    Record row(codes.layout());
+    ViewQuery query; // file order
+    query.filter = Filter::equal(dbo_cod::Code, QStringLiteral("DVC"));
+    codes
+        .select(query, row,
+                [&] {
+                    auto* item = new QListWidgetItem(row.text(dbo_cod::Description), m_deviceTypes);
+                    item->setData(Qt::UserRole, row.number(dbo_cod::CodeID));
+                    const bool odd = m_deviceTypes->count() % 2 == 1;
+                    item->setBackground(odd ? OddDeviceRow : QColor(Qt::white));
+                    return true;
+                })
+        .ignore(); // a list that cannot be read stays empty: every device is listed
+    codes.close();
+}
+
+void ListingReport::takeDeviceType()
+{
+    QListWidgetItem* item = m_deviceTypes ? m_deviceTypes->currentItem() : nullptr;
+    m_deviceTypeId = item ? qint32(item->data(Qt::UserRole).toLongLong()) : 0;
+    m_deviceTypeDescription = item ? item->text() : QString();
+}
+
+void ListingReport::pausePressed()
+{
+    if (!m_process || !m_process->isRunning())
+        return;
+    QPushButton* pause = m_progressWindow->pauseButton();
+    takeDeviceType();
+    if (m_deviceTypeId != 0) {
+        const Filter byType = Filter::equal(dbo_dev::CodeID, m_deviceTypeId);
+        m_source->setFilter(byType).ignore(); // a failed count only leaves the bar at 0
+        m_progress->reset();
+    }
+    if (m_paused) {
+        pause->setText(PauseCaption);
+        m_process->resume();
+    } else {
+        pause->setText(RestartCaption);
+        m_process->pause();
+    }
+    m_paused = !m_paused;
+    if (m_sheet)
+        m_sheet->setCurrentIndex(1);
+}
+
+bool ListingReport::TakeEvent(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && m_process) {
+        m_process->cancel();
+        return true;
+    }
+    return false;
+}
+
+void ListingReport::closeRequested()
+{
+    if (m_finishing)
+        return; // the preview is open; it ends the report
+    if (m_process && m_process->isRunning())
+        m_process->cancel();
+    else
+        post(RequestResult::None);
+}
+
+void ListingReport::onEnded(ProcessManager::Outcome outcome)
+{
+    if (outcome == ProcessManager::Outcome::Completed && !m_pages.isEmpty()) {
+        m_finishing.emplace(finish());
+        return;
+    }
+    if (outcome == ProcessManager::Outcome::Failed && !m_engine->failed() && m_source->failed()) {
+        Message m;
+        m.title = ReportManager::FailedTitle;
+        m.text = m_source->lastStatus().errorText();
+        m.icon = MessageIcon::Exclamation;
+        thread().errors().show(m);
+    }
+    post(RequestResult::None);
+}
+
+QCoro::Task<> ListingReport::finish()
+{
+    if (QWidget* frame = hostFrame())
+        frame->hide();
+    const ReportPages pages{m_pages, m_engine->layout().title, m_engine->landscape()};
+    RequestResult result = RequestResult::None;
+    if (m_services.preview) {
+        const quint8 printed = co_await m_services.preview(thread(), pages);
+        // The library preview's report leaves ThreadResponse alone.
+        if (!m_spec.libraryPreview)
+            result = RequestResult(printed);
+    } else if (m_spec.libraryPreview) {
+        LibraryPrintPreview preview(pages.pages, pages.title, pages.landscape,
+                                    m_services.settingsPath);
+        preview.open();
+        co_await qCoro(&preview, &LibraryPrintPreview::closed);
+    } else {
+        ReportPreviewer previewer;
+        const quint8 printed = co_await previewer.Preview(thread(), pages, true, pages.title,
+                                                          ReportPreviewer::PageWidth);
+        result = RequestResult(printed);
+    }
+    // The pages lived for the preview; they go with it.
+    m_engine->discard();
+    m_pages.clear();
+    post(result);
+}
+
+void ListingReport::Kill()
+{
+    if (m_process)
+        m_process->cancel();
+    WindowProcedure::Kill();
+    if (m_fileOpened) {
+        m_dict.relations(m_spec.file).close();
+        m_fileOpened = false;
+    }
+}
+
+QCoro::Task<> runListingReport(ProgramThread& thread, ListingReportSpec spec,
+                               ReportServices services)
+{
+    ListingReport report(thread, std::move(spec), std::move(services));
+    co_await report.Run();
+}

@@ -1,0 +1,230 @@
+#include "OrganisationFixture.h"
+#include "registers/organisation/DepartmentSelects.h"
+#include "registers/organisation/DepartmentsBrowse.h"
+#include "registers/organisation/UpdateSub_DeptsForm.h"
+
+#include <QLabel>
+
+namespace {
+
+struct DepartmentsWindow : ::testing::Test, OrganisationFixture
+{
+    DepartmentsBrowse* browse = nullptr;
+    QWidget* window = nullptr;
+
+    void open()
+    {
+        start([this](ProgramThread& t) { return Departments(t, globals); });
+        window = listTitled("Department");
+        ASSERT_NE(window, nullptr);
+        browse = qobject_cast<DepartmentsBrowse*>(WindowDriver::procedure(window));
+        ASSERT_NE(browse, nullptr);
+    }
+    QStringList subs() const
+    {
+        QStringList out;
+        for (int r = 0; r < browse->subModel()->rowCount(); ++r)
+            out << browse->subModel()->index(r, 1).data().toString();
+        return out;
+    }
+    // Types `name` into the open sub-department form and presses OK.
+    void fillSubForm(const QString& name)
+    {
+        QWidget* f = formTitled("Sub Departments");
+        ASSERT_NE(f, nullptr);
+        type(entry(f, 0), name);
+        click(button(f, "OK"));
+        ASSERT_TRUE(noWindow("Sub Departments"));
+    }
+};
+
+TEST_F(DepartmentsWindow, SubDepartmentsFollowTheHighlightAndNewOnesBelongToIt)
+{
+    const qint64 sales = department("Sales");
+    const qint64 it = department("IT");
+    subDepartment("Export", sales);
+    subDepartment("Helpdesk", it);
+    subDepartment("Home", sales);
+    open();
+    EXPECT_EQ(column(window, 1), (QStringList{"Sales", "IT"}));
+    EXPECT_EQ(subs(), (QStringList{"Export", "Home"}));
+
+    pickRow(window, 1);
+    EXPECT_EQ(subs(), QStringList{"Helpdesk"});
+    click(browse->subInsertButton());
+    fillSubForm("Networks");
+    EXPECT_EQ(subs(), (QStringList{"Helpdesk", "Networks"}));
+    EXPECT_EQ(rowsOf(FileId::Sub_Depts).last(), "4/Networks/2") << "it belongs to IT";
+    EXPECT_EQ(browse->subModel()->index(browse->subList()->currentIndex().row(), 1).data(),
+              "Networks")
+        << "the list stands on the new row";
+
+    // Enter in the sub-departments list changes its own row.
+    browse->subList()->setFocus();
+    key(browse->subList(), Qt::Key_Return);
+    QWidget* f = formTitled("Sub Departments");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(entry(f, 0)->text(), "Networks");
+    type(entry(f, 0), "Network");
+    click(button(f, "OK"));
+    ASSERT_TRUE(noWindow("Sub Departments"));
+    EXPECT_EQ(subs(), (QStringList{"Helpdesk", "Network"}));
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+TEST_F(DepartmentsWindow, ADepartmentInUseIsRefusedUntilItsSubDepartmentsAreGone)
+{
+    const qint64 sales = department("Sales");
+    subDepartment("Export", sales);
+    open();
+    boxes.answerNext(MessageButton::Yes);
+    click(button(window, "Delete"));
+    ASSERT_TRUE(waitFor([&] { return boxes.shown().size() == 2; }));
+    EXPECT_EQ(boxes.titles(),
+              (QStringList{"Confirm Delete", "Referential Integrity Delete Error"}));
+    EXPECT_EQ(boxes.shown().last().text,
+              "This record is referenced from the file Data/dbo_subdepartments.tps. This record "
+              "cannot be deleted "
+              "while these references exist.");
+    EXPECT_EQ(rowsOf(FileId::Department).size(), 1);
+    EXPECT_EQ(subs(), QStringList{"Export"});
+
+    boxes.clear();
+    boxes.answerNext(MessageButton::Yes);
+    click(browse->subDeleteButton());
+    ASSERT_TRUE(waitFor([&] { return subs().isEmpty(); }));
+    EXPECT_FALSE(browse->subChangeButton()->isEnabled());
+    boxes.answerNext(MessageButton::Yes);
+    click(button(window, "Delete"));
+    ASSERT_TRUE(waitFor([&] { return rowsOf(FileId::Department).isEmpty(); }));
+    EXPECT_EQ(boxes.titles(), (QStringList{"Confirm Delete", "Confirm Delete"}));
+    EXPECT_FALSE(browse->subInsertButton()->isEnabled())
+        << "without a department a sub-department has nothing to belong to";
+}
+
+TEST_F(DepartmentsWindow, AChangedIdIsCarriedIntoItsSubDepartmentsAndATakenIdIsRefused)
+{
+    const qint64 sales = department("Sales");
+    department("IT");
+    subDepartment("Export", sales);
+    open();
+    click(button(window, "Change"));
+    QWidget* f = formTitled("Department");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(entry(f, 0)->text(), "001");
+    type(entry(f, 0), "7");
+    click(button(f, "OK"));
+    ASSERT_TRUE(waitFor([&] { return windows(false, "Department").isEmpty(); }));
+    EXPECT_EQ(rowsOf(FileId::Sub_Depts), QStringList{"1/Export/7"});
+
+    // A new department given the id another one has: refused, the form stays,
+    // and Cancel leaves nothing behind.
+    click(button(window, "Insert"));
+    f = formTitled("Department");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(entry(f, 0)->text(), "008");
+    type(entry(f, 0), "2");
+    type(entry(f, 1), "Copy of IT");
+    click(button(f, "OK"));
+    ASSERT_TRUE(waitFor([&] { return !boxes.shown().isEmpty(); }));
+    EXPECT_EQ(boxes.titles(), QStringList{"Duplicate Key Error"});
+    EXPECT_TRUE(f->isVisible());
+    boxes.answerNext(MessageButton::Yes);
+    click(button(f, "Cancel"));
+    ASSERT_TRUE(waitFor([&] { return windows(false, "Department").isEmpty(); }));
+    EXPECT_EQ(rowsOf(FileId::Department), (QStringList{"2/IT", "7/Sales"}));
+}
+
+struct SubDepartmentSelect : ::testing::Test, OrganisationFixture
+{
+};
+
+TEST_F(SubDepartmentSelect, ANewRowBelongsToTheListsDepartmentAndMovesAwayWithItsDepartment)
+{
+    const qint64 sales = department("Sales");
+    const qint64 it = department("IT");
+    subDepartment("Export", sales);
+    subDepartment("Helpdesk", it);
+    Outcome outcome;
+    callSelect(
+        FileId::Sub_Depts,
+        [this, sales](ProgramThread& t) { return SelectSubDepartments(t, globals, sales); },
+        outcome);
+    QWidget* s = listTitled("Sub Departments");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(column(s, 2), QStringList{"Export"});
+
+    click(button(s, "Insert"));
+    QWidget* f = formTitled("Sub Departments");
+    ASSERT_NE(f, nullptr);
+    auto* form = qobject_cast<UpdateSub_DeptsForm*>(WindowDriver::procedure(f));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->departmentName()->text(), "Sales");
+    type(entry(f, 0), "Import");
+    click(button(f, "OK"));
+    ASSERT_TRUE(waitFor([] { return windows(false, "Sub Departments").isEmpty(); }));
+    EXPECT_EQ(column(s, 2), (QStringList{"Export", "Import"}));
+
+    // ">>" moves it to IT; a cancelled choice first keeps Sales.
+    click(button(s, "Change"));
+    f = formTitled("Sub Departments");
+    form = qobject_cast<UpdateSub_DeptsForm*>(WindowDriver::procedure(f));
+    click(form->departmentButton());
+    QWidget* d = listTitled("Department");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(column(d, 1), (QStringList{"IT", "Sales"})) << "by name";
+    EXPECT_EQ(cell(d, currentRow(d), 1), "Sales") << "it opens on the current department";
+    click(button(d, "Close"));
+    ASSERT_TRUE(waitFor([] { return windows(true, "Department").isEmpty(); }));
+    EXPECT_EQ(form->departmentName()->text(), "Sales");
+    click(form->departmentButton());
+    d = listTitled("Department");
+    pickRow(d, 0);
+    click(button(d, "Select"));
+    ASSERT_TRUE(waitFor([] { return windows(true, "Department").isEmpty(); }));
+    EXPECT_EQ(form->departmentName()->text(), "IT");
+    click(button(f, "OK"));
+    ASSERT_TRUE(waitFor([] { return windows(false, "Sub Departments").isEmpty(); }));
+    EXPECT_EQ(column(s, 2), QStringList{"Export"}) << "it left the list it was opened from";
+    EXPECT_EQ(rowsOf(FileId::Sub_Depts).last(), "3/Import/2");
+
+    pickRow(s, 0);
+    click(button(s, "Select"));
+    ASSERT_TRUE(waitFor([&] { return outcome.done; }));
+    EXPECT_EQ(outcome.response, 1);
+    EXPECT_EQ(outcome.buffer->text(dbo_sub::Sub_Department), "Export");
+}
+
+TEST_F(SubDepartmentSelect, DepartmentIdZeroListsNothingAndAnUnknownDepartmentShowsBlank)
+{
+    subDepartment("Orphan", 0);
+    subDepartment("Lost", 9);
+    Outcome none;
+    callSelect(
+        FileId::Sub_Depts, [this](ProgramThread& t) { return SelectSubDepartments(t, globals, 0); },
+        none);
+    QWidget* s = listTitled("Sub Departments");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(table(s)->model()->rowCount(), 0);
+    click(button(s, "Close"));
+    ASSERT_TRUE(waitFor([&] { return none.done; }));
+    EXPECT_EQ(none.response, 2);
+
+    Outcome lost;
+    callSelect(
+        FileId::Sub_Depts, [this](ProgramThread& t) { return SelectSubDepartments(t, globals, 9); },
+        lost);
+    s = listTitled("Sub Departments");
+    ASSERT_EQ(column(s, 2), QStringList{"Lost"});
+    click(button(s, "Change"));
+    QWidget* f = formTitled("Sub Departments");
+    ASSERT_NE(f, nullptr);
+    auto* form = qobject_cast<UpdateSub_DeptsForm*>(WindowDriver::procedure(f));
+    EXPECT_EQ(form->departmentName()->text(), "");
+    click(button(f, "Cancel"));
+    ASSERT_TRUE(waitFor([] { return windows(false, "Sub Departments").isEmpty(); }));
+    click(button(s, "Close"));
+    ASSERT_TRUE(waitFor([&] { return lost.done; }));
+}
+
+} // namespace
