@@ -63,6 +63,7 @@ protected:
 
     std::shared_ptr<HandTimer::State> timer = std::make_shared<HandTimer::State>();
     std::unique_ptr<IntroductionWindow> intro;
+    std::unique_ptr<QWidget> other;
     bool done = false;
 };
 
@@ -105,9 +106,9 @@ TEST_F(IntroductionAboutTest, TheTextGlidesFrom103To53AndAClickWaitsForTheEnd)
     EXPECT_FALSE(dictionary().file(FileId::Code).isOpen());
 }
 
-// Keys do nothing; the three mouse actions close the resting window; the
-// logo is shown through the image viewer.
-TEST_F(IntroductionAboutTest, KeysAreIgnoredAndEachMouseActionCloses)
+// Keys do nothing; the three mouse actions and the loss of the focus close
+// the resting window; the logo is shown through the image viewer.
+TEST_F(IntroductionAboutTest, KeysAreIgnoredAndAMouseActionOrTheFocusLeavingCloses)
 {
     struct Case
     {
@@ -118,6 +119,14 @@ TEST_F(IntroductionAboutTest, KeysAreIgnoredAndEachMouseActionCloses)
         {"left click", [](QWidget* t) { WindowDriver::click(t, Qt::LeftButton); }},
         {"right click", [](QWidget* t) { WindowDriver::click(t, Qt::RightButton); }},
         {"double click", [](QWidget* t) { WindowDriver::doubleClick(t); }},
+        {"another window takes the focus",
+         [this](QWidget*) {
+             other = std::make_unique<QWidget>();
+             other->setWindowTitle(QStringLiteral("Other"));
+             other->show();
+             WindowDriver::activate(other.get());
+             other->setFocus();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,6 +140,7 @@ TEST_F(IntroductionAboutTest, KeysAreIgnoredAndEachMouseActionCloses)
         driver.key(w->window(), Qt::Key_Escape);
         driver.settle();
         EXPECT_FALSE(done);
+        ASSERT_TRUE(driver.activate(w->window()));
         c.act(movingText());
         ASSERT_TRUE(finish());
     }
