@@ -6,8 +6,10 @@
 BrowseModel::BrowseModel(FileManager& file, std::vector<BrowseColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), m_file(file), m_view(file), m_columns(std::move(columns))
 {
-    for (const BrowseColumn& c : m_columns)
+    for (const BrowseColumn& c : m_columns) {
         m_pictures.push_back(Picture::of(c.picture));
+        m_belowPictures.push_back(Picture::of(c.belowPicture));
+    }
 }
 
 void BrowseModel::setRowColours(RowColours colours, QColor odd)
@@ -36,31 +38,35 @@ View::Page BrowseModel::page() const
     return p;
 }
 
+QString BrowseModel::cellText(const Picture& p, const Record& record, FieldRef field)
+{
+    switch (p.kind()) {
+    case Picture::Kind::Text:
+        return record.text(field);
+    case Picture::Kind::Date:
+        return p.formatDate(qint32(record.number(field))).trimmed();
+    case Picture::Kind::Time:
+        return p.formatTime(qint32(record.number(field))).trimmed();
+    case Picture::Kind::Number:
+        break;
+    }
+    return p.formatNumber(record.decimal(field)).trimmed();
+}
+
 BrowseModel::Row BrowseModel::makeRow(View::Row viewRow) const
 {
     Row row{std::move(viewRow), {}, {}, {}};
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const BrowseColumn& c = m_columns[i];
         const Record& record = row.row.records.at(size_t(c.source));
-        const Picture& p = m_pictures[i];
         if (c.iconOnly) {
             row.cells << QString();
             continue;
         }
-        switch (p.kind()) {
-        case Picture::Kind::Text:
-            row.cells << record.text(c.field);
-            break;
-        case Picture::Kind::Date:
-            row.cells << p.formatDate(qint32(record.number(c.field))).trimmed();
-            break;
-        case Picture::Kind::Time:
-            row.cells << p.formatTime(qint32(record.number(c.field))).trimmed();
-            break;
-        case Picture::Kind::Number:
-            row.cells << p.formatNumber(record.decimal(c.field)).trimmed();
-            break;
-        }
+        QString cell = cellText(m_pictures[i], record, c.field);
+        if (c.below)
+            cell += QLatin1Char('\n') + cellText(m_belowPictures[i], record, *c.below);
+        row.cells << cell;
     }
     if (m_rowColour)
         row.colour = m_rowColour(row.row);
@@ -377,7 +383,9 @@ QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int r
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < columnCount())
-        return m_columns[section].header;
+        return m_columns[section].below
+                   ? m_columns[section].header + QLatin1Char('\n') + m_columns[section].belowHeader
+                   : m_columns[section].header;
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

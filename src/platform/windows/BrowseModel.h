@@ -25,6 +25,11 @@ struct BrowseColumn
     // The field is held with the row but its value is not shown: the column
     // shows only the row's icon.
     bool iconOnly = false;
+    // A second line in the same column, under the first (a group of two
+    // fields of the same file): its field, heading and picture.
+    std::optional<FieldRef> below{};
+    QString belowHeader{};
+    QString belowPicture = QStringLiteral("@s20");
 };
 
 // The rows of a browse or select list over a view (one file, its order and
@@ -135,6 +140,7 @@ private:
     // The first visible column, which carries the row's icon.
     int iconColumn() const;
     Row makeRow(View::Row row) const;
+    static QString cellText(const Picture& picture, const Record& record, FieldRef field);
     void replaceRows(std::vector<Row> rows, bool atStart, bool atEnd);
     void trimFront();
     void trimBack();
@@ -145,6 +151,7 @@ private:
     View m_view;
     std::vector<BrowseColumn> m_columns;
     std::vector<Picture> m_pictures;
+    std::vector<Picture> m_belowPictures;
     std::function<std::optional<QColor>(const View::Row&)> m_rowColour;
     std::function<QIcon(const View::Row&)> m_rowIcon;
     // The first and last primary records read: an inner join may have given

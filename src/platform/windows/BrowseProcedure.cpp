@@ -7,17 +7,20 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 BrowseProcedure::BrowseProcedure(ProgramThread& thread, QString name, QString wallpaper,
                                  RelationManager& file, std::vector<BrowseColumn> columns)
@@ -84,10 +87,7 @@ int BrowseProcedure::Init()
     setCurrent(start.position() > 0 ? m_model->resetOnRecord(start) : m_model->resetToStart(),
                true);
     connect(m_tabs, &QTabBar::currentChanged, this, &BrowseProcedure::setSortOrder);
-    if (m_openingSize.isValid())
-        window()->resize(
-            DialogUnits::size(window(), m_openingSize.width(), m_openingSize.height()));
-    Resizer::apply(window(), m_strategy);
+    Resizer::apply(window(), m_strategy, m_openingSize);
     DecorateWindow(window(), m_title,
                    {{StandardButton::Select, m_select},
                     {StandardButton::Insert, m_insert},
@@ -135,7 +135,12 @@ void BrowseProcedure::buildWindow()
     m_list->setAlternatingRowColors(false);
     m_list->setContextMenuPolicy(Qt::DefaultContextMenu);
     m_list->verticalHeader()->hide();
-    m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 6);
+    // A list with column groups shows two lines per row.
+    const bool twoLines = std::any_of(m_columns.begin(), m_columns.end(),
+                                      [](const BrowseColumn& c) { return c.below.has_value(); });
+    m_list->setWordWrap(false); // a cell's lines are its fields, each cut to the column
+    m_list->verticalHeader()->setDefaultSectionSize(
+        (twoLines ? 2 : 1) * m_list->fontMetrics().height() + 6);
     m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_list->horizontalHeader()->setStretchLastSection(true);
     m_list->horizontalHeader()->setSectionsClickable(m_headerSort);
@@ -144,8 +149,10 @@ void BrowseProcedure::buildWindow()
             m_list->setColumnHidden(c, true);
         else
             m_list->setColumnWidth(
-                c, std::max(DialogUnits::x(m_list->font(), m_columns[c].width),
-                            m_list->fontMetrics().horizontalAdvance(m_columns[c].header) + 12));
+                c,
+                std::max({DialogUnits::x(m_list->font(), m_columns[c].width),
+                          m_list->fontMetrics().horizontalAdvance(m_columns[c].header) + 12,
+                          m_list->fontMetrics().horizontalAdvance(m_columns[c].belowHeader) + 12}));
     }
     // The list's own bar covers only the rows held; the one bar shown is
     // the file's. The hidden bar still drives the paging of the rows.
@@ -223,8 +230,12 @@ void BrowseProcedure::sortByColumn(int column)
     if (!m_headerSort || column < 0 || column >= int(m_columns.size()) ||
         m_columns[size_t(column)].source != 0 || isWaiting() || isEnding())
         return;
-    const bool reverse = column == m_sortColumn && !m_sortReversed;
-    const FieldRef field = m_columns[size_t(column)].field;
+    // In a column group the lower half of the heading stands for the lower field.
+    const BrowseColumn& clicked = m_columns[size_t(column)];
+    const bool lower = m_headerPressLower && clicked.below;
+    const int sortKey = lower ? column + int(m_columns.size()) : column;
+    const bool reverse = sortKey == m_sortColumn && !m_sortReversed;
+    const FieldRef field = lower ? *clicked.below : clicked.field;
     int keyed = -1;
     for (int o = 0; o < int(m_orders.size()) && keyed < 0; ++o)
         if (m_orders[o].key) {
@@ -239,13 +250,16 @@ void BrowseProcedure::sortByColumn(int column)
     }
     const bool had = hasRecord();
     const Record current = had ? m_model->recordAt(currentRow()) : Record(file().layout());
-    m_sortColumn = column;
+    m_sortColumn = sortKey;
     m_sortReversed = reverse;
     m_model->setSort(keyed >= 0 ? std::nullopt : std::optional<FieldRef>(field), reverse);
     m_list->horizontalHeader()->setSortIndicatorShown(true);
     m_list->horizontalHeader()->setSortIndicator(column, reverse ? Qt::DescendingOrder
                                                                  : Qt::AscendingOrder);
+    // A column without a key is sorted by reading the whole list.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     setCurrent(had ? m_model->resetOnRecord(current) : m_model->resetToStart(), true);
+    QGuiApplication::restoreOverrideCursor();
 }
 
 void BrowseProcedure::shiftTop(int rows)
@@ -259,6 +273,8 @@ void BrowseProcedure::shiftTop(int rows)
 QPushButton* BrowseProcedure::addButton(const QString& text)
 {
     auto* button = new QPushButton(text, window());
+    // Found by its text without the hot-key mark, as the standard buttons are.
+    button->setObjectName(QString(text).remove(QLatin1Char('&')));
     button->setAutoDefault(false);
     m_buttonRow->insertWidget(m_buttonRow->indexOf(m_delete) + 1, button);
     return button;
@@ -556,6 +572,10 @@ BrowseProcedure::ListKey BrowseProcedure::listKey(const QKeyEvent* key, bool sel
 
 bool BrowseProcedure::TakeEvent(QObject* target, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress && m_list &&
+        target == m_list->horizontalHeader()->viewport())
+        m_headerPressLower = static_cast<QMouseEvent*>(event)->position().y() >
+                             m_list->horizontalHeader()->height() / 2.0;
     if (event->type() == QEvent::ContextMenu &&
         (target == m_list || target == m_list->viewport())) {
         QMenu* menu = popupMenu();

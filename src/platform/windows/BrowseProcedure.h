@@ -76,7 +76,9 @@ public:
     // sorted by that column (by the order whose key it leads, when there is
     // one), and a second click on the same heading reverses the order.
     void sortByColumn(int column);
-    // The column the list is sorted by and whether reversed; -1 when none.
+    // The column the list is sorted by (its number plus the number of
+    // columns for the lower field of a column group) and whether reversed;
+    // -1 when none.
     int sortColumn() const { return m_sortColumn; }
     bool sortReversed() const { return m_sortReversed; }
 
@@ -179,6 +181,7 @@ private:
     BrowseModel::RowColours m_colours = BrowseModel::RowColours::None;
     bool m_headerSort = false;
     int m_sortColumn = -1;
+    bool m_headerPressLower = false; // the last press on the headings was in their lower half
     bool m_sortReversed = false;
     ResizeStrategy m_strategy = ResizeStrategy::Lists;
     QSize m_openingSize;

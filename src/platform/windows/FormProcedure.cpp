@@ -254,10 +254,7 @@ int FormProcedure::Init()
             setFirstField(b.control());
             break;
         }
-    if (m_openingSize.isValid())
-        window()->resize(
-            DialogUnits::size(window(), m_openingSize.width(), m_openingSize.height()));
-    Resizer::apply(window(), m_strategy);
+    Resizer::apply(window(), m_strategy, m_openingSize);
     DecorateWindow(window(), m_title,
                    {{StandardButton::Ok, m_ok},
                     {StandardButton::Cancel, m_cancel},

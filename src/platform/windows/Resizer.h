@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSize>
+
 class QWidget;
 
 // The resizer's strategies by their numbers: 1 lets only lists and
@@ -11,5 +13,7 @@ enum class ResizeStrategy : int { Lists = 1, ListsAndEntries = 2 };
 class Resizer
 {
 public:
-    static void apply(QWidget* window, ResizeStrategy strategy);
+    // `opening`, in dialog units, when valid: the window opens at least that
+    // large, and that is the least it keeps.
+    static void apply(QWidget* window, ResizeStrategy strategy, QSize opening = {});
 };

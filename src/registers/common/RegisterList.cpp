@@ -2,6 +2,7 @@
 
 #include "data/ThreadDictionary.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,23 +18,18 @@ RegisterList::RegisterList(ProgramThread& thread, const Globals& globals, ListSp
     setHeading(m_spec.heading);
     for (const OrderSpec& o : m_spec.orders)
         addSortOrder({o.tab, o.key, o.locator, o.letterThumb});
-    ThreadDictionary& dictionary = ThreadDictionary::of(thread);
     for (size_t n = 0; n < m_spec.joins.size(); ++n) {
-        const JoinSpec& j = m_spec.joins[n];
-        View::Join join;
-        join.file = &dictionary.file(j.file);
-        join.key = j.key;
-        join.links = j.links;
-        join.kind = j.kind;
-        join.firstOnly = j.firstOnly;
-        // A joined record is only shown: its columns (and its key, for the
-        // order) are all that is read of it.
-        for (const BrowseColumn& c : m_spec.columns)
-            if (c.source == int(n) + 1)
-                join.fields.push_back(c.field);
-        if (j.key)
-            for (FieldRef c : join.file->layout().key(*j.key).components)
-                join.fields.push_back(c);
+        View::Join join = viewJoin(thread, m_spec.joins[n]);
+        if (join.fields.empty()) {
+            // A joined record is only shown: its columns (and its key, for the
+            // order) are all that is read of it.
+            for (const BrowseColumn& c : m_spec.columns)
+                if (c.source == int(n) + 1)
+                    join.fields.push_back(c.field);
+            if (join.key)
+                for (FieldRef c : join.file->layout().key(*join.key).components)
+                    join.fields.push_back(c);
+        }
         addJoin(join);
     }
     setRowColours(m_spec.colours);
@@ -102,7 +98,10 @@ void RegisterList::windowBuilt()
 void RegisterList::countTotal()
 {
     Decimal sum(0, 2);
-    if (!total(sum))
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const Status counted = total(sum);
+    QGuiApplication::restoreOverrideCursor();
+    if (!counted)
         return; // the last count stays
     m_lastTotal = sum;
     if (m_spec.total->counted)
@@ -157,6 +156,18 @@ ProgramThread::Procedure RegisterList::formProcedure(int number)
     RegisterProcedure form = m_spec.form(*this, number);
     const Globals& globals = m_globals;
     return [form, &globals](ProgramThread& t) { return form(t, globals); };
+}
+
+View::Join viewJoin(ProgramThread& thread, const JoinSpec& spec)
+{
+    View::Join join;
+    join.file = &ThreadDictionary::of(thread).file(spec.file);
+    join.key = spec.key;
+    join.links = spec.links;
+    join.kind = spec.kind;
+    join.firstOnly = spec.firstOnly;
+    join.fields = spec.fields;
+    return join;
 }
 
 QCoro::Task<> runList(ProgramThread& thread, const Globals& globals, ListSpec spec)

@@ -10,23 +10,25 @@ namespace {
 ListSpec computersList(Globals& globals, const QString& description, const QString& code,
                        qint32 classId)
 {
-    const auto text = [](const char* header, FieldRef field, int width) {
-        return BrowseColumn{QString::fromUtf8(header), field, QStringLiteral("@s20"), width};
+    // Two lines per computer: each column group shows one field over another.
+    const auto group = [](const char* header, FieldRef field, const char* picture,
+                          const char* belowHeader, FieldRef below, int width) {
+        BrowseColumn c{QString::fromUtf8(header), field, QString::fromUtf8(picture), width};
+        c.below = below;
+        c.belowHeader = QString::fromUtf8(belowHeader);
+        return c;
     };
+    using namespace dbo_comps;
     return {
         .procedure = QStringLiteral("Computers"),
         .title = QStringLiteral("Computers Information"),
         .file = FileId::Computers,
-        .columns = {{QStringLiteral("ID"), dbo_comps::ComputerID, QStringLiteral("@n04"), 24},
-                    text("Comp Id#", dbo_comps::Comp_ID, 35),
-                    text("Description", dbo_comps::Description, 50),
-                    text("Status", dbo_comps::Status, 26),
-                    text("Model", dbo_comps::Model, 71),
-                    text("Teg Number", dbo_comps::Teg_Number, 55),
-                    text("Operating System(OS)", dbo_comps::Operating_System, 76),
-                    text("Service Pack(SP)", dbo_comps::Service_Pack, 63),
-                    {QStringLiteral("Cost"), dbo_comps::Cost, QStringLiteral("@N$-10.2"), 40,
-                     Qt::AlignRight}},
+        .columns = {group("ID", ComputerID, "@n04", "Comp Id#", Comp_ID, 35),
+                    group("Description", Description, "@s20", "Status", dbo_comps::Status, 50),
+                    group("Model", Model, "@s20", "Teg Number", Teg_Number, 71),
+                    group("Operating System(OS)", Operating_System, "@s20", "Service Pack(SP)",
+                          Service_Pack, 76),
+                    {QStringLiteral("Cost"), Cost, QStringLiteral("@N$-10.2"), 40, Qt::AlignRight}},
         .orders = {{QStringLiteral("&1) Record Order"), std::nullopt, std::nullopt, false}},
         // One row per staff member holding the computer, one when none does.
         .joins = {{FileId::Staff,
@@ -34,7 +36,7 @@ ListSpec computersList(Globals& globals, const QString& description, const QStri
                    {{dbo_comps::ComputerID, dbo_sta::ComputerID}},
                    View::Join::Kind::Outer,
                    false}},
-        .filter = [classId](RegisterList&) { return Filter::equal(dbo_comps::CodeID, classId); },
+        .filter = [classId](RegisterList&) { return Filter::equal(CodeID, classId); },
         .right = computersRight(classId),
         .viewWithoutRight = true,
         .colours = BrowseModel::RowColours::Alternating,
@@ -65,7 +67,7 @@ ComputersBrowse::ComputersBrowse(ProgramThread& thread, Globals& globals, QStrin
       m_writable(globals), m_description(classDescription.left(35)), m_code(classCode.left(20)),
       m_classId(classId)
 {
-    setOpeningSize(470, 190); // every column of the row shown
+    setOpeningSize(420, 200); // every column of the row shown
 }
 
 QCoro::Task<bool> ComputersBrowse::openFilesAsync()

@@ -3,6 +3,8 @@
 #include "data/ThreadDictionary.h"
 #include "platform/windows/IconMap.h"
 #include "registers/equipment/ComputerWindows.h"
+#include "registers/equipment/DeviceForm.h"
+#include "registers/equipment/DevicesBrowse.h"
 #include "registers/equipment/MaintenanceList.h"
 #include "ui/BlobImage.h"
 #include "ui/PictureButton.h"
@@ -55,15 +57,10 @@ FieldSpec codes(const char* prompt, FieldRef field, const char* category,
     return f;
 }
 
-// The attach buttons' select lists, one per device type; until the device
-// select list is built they end at once without a choice.
+// The attach buttons' select list: the devices of one type.
 RegisterProcedure deviceList(const QString& type)
 {
-    Q_UNUSED(type);
-    return [](ProgramThread& t, const Globals&) -> QCoro::Task<> {
-        t.ThreadResponse = quint8(RequestResult::Cancelled);
-        co_return;
-    };
+    return [type](ProgramThread& t, const Globals& g) { return SelectDevices(t, g, type); };
 }
 
 LookupSpec attachLookup(FieldRef field, const QString& type)
@@ -388,16 +385,27 @@ QCoro::Task<> UpdateComputerForm::viewDevice(const QString& type, FieldRef field
         co_return;
     }
     m_deviceType = type;
-    // The device form is not built yet: the look-ups are made so that it
-    // finds the type's row and the device in the thread's buffers.
+    // The type's row and the attached device, looked up without testing the
+    // results: the attached-device form is opened all the same.
     ThreadDictionary& dictionary = ThreadDictionary::of(thread());
     FileManager& code = dictionary.file(FileId::Code);
     code.buffer().setText(dbo_cod::Code, QStringLiteral("DVC"));
     code.buffer().setText(dbo_cod::CodeType, type);
-    code.fetch(dbo_cod::KeyCode_Type).ignore(); // looked up without testing, as designed
+    code.fetch(dbo_cod::KeyCode_Type).ignore();
+    const DeviceType shown{code.buffer().text(dbo_cod::Description), type, QStringLiteral("DVC"),
+                           code.buffer().number(dbo_cod::CodeID)};
+    const qint32 deviceId = qint32(record().number(field));
     FileManager& devices = dictionary.file(FileId::Devices);
-    if (devices.buffer().setNumber(dbo_dev::DeviceID, record().number(field)))
+    devices.buffer().clear();
+    if (devices.buffer().setNumber(dbo_dev::DeviceID, deviceId) && deviceId != 0)
         devices.fetch(dbo_dev::KeyDeviceID).ignore();
+    const Globals& g = globals();
+    ProgramThread::Procedure form = [shown, deviceId, &g](ProgramThread& t) -> QCoro::Task<> {
+        QCoro::Task<qint32> viewing = General_Devices(t, g, shown, deviceId);
+        co_await std::move(viewing); // its result is not used
+    };
+    co_await call(RecordRequest::None, std::move(form));
+    focusFirstField();
 }
 
 QCoro::Task<> UpdateComputer(ProgramThread& thread, const Globals& globals,

@@ -90,17 +90,22 @@ TEST_F(ComputersBrowseTest, AHeadingSortsByItsColumnAndASecondClickReverses)
     EXPECT_EQ(compIds(w).value(0), "PC000") << "record order first";
     QStringList sorted = models;
     std::stable_sort(sorted.begin(), sorted.end());
-    clickHeading(w, 4);
-    EXPECT_EQ(list->sortColumn(), 4);
+    EXPECT_EQ(table(w)->model()->index(0, 2).data().toString(),
+              list->model()->recordAt(0).text(dbo_comps::Model) + "\n")
+        << "two lines per computer: the model over the tag number";
+    clickHeading(w, 2);
+    EXPECT_EQ(list->sortColumn(), 2);
     EXPECT_EQ(modelsListed(), sorted) << "by model without regard to case, every page";
-    clickHeading(w, 4);
+    clickHeading(w, 2);
     EXPECT_TRUE(list->sortReversed());
     QStringList reversed = sorted;
     std::reverse(reversed.begin(), reversed.end());
     EXPECT_EQ(modelsListed(), reversed);
     EXPECT_EQ(label(w, "total"), "$230.00") << "the total is the same in any order";
-    clickHeading(w, 1);
+    clickHeading(w, 2, true);
+    EXPECT_EQ(list->sortColumn(), 2 + 5) << "the lower line sorts by the tag number";
     EXPECT_FALSE(list->sortReversed()) << "another heading starts ascending";
+    clickHeading(w, 1);
     EXPECT_EQ(compIds(w).value(0), "PC000");
 }
 

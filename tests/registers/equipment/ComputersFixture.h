@@ -14,6 +14,12 @@
 // their procedure: the form holds a list of its own.
 struct ComputersFixture : ::testing::Test, CodesFixture
 {
+    // A called window's result. It lives here, and the procedures started
+    // by the tests capture it (and the globals) by address, not the test:
+    // a window a test leaves open ends in this fixture's clean-up, when the
+    // test's own part is gone.
+    int response = -1;
+
     ComputersFixture()
     {
         addCode("CMP", "PC", "Computers");
@@ -135,20 +141,22 @@ struct ComputersFixture : ::testing::Test, CodesFixture
         start([this, classId](ProgramThread& t) { return ComputersOfClass(t, globals, classId); });
         return browse();
     }
-    // The Comp_ID column of every row the list holds.
+    // The Comp_ID of every row the list holds.
     static QStringList compIds(QWidget* list)
     {
         QStringList out;
-        QAbstractItemModel* m = table(list)->model();
+        BrowseModel* m = dynamic_cast<BrowseProcedure*>(WindowDriver::procedure(list))->model();
         for (int r = 0; r < m->rowCount(); ++r)
-            out << m->index(r, 1).data().toString();
+            out << m->recordAt(r).text(dbo_comps::Comp_ID);
         return out;
     }
-    static void clickHeading(QWidget* list, int column)
+    // A click on a heading; on the lower line of a column group's heading
+    // when `lower`.
+    static void clickHeading(QWidget* list, int column, bool lower = false)
     {
         QHeaderView* header = table(list)->horizontalHeader();
         QTest::mouseClick(
             header->viewport(), Qt::LeftButton, {},
-            QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+            QPoint(header->sectionViewportPosition(column) + 5, lower ? header->height() - 3 : 3));
     }
 };
