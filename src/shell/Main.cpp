@@ -2,6 +2,7 @@
 
 #include "data/FileConversion.h"
 #include "data/ThreadDictionary.h"
+#include "platform/windows/WindowStyles.h"
 #include "registers/equipment/AssetTotals.h"
 #include "shell/CompanyInformation.h"
 #include "shell/Login.h"
@@ -66,6 +67,7 @@ QCoro::Task<> Main(Program& program, ProgramThread& thread)
 
     auto* frame = new MainFrame(program, thread);
     frame->show();
+    WindowStyles::attach(frame);
     co_await qCoro(frame, &MainFrame::closed);
     frame->deleteLater();
     co_await nextTurn();

@@ -67,8 +67,7 @@ struct MenuItemDef
     MainFrame::Handler handler;
 };
 
-// The menus' items in their order. The help browser and the about window are
-// not built yet: their items do nothing for now.
+// The menus' items in their order.
 const MenuItemDef menuItems[] = {
     {"File", "Printer Setup", &MainFrame::printerSetup},
     {"File", "Exit", &MainFrame::closeFrame},
@@ -76,9 +75,9 @@ const MenuItemDef menuItems[] = {
     {"Edit", "Copy", &MainFrame::copy},
     {"Edit", "Paste", &MainFrame::paste},
     {"Edit", "Undo", &MainFrame::undo},
-    {"Windows", "Help", nullptr},
+    {"Windows", "Help", &MainFrame::help},
     {"Windows", "Cascade", &MainFrame::cascade},
-    {"Windows", "About", nullptr},
+    {"Windows", "About", &MainFrame::about},
 };
 
 // Zone widths in dialog units; 0 is the zone that takes what is left, which
@@ -386,6 +385,19 @@ void MainFrame::startPrinters()
 void MainFrame::closeFrame()
 {
     close();
+}
+
+void MainFrame::help()
+{
+    ProcedureCatalog::start(QStringLiteral("WebBrowserWindow"), m_program,
+                            Program::HelpPageAddress());
+    eachEvent();
+}
+
+void MainFrame::about()
+{
+    ProcedureCatalog::start(QStringLiteral("About"), m_program);
+    eachEvent();
 }
 
 void MainFrame::cascade()

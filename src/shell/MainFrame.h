@@ -60,6 +60,10 @@ public:
     void copy();
     void paste();
     void undo();
+    // "Help": the browser window on the help pages, on a thread of its own.
+    void help();
+    // "About": the about window, on a thread of its own.
+    void about();
     // "Printer Setup": the printer choice, without blocking the frame.
     void printerSetup();
 

@@ -10,9 +10,12 @@
 #include "registers/organisation/NameRegisters.h"
 #include "registers/organisation/StaffBrowse.h"
 #include "reports/ListingReports.h"
+#include "shell/About.h"
 #include "shell/CompanyInformation.h"
 #include "shell/DataBackup.h"
+#include "shell/Introduction.h"
 #include "shell/Program.h"
+#include "shell/WebBrowserWindow.h"
 
 #include <map>
 
@@ -45,6 +48,8 @@ ReportServices reportServices(Program& program)
 const std::map<QString, ProcedureCatalog::Starter>& catalog()
 {
     static const std::map<QString, ProcedureCatalog::Starter> table = {
+        {QStringLiteral("About"),
+         [](ProgramThread& thread, Program& program, QString) { return About(program, thread); }},
         {QStringLiteral("BrowseDevices"),
          [](ProgramThread& thread, Program& program, QString) {
              return BrowseDevices(thread, program.globals);
@@ -71,6 +76,8 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
          [](ProgramThread& thread, Program& program, QString) {
              return Departments(thread, program.globals);
          }},
+        {QStringLiteral("Introduction"), [](ProgramThread& thread, Program& program,
+                                            QString) { return Introduction(program, thread); }},
         {QStringLiteral("Locations"), [](ProgramThread& thread, Program& program,
                                          QString) { return Locations(thread, program.globals); }},
         {QStringLiteral("PrintStaff"),
@@ -127,6 +134,11 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
         // development command and the tests reach the register here.
         {QStringLiteral("Toners"), [](ProgramThread& thread, Program& program,
                                       QString) { return Toners(thread, program.globals); }},
+        // The address to show first.
+        {QStringLiteral("WebBrowserWindow"),
+         [](ProgramThread& thread, Program& program, QString parameter) {
+             return WebBrowserWindowProcedure(program, thread, parameter);
+         }},
     };
     return table;
 }
