@@ -7,6 +7,7 @@
 #include "platform/windows/WindowProcedure.h"
 #include "registers/equipment/AssetTotals.h"
 #include "shell/PrinterSetupDialog.h"
+#include "shell/ProcedureCatalog.h"
 #include "shell/SidePanel.h"
 #include "shell/StatusZones.h"
 
@@ -35,10 +36,9 @@ struct ButtonDef
     MainFrame::Handler handler;
 };
 
-// The toolbar's buttons in their order on the bar. The printers register
-// (BUTTON1) is not built yet, so its button does nothing for now.
+// The toolbar's buttons in their order on the bar.
 const ButtonDef buttons[] = {
-    {"BUTTON1", "PC.ico", nullptr, nullptr, nullptr},
+    {"BUTTON1", "PC.ico", nullptr, nullptr, &MainFrame::startPrinters},
     {"BUTTON1:2", "Server2.ico", nullptr, nullptr, nullptr},
     {"BUTTON1:3", "App.ico", "Browse All Monitors", nullptr, &MainFrame::recountAssets},
     {"BUTTON1:4", "node.ico", nullptr, nullptr, nullptr},
@@ -374,6 +374,13 @@ void MainFrame::recountAssets()
 {
     SumAssets(m_thread, m_program.globals);
     redisplay();
+}
+
+void MainFrame::startPrinters()
+{
+    // A thread of its own: the frame goes on at once.
+    ProcedureCatalog::start(QStringLiteral("Printers"), m_program);
+    eachEvent();
 }
 
 void MainFrame::closeFrame()

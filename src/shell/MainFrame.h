@@ -52,6 +52,8 @@ public:
 
     // The handlers that the toolbar's and menus' table rows name.
     void recountAssets();
+    // BUTTON1: the printers register on a thread of its own.
+    void startPrinters();
     void closeFrame();
     void cascade();
     void cut();

@@ -2,6 +2,8 @@
 
 #include "registers/equipment/ComputerWindows.h"
 #include "registers/equipment/DevicesBrowse.h"
+#include "registers/equipment/PrintersBrowse.h"
+#include "registers/equipment/TonersBrowse.h"
 #include "registers/organisation/Controls_CodesBrowse.h"
 #include "registers/organisation/DepartmentsBrowse.h"
 #include "registers/organisation/NameRegisters.h"
@@ -103,6 +105,8 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
          [](ProgramThread& thread, Program& program, QString) {
              return ReportUsers(thread, reportServices(program));
          }},
+        {QStringLiteral("Printers"), [](ProgramThread& thread, Program& program,
+                                        QString) { return Printers(thread, program.globals); }},
         {QStringLiteral("SelectDevices"),
          [](ProgramThread& thread, Program& program, QString parameter) {
              return SelectDevices(thread, program.globals, parameter);
@@ -111,6 +115,10 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
          [](ProgramThread& thread, Program& program, QString) {
              return Staff(thread, program.globals, staffCalls(program));
          }},
+        // The side panel's toners task stays hidden and disabled; the
+        // development command and the tests reach the register here.
+        {QStringLiteral("Toners"), [](ProgramThread& thread, Program& program,
+                                      QString) { return Toners(thread, program.globals); }},
     };
     return table;
 }
