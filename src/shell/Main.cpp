@@ -20,6 +20,7 @@ constexpr FileId frameFiles[] = {FileId::Code, FileId::Config, FileId::SystemLev
 
 QCoro::Task<> Main(Program& program, ProgramThread& thread)
 {
+    program.FrameThread = thread.number();
     // Every convertible file is brought to its layout before anything opens
     // one; a file left unconverted is refused by its first open.
     ConversionWindows* windows = ThreadDictionary::of(thread).conversionWindows();
@@ -72,5 +73,6 @@ QCoro::Task<> Main(Program& program, ProgramThread& thread)
     for (FileId id : frameFiles)
         dictionary.relations(id).close();
     dictionary.file(FileId::SystemUSer).close();
+    program.FrameThread = 0;
     thread.errors().popProcedure();
 }

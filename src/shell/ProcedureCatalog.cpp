@@ -1,5 +1,6 @@
 #include "shell/ProcedureCatalog.h"
 
+#include "registers/admin/SystemUsers.h"
 #include "registers/equipment/ComputerWindows.h"
 #include "registers/equipment/DevicesBrowse.h"
 #include "registers/equipment/PrintersBrowse.h"
@@ -10,6 +11,7 @@
 #include "registers/organisation/StaffBrowse.h"
 #include "reports/ListingReports.h"
 #include "shell/CompanyInformation.h"
+#include "shell/DataBackup.h"
 #include "shell/Program.h"
 
 #include <map>
@@ -63,6 +65,8 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
          [](ProgramThread& thread, Program& program, QString) {
              return Controls_Codes(thread, program.globals);
          }},
+        {QStringLiteral("DataBackup"), [](ProgramThread& thread, Program& program,
+                                          QString) { return DataBackup(program, thread); }},
         {QStringLiteral("Departments"),
          [](ProgramThread& thread, Program& program, QString) {
              return Departments(thread, program.globals);
@@ -114,6 +118,10 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
         {QStringLiteral("Staff"),
          [](ProgramThread& thread, Program& program, QString) {
              return Staff(thread, program.globals, staffCalls(program));
+         }},
+        {QStringLiteral("SystemUsers"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return SystemUsers(thread, program.globals);
          }},
         // The side panel's toners task stays hidden and disabled; the
         // development command and the tests reach the register here.

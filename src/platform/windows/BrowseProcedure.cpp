@@ -506,6 +506,15 @@ QCoro::Task<> BrowseProcedure::deleteRecord()
     focusFirstField();
 }
 
+QCoro::Task<> BrowseProcedure::viewRecord()
+{
+    if (isWaiting() || isEnding() || !fetchHighlighted(false))
+        co_return;
+    co_await Run(1, RecordRequest::View);
+    refillOn(file().buffer());
+    focusFirstField();
+}
+
 void BrowseProcedure::selectRecord()
 {
     if (!m_selecting || !allowed(m_selectControl))

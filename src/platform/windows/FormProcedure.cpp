@@ -282,6 +282,10 @@ QCoro::Task<bool> FormProcedure::prepare()
         m_saved = record();
         co_return true;
     case RecordRequest::Delete: {
+        if (m_deleteShowsForm) {
+            m_saved = record();
+            co_return true;
+        }
         const Status deleted = co_await m_relations.deleteRecordAsync(m_deleteAction == 2);
         setResponse(deleted ? RequestResult::Completed : RequestResult::Cancelled);
         co_return false;
