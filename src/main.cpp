@@ -3,14 +3,24 @@
 #include "data/ThreadDictionary.h"
 #include "platform/windows/DragFullWindows.h"
 #include "platform/windows/WidgetMessageBoxes.h"
+#include "platform/windows/WindowStyles.h"
 #include "shell/ConversionWindowFactory.h"
 #include "shell/ProgramMain.h"
+#include "ui/XPThemeManager.h"
+#include "ui/XPThemeWindow.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    // The browser window's engine shares its drawing contexts with the windows.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // The visual styles, once per process: every window attaches them as it opens.
+    XPThemeManager themes;
+    themes.Construct();
+    WindowStyles::setAttacher(
+        [&themes](QWidget* window) { XPThemeWindow::attachTo(window, &themes); });
     app.setQuitOnLastWindowClosed(false);
     WidgetMessageBoxes boxes;
     DesktopDragFullWindows drag;

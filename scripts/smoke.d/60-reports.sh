@@ -13,6 +13,8 @@ rows_per_page=39 # the buildings report's detail lines on a page
   for i in $(seq 1 "$buildings"); do echo "INSERT INTO records(Building) VALUES('Smoke building $i');"; done
   echo "COMMIT;"
 } | sqlite3 "$work/Data/dbo_buildings.tps" || fail "could not put the buildings in"
+# Earlier fragments may have added buildings of their own through the windows.
+buildings=$(sqlite3 "$work/Data/dbo_buildings.tps" "SELECT count(*) FROM records;")
 
 # Clicks the preview's toolbar control at x (the window is maximised at 0,0).
 toolbar() { xdotool mousemove --window "$1" "$2" 15 click 1; sleep 0.4; }
@@ -47,6 +49,7 @@ places=(Cellar Garden Kitchen Library Loft Office Porch Studio)
   for p in "${places[@]}"; do echo "INSERT INTO records(Location, _fold_Location) VALUES('$p', lower('$p'));"; done
   echo "COMMIT;"
 } | sqlite3 "$work/Data/dbo_locations.tps" || fail "could not put the locations in"
+locations=$(sqlite3 "$work/Data/dbo_locations.tps" "SELECT count(*) FROM records;")
 
 text="$work/locations.txt"
 "$build/velmora-open" ReportLocations "$work" 1 >"$work/locations.log" 2>&1 &
@@ -66,6 +69,6 @@ for _ in $(seq 50); do kill -0 "$report_pid" 2>/dev/null || break; sleep 0.1; do
 kill "$report_pid" 2>/dev/null || true
 # The heading, the column title, one line a location and the footer.
 lines=$(grep -c . "$text")
-[ "$lines" -eq $(( ${#places[@]} + 3 )) ] || fail "the saved page has $lines lines for ${#places[@]} locations"
+[ "$lines" -eq $(( locations + 3 )) ] || fail "the saved page has $lines lines for $locations locations"
 for p in "${places[@]}"; do grep -q "$p" "$text" || fail "the saved page lacks $p"; done
 echo "smoke: locations page saved as $lines lines of text"

@@ -290,6 +290,7 @@ QCoro::Task<> ListingReport::finish()
     } else if (m_spec.libraryPreview) {
         LibraryPrintPreview preview(pages.pages, pages.title, pages.landscape,
                                     m_services.settingsPath);
+        preview.setMessageSink(m_sink.get());
         preview.open();
         co_await qCoro(&preview, &LibraryPrintPreview::closed);
     } else {

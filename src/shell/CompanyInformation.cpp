@@ -1,6 +1,7 @@
 #include "shell/CompanyInformation.h"
 
 #include "data/ThreadDictionary.h"
+#include "shell/WebBrowserWindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -97,9 +98,13 @@ QCoro::Task<> CompanyInformationForm::goToWebSite()
     displayAll();
 }
 
-QCoro::Task<> CompanyInformationForm::openWebBrowser(const QString&)
+QCoro::Task<> CompanyInformationForm::openWebBrowser(const QString& address)
 {
-    co_return;
+    // The browser runs on this thread until its window is closed.
+    ProgramThread::Procedure browser = [this, address](ProgramThread& t) {
+        return WebBrowserWindowProcedure(m_program, t, address);
+    };
+    co_await call(RecordRequest::None, std::move(browser));
 }
 
 QCoro::Task<> CompanyInformation(Program& program, ProgramThread& thread)

@@ -16,8 +16,7 @@ public:
     bool rowFound() const { return m_rowFound; }
 
 protected:
-    // "Go >": the web-browser window on the address, until it closes. The
-    // browser window is not built yet, so this returns at once for now.
+    // "Go >": the web-browser window on the address, until it closes.
     virtual QCoro::Task<> openWebBrowser(const QString& address);
 
     void build() override;

@@ -2,6 +2,7 @@
 
 #include "platform/windows/DialogUnits.h"
 #include "platform/windows/IconMap.h"
+#include "platform/windows/WindowStyles.h"
 #include "shell/ConversionBar.h"
 
 #include <QCloseEvent>
@@ -34,6 +35,7 @@ ConversionWindow::ConversionWindow(const QString& displayName)
     m_info->setAlignment(Qt::AlignCenter);
     inner->addWidget(m_info);
     show();
+    WindowStyles::attach(this);
 }
 
 QString ConversionWindow::infoString() const

@@ -2,6 +2,7 @@
 
 #include "data/FileConversion.h"
 #include "data/ThreadDictionary.h"
+#include "platform/windows/WindowStyles.h"
 #include "registers/equipment/AssetTotals.h"
 #include "shell/CompanyInformation.h"
 #include "shell/Login.h"
@@ -20,6 +21,7 @@ constexpr FileId frameFiles[] = {FileId::Code, FileId::Config, FileId::SystemLev
 
 QCoro::Task<> Main(Program& program, ProgramThread& thread)
 {
+    program.FrameThread = thread.number();
     // Every convertible file is brought to its layout before anything opens
     // one; a file left unconverted is refused by its first open.
     ConversionWindows* windows = ThreadDictionary::of(thread).conversionWindows();
@@ -65,6 +67,7 @@ QCoro::Task<> Main(Program& program, ProgramThread& thread)
 
     auto* frame = new MainFrame(program, thread);
     frame->show();
+    WindowStyles::attach(frame);
     co_await qCoro(frame, &MainFrame::closed);
     frame->deleteLater();
     co_await nextTurn();
@@ -72,5 +75,6 @@ QCoro::Task<> Main(Program& program, ProgramThread& thread)
     for (FileId id : frameFiles)
         dictionary.relations(id).close();
     dictionary.file(FileId::SystemUSer).close();
+    program.FrameThread = 0;
     thread.errors().popProcedure();
 }

@@ -7,6 +7,7 @@
 #include "platform/windows/WindowProcedure.h"
 #include "registers/equipment/AssetTotals.h"
 #include "shell/PrinterSetupDialog.h"
+#include "shell/ProcedureCatalog.h"
 #include "shell/SidePanel.h"
 #include "shell/StatusZones.h"
 
@@ -35,10 +36,9 @@ struct ButtonDef
     MainFrame::Handler handler;
 };
 
-// The toolbar's buttons in their order on the bar. The printers register
-// (BUTTON1) is not built yet, so its button does nothing for now.
+// The toolbar's buttons in their order on the bar.
 const ButtonDef buttons[] = {
-    {"BUTTON1", "PC.ico", nullptr, nullptr, nullptr},
+    {"BUTTON1", "PC.ico", nullptr, nullptr, &MainFrame::startPrinters},
     {"BUTTON1:2", "Server2.ico", nullptr, nullptr, nullptr},
     {"BUTTON1:3", "App.ico", "Browse All Monitors", nullptr, &MainFrame::recountAssets},
     {"BUTTON1:4", "node.ico", nullptr, nullptr, nullptr},
@@ -67,8 +67,7 @@ struct MenuItemDef
     MainFrame::Handler handler;
 };
 
-// The menus' items in their order. The help browser and the about window are
-// not built yet: their items do nothing for now.
+// The menus' items in their order.
 const MenuItemDef menuItems[] = {
     {"File", "Printer Setup", &MainFrame::printerSetup},
     {"File", "Exit", &MainFrame::closeFrame},
@@ -76,9 +75,9 @@ const MenuItemDef menuItems[] = {
     {"Edit", "Copy", &MainFrame::copy},
     {"Edit", "Paste", &MainFrame::paste},
     {"Edit", "Undo", &MainFrame::undo},
-    {"Windows", "Help", nullptr},
+    {"Windows", "Help", &MainFrame::help},
     {"Windows", "Cascade", &MainFrame::cascade},
-    {"Windows", "About", nullptr},
+    {"Windows", "About", &MainFrame::about},
 };
 
 // Zone widths in dialog units; 0 is the zone that takes what is left, which
@@ -376,9 +375,29 @@ void MainFrame::recountAssets()
     redisplay();
 }
 
+void MainFrame::startPrinters()
+{
+    // A thread of its own: the frame goes on at once.
+    ProcedureCatalog::start(QStringLiteral("Printers"), m_program);
+    eachEvent();
+}
+
 void MainFrame::closeFrame()
 {
     close();
+}
+
+void MainFrame::help()
+{
+    ProcedureCatalog::start(QStringLiteral("WebBrowserWindow"), m_program,
+                            Program::HelpPageAddress());
+    eachEvent();
+}
+
+void MainFrame::about()
+{
+    ProcedureCatalog::start(QStringLiteral("About"), m_program);
+    eachEvent();
 }
 
 void MainFrame::cascade()

@@ -52,12 +52,18 @@ public:
 
     // The handlers that the toolbar's and menus' table rows name.
     void recountAssets();
+    // BUTTON1: the printers register on a thread of its own.
+    void startPrinters();
     void closeFrame();
     void cascade();
     void cut();
     void copy();
     void paste();
     void undo();
+    // "Help": the browser window on the help pages, on a thread of its own.
+    void help();
+    // "About": the about window, on a thread of its own.
+    void about();
     // "Printer Setup": the printer choice, without blocking the frame.
     void printerSetup();
 

@@ -1,14 +1,21 @@
 #include "shell/ProcedureCatalog.h"
 
+#include "registers/admin/SystemUsers.h"
 #include "registers/equipment/ComputerWindows.h"
 #include "registers/equipment/DevicesBrowse.h"
+#include "registers/equipment/PrintersBrowse.h"
+#include "registers/equipment/TonersBrowse.h"
 #include "registers/organisation/Controls_CodesBrowse.h"
 #include "registers/organisation/DepartmentsBrowse.h"
 #include "registers/organisation/NameRegisters.h"
 #include "registers/organisation/StaffBrowse.h"
 #include "reports/ListingReports.h"
+#include "shell/About.h"
 #include "shell/CompanyInformation.h"
+#include "shell/DataBackup.h"
+#include "shell/Introduction.h"
 #include "shell/Program.h"
+#include "shell/WebBrowserWindow.h"
 
 #include <map>
 
@@ -41,6 +48,8 @@ ReportServices reportServices(Program& program)
 const std::map<QString, ProcedureCatalog::Starter>& catalog()
 {
     static const std::map<QString, ProcedureCatalog::Starter> table = {
+        {QStringLiteral("About"),
+         [](ProgramThread& thread, Program& program, QString) { return About(program, thread); }},
         {QStringLiteral("BrowseDevices"),
          [](ProgramThread& thread, Program& program, QString) {
              return BrowseDevices(thread, program.globals);
@@ -61,10 +70,14 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
          [](ProgramThread& thread, Program& program, QString) {
              return Controls_Codes(thread, program.globals);
          }},
+        {QStringLiteral("DataBackup"), [](ProgramThread& thread, Program& program,
+                                          QString) { return DataBackup(program, thread); }},
         {QStringLiteral("Departments"),
          [](ProgramThread& thread, Program& program, QString) {
              return Departments(thread, program.globals);
          }},
+        {QStringLiteral("Introduction"), [](ProgramThread& thread, Program& program,
+                                            QString) { return Introduction(program, thread); }},
         {QStringLiteral("Locations"), [](ProgramThread& thread, Program& program,
                                          QString) { return Locations(thread, program.globals); }},
         {QStringLiteral("PrintStaff"),
@@ -103,6 +116,8 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
          [](ProgramThread& thread, Program& program, QString) {
              return ReportUsers(thread, reportServices(program));
          }},
+        {QStringLiteral("Printers"), [](ProgramThread& thread, Program& program,
+                                        QString) { return Printers(thread, program.globals); }},
         {QStringLiteral("SelectDevices"),
          [](ProgramThread& thread, Program& program, QString parameter) {
              return SelectDevices(thread, program.globals, parameter);
@@ -110,6 +125,19 @@ const std::map<QString, ProcedureCatalog::Starter>& catalog()
         {QStringLiteral("Staff"),
          [](ProgramThread& thread, Program& program, QString) {
              return Staff(thread, program.globals, staffCalls(program));
+         }},
+        {QStringLiteral("SystemUsers"),
+         [](ProgramThread& thread, Program& program, QString) {
+             return SystemUsers(thread, program.globals);
+         }},
+        // The side panel's toners task stays hidden and disabled; the
+        // development command and the tests reach the register here.
+        {QStringLiteral("Toners"), [](ProgramThread& thread, Program& program,
+                                      QString) { return Toners(thread, program.globals); }},
+        // The address to show first.
+        {QStringLiteral("WebBrowserWindow"),
+         [](ProgramThread& thread, Program& program, QString parameter) {
+             return WebBrowserWindowProcedure(program, thread, parameter);
          }},
     };
     return table;

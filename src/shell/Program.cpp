@@ -1,6 +1,9 @@
 #include "shell/Program.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 
 static void registerShellResources()
 {
@@ -21,5 +24,16 @@ QString Program::settingsPath()
 
 QString Program::HelpPageAddress()
 {
+    // "[Browser] HelpPageAddress" of the settings file; else the help pages
+    // installed beside the program; else those on the web.
+    const QSettings settings(settingsPath(), QSettings::IniFormat);
+    const QString set =
+        settings.value(QStringLiteral("Browser/HelpPageAddress")).toString().left(1023).trimmed();
+    if (!set.isEmpty())
+        return set;
+    const QString shipped = QDir(QCoreApplication::applicationDirPath())
+                                .absoluteFilePath(QStringLiteral("help/index.html"));
+    if (QFileInfo::exists(shipped))
+        return shipped;
     return QStringLiteral("https://www.example.com/itquorvin/help/");
 }

@@ -34,6 +34,9 @@ struct Program
     std::function<void(int)> endProgram = [](int code) { std::exit(code); };
     // The thread number of the side panel, set when the frame's window opens.
     int SidePanelThread = 0;
+    // The first thread's number while Main runs: the frame keeps its files
+    // open on it, which a restore closes and the frame opens again.
+    int FrameThread = 0;
 
     // "Velmora.INI" in the current directory.
     static QString settingsPath();

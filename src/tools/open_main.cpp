@@ -13,9 +13,12 @@
 #include "platform/reporting/PrinterChoice.h"
 #include "platform/windows/DragFullWindows.h"
 #include "platform/windows/WidgetMessageBoxes.h"
+#include "platform/windows/WindowStyles.h"
 #include "shell/ConversionWindowFactory.h"
 #include "shell/ProcedureCatalog.h"
 #include "shell/Program.h"
+#include "ui/XPThemeManager.h"
+#include "ui/XPThemeWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,7 +28,14 @@
 
 int main(int argc, char** argv)
 {
+    // The browser window's engine shares its drawing contexts with the windows.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // The visual styles, once per process: every window attaches them as it opens.
+    XPThemeManager themes;
+    themes.Construct();
+    WindowStyles::setAttacher(
+        [&themes](QWidget* window) { XPThemeWindow::attachTo(window, &themes); });
     QStringList args = app.arguments().mid(1);
     WidgetMessageBoxes boxes;
     DesktopDragFullWindows drag;

@@ -1,4 +1,5 @@
 #include "DataFixture.h"
+#include "data/FileConversion.h"
 
 #include <QDir>
 #include <QFile>
@@ -251,4 +252,32 @@ TEST(FileManager, AnInsertWithoutPrimingIsNumberedToo)
         ASSERT_TRUE(fm.insert());
     }
     EXPECT_EQ(fm.buffer().number(dbo_loc::Location_ID), 2);
+}
+
+TEST(FileManager, AReleasedFileStaysCountedAndRunsTheOpenTimeTestAgainAtItsNextUse)
+{
+    DataFixture d;
+    ASSERT_GT(d.add(FileId::Code, [](Record& r) { r.setText(dbo_cod::Description, "one"); }), 0);
+    FileManager& code = d.file(FileId::Code);
+    int tests = 0;
+    const auto test = openTimeTest(nullptr);
+    code.setBeforeOpen([&](FileManager& f) {
+        ++tests;
+        test(f);
+    });
+    const int counted = code.openCount();
+    code.release();
+    EXPECT_FALSE(code.isOpen());
+    EXPECT_EQ(code.openCount(), counted);
+    // Replaced on disk meanwhile: the next use opens the new file.
+    DataFile other(layoutOf(FileId::Code));
+    other.setName(QStringLiteral("Data/other.tps"));
+    ASSERT_TRUE(other.create());
+    ASSERT_EQ(::rename("Data/other.tps", "Data/dbo_codes.tps"), 0);
+    EXPECT_EQ(d.count(FileId::Code), 0);
+    EXPECT_EQ(tests, 1);
+    EXPECT_TRUE(code.isOpen());
+    code.release();
+    code.close();
+    EXPECT_EQ(code.openCount(), counted - 1);
 }

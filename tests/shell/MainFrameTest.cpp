@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QMdiArea>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -126,7 +127,7 @@ TEST_F(MainFrameTest, TwentyButtonsInOrderWithTheirTipsAndActions)
 
     // Buttons of windows that are not there yet do nothing visible.
     const int windows = QApplication::topLevelWidgets().size();
-    for (const char* idle : {"BUTTON1", "BUTTON1:2", "BUTTON1:20"}) {
+    for (const char* idle : {"BUTTON1:2", "BUTTON1:20"}) {
         auto* button = driver.child<QToolButton>(frame->toolBar(), QLatin1String(idle));
         QSignalSpy clicked(button, &QToolButton::clicked);
         driver.click(button);
@@ -240,4 +241,26 @@ TEST_F(MainFrameTest, PrinterSetupOpensThePrinterChoice)
     driver.click(dialog->buttons()->button(QDialogButtonBox::Cancel));
     EXPECT_EQ(PrinterChoice::printerName(), QStringLiteral("Office Laser"));
     PrinterChoice::set(QString());
+}
+
+// The printers button starts the printers browse on a thread of its own in
+// the frame's workspace; once the browse has closed, the printers' total is
+// in their Code row and the frame shows it at its next event.
+TEST_F(MainFrameTest, ThePrintersButtonStartsTheBrowseAndTheTotalFollowsItsClose)
+{
+    write(FileId::Printers,
+          [](Record& r) { EXPECT_TRUE(r.setDecimal(dbo_prn::Cost, Decimal(25050, 2))); });
+    open();
+    EXPECT_EQ(frame->assetsText(), QStringLiteral("$12,345.67"));
+    const int threads = ProgramThread::running();
+    driver.click(driver.child<QToolButton>(frame->toolBar(), QStringLiteral("BUTTON1")));
+    QWidget* browse = driver.window(QStringLiteral("Printers"));
+    ASSERT_NE(browse, nullptr);
+    EXPECT_EQ(ProgramThread::running(), threads + 1);
+    EXPECT_TRUE(frame->mdiArea()->isAncestorOf(browse));
+    driver.click(driver.button(browse, QStringLiteral("Close")));
+    ASSERT_TRUE(driver.gone(QStringLiteral("Printers")));
+    ASSERT_TRUE(driver.waitFor([&] { return ProgramThread::running() == threads; }));
+    clickFrame();
+    EXPECT_EQ(frame->assetsText(), QStringLiteral("$250.50"));
 }

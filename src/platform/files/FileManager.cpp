@@ -67,6 +67,7 @@ Status FileManager::useFile()
         return {};
     if (m_openCount == 0)
         return Status(ErrorCode::FileNotOpen, {}, m_file.name());
+    reopenReleased();
     return performOpen();
 }
 
@@ -149,6 +150,7 @@ QCoro::Task<Status> FileManager::useFileAsync()
         co_return Status();
     if (m_openCount == 0)
         co_return Status(ErrorCode::FileNotOpen, {}, m_file.name());
+    reopenReleased();
     OpenState st(m_openMode);
     Status result;
     while (!openSteps(st, RecoverSeconds * 1000, result))
@@ -163,6 +165,24 @@ QCoro::Task<Status> FileManager::openNowAsync()
     co_return co_await useFileAsync();
 }
 
+void FileManager::release()
+{
+    if (m_openCount == 0 || !m_file.isOpen())
+        return;
+    m_file.close();
+    m_primed = false;
+    m_released = true;
+}
+
+void FileManager::reopenReleased()
+{
+    if (!m_released)
+        return;
+    m_released = false;
+    if (m_beforeOpen)
+        m_beforeOpen(*this);
+}
+
 void FileManager::close()
 {
     if (m_openCount == 0)
@@ -170,6 +190,7 @@ void FileManager::close()
     if (--m_openCount == 0) {
         m_file.close();
         m_primed = false;
+        m_released = false;
     }
 }
 

@@ -56,6 +56,11 @@ public:
     static constexpr int SyncWaitMs = 200;
     static constexpr int RetryMs = 50;
     void close();
+    // Closes the file itself while its opens stay counted, so that it can be
+    // replaced on disk (a restore); the next record operation opens it again,
+    // with the program's step before the open, so that a replacement of an
+    // older layout is converted then.
+    void release();
     int openCount() const { return m_openCount; }
     bool isOpen() const { return m_file.isOpen(); }
 
@@ -113,6 +118,8 @@ private:
     // wait for a holder to let go (false); `waitMs` bounds the recover wait.
     bool openSteps(OpenState& state, int waitMs, Status& result);
     Status performOpen();
+    // A released file runs the step before the open again as it reopens.
+    void reopenReleased();
     // One write of the buffer in its own transaction, whose start and
     // commit wait on a timer for a holder of the file's write lock.
     QCoro::Task<Status> writeWaiting(std::function<Status()> write);
@@ -130,5 +137,6 @@ private:
     int m_openCount = 0;
     bool m_lazy = true;
     bool m_primed = false;
+    bool m_released = false;
     OpenMode m_openMode = OpenMode::Shared;
 };

@@ -299,7 +299,14 @@ Status View::count(qint64& rows) const
 
 Status View::sum(FieldRef field, Decimal& total) const
 {
-    return m_primary.sum(query(), field, total);
+    // Every record the filter and range let through counts, whatever order
+    // lists them: an optional key leaves records with blank components out
+    // of its order, but not out of a total.
+    ViewQuery q = query();
+    q.key = std::nullopt;
+    q.sortFields.clear();
+    q.descending = false;
+    return m_primary.sum(q, field, total);
 }
 
 void View::load(const Row& row) const

@@ -108,7 +108,8 @@ public:
     // How many rows the view gives, joins included.
     Status count(qint64& rows) const;
     // A field of the primary file summed over the filtered view, each primary
-    // record once however many joined rows it gives.
+    // record once however many joined rows it gives, and whatever the order:
+    // a record that an optional key leaves out of the list's order counts.
     Status sum(FieldRef field, Decimal& total) const;
 
     // Puts a row into the record buffers of the view's files.

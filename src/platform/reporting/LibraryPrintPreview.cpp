@@ -1,5 +1,6 @@
 #include "platform/reporting/LibraryPrintPreview.h"
 
+#include "platform/reporting/MessageSink.h"
 #include "platform/reporting/PagePrinter.h"
 
 #include <QPrintPreviewDialog>
@@ -16,11 +17,18 @@ LibraryPrintPreview::LibraryPrintPreview(QStringList pages, QString title, bool 
     if (!m_title.isEmpty())
         m_dialog->setWindowTitle(m_title);
     connect(m_dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
-        PagePrinter::print(*printer, m_pages, m_title, m_landscape);
+        const PrintStatus printed = PagePrinter::print(*printer, m_pages, m_title, m_landscape);
+        // The window closes after its Print all the same: a printer that
+        // failed is said so, and the run is not taken as printed.
+        if (printed.code != PrintStatus::Code::PrinterFailed)
+            return;
+        m_printFailed = true;
+        if (m_sink)
+            m_sink->show(m_title, printed.message);
     });
     connect(m_dialog, &QDialog::finished, this, [this](int result) {
         savePlacement();
-        emit closed(result == QDialog::Accepted);
+        emit closed(result == QDialog::Accepted && !m_printFailed);
     });
 }
 

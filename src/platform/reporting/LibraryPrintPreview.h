@@ -5,6 +5,7 @@
 #include <QPrintPreviewDialog>
 #include <QString>
 #include <QStringList>
+class MessageSink;
 class QPrinter;
 class QWidget;
 
@@ -23,9 +24,12 @@ public:
     // Opens the window (not modal to the event loop) at its kept placement.
     void open();
     QPrintPreviewDialog* dialog() const { return m_dialog; }
+    // Where a failed print is reported; none leaves it unsaid.
+    void setMessageSink(MessageSink* sink) { m_sink = sink; }
 
 signals:
-    // The window closed; `printed` when its Print was used.
+    // The window closed; `printed` when its Print was used and the printer
+    // took the pages.
     void closed(bool printed);
 
 private:
@@ -37,4 +41,6 @@ private:
     QString m_settingsPath;
     QPrinter* m_printer;
     QPointer<QPrintPreviewDialog> m_dialog;
+    MessageSink* m_sink = nullptr;
+    bool m_printFailed = false;
 };

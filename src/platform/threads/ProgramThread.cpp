@@ -1,13 +1,14 @@
 #include "platform/threads/ProgramThread.h"
 
-#include <QSet>
+#include <map>
 
 namespace {
 int nextNumber = 1;
-QSet<int>& alive()
+// The threads that exist, by number (which grows with every start).
+std::map<int, ProgramThread*>& alive()
 {
-    static QSet<int> numbers;
-    return numbers;
+    static std::map<int, ProgramThread*> threads;
+    return threads;
 }
 
 // Owns the thread for as long as its procedure runs. The task is not awaited:
@@ -21,7 +22,7 @@ QCoro::Task<> runStarted(std::unique_ptr<ProgramThread> thread, ProgramThread::P
 ProgramThread::ProgramThread(MessageBoxes& boxes, const DictionaryFactory& makeDictionary)
     : m_number(nextNumber++), m_boxes(boxes), m_makeDictionary(makeDictionary), m_errors(boxes)
 {
-    alive().insert(m_number);
+    alive()[m_number] = this;
     if (makeDictionary)
         m_dictionary = makeDictionary(*this);
     if (!m_dictionary)
@@ -32,7 +33,7 @@ ProgramThread::~ProgramThread()
 {
     m_dictionary.reset();
     m_history.clear();
-    alive().remove(m_number);
+    alive().erase(m_number);
 }
 
 int ProgramThread::start(MessageBoxes& boxes, const DictionaryFactory& makeDictionary,
@@ -62,10 +63,24 @@ Record& ProgramThread::history(const QString& form, const FileLayout& layout)
 
 int ProgramThread::running()
 {
-    return alive().size();
+    return int(alive().size());
 }
 
 bool ProgramThread::exists(int number)
 {
-    return alive().contains(number);
+    return alive().count(number) > 0;
+}
+
+ProgramThread* ProgramThread::find(int number)
+{
+    const auto found = alive().find(number);
+    return found == alive().end() ? nullptr : found->second;
+}
+
+std::vector<ProgramThread*> ProgramThread::all()
+{
+    std::vector<ProgramThread*> threads;
+    for (const auto& [number, thread] : alive())
+        threads.push_back(thread);
+    return threads;
 }

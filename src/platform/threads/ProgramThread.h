@@ -8,6 +8,7 @@
 #include <QHash>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // What a program thread's dictionary is to the platform: built at thread
 // start, destroyed at thread end. The program's dictionary derives from it.
@@ -70,6 +71,10 @@ public:
     static int running();
     // Whether the thread with this number still exists.
     static bool exists(int number);
+    // The thread with this number, null when it has ended.
+    static ProgramThread* find(int number);
+    // Every thread that exists now, in the order they were started.
+    static std::vector<ProgramThread*> all();
 
 private:
     int m_number;

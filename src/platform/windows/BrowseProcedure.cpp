@@ -273,6 +273,8 @@ void BrowseProcedure::shiftTop(int rows)
 QPushButton* BrowseProcedure::addButton(const QString& text)
 {
     auto* button = new QPushButton(text, window());
+    // Found by its text without the hot-key mark, as the standard buttons are.
+    button->setObjectName(QString(text).remove(QLatin1Char('&')));
     button->setAutoDefault(false);
     m_buttonRow->insertWidget(m_buttonRow->indexOf(m_delete) + 1, button);
     return button;
@@ -501,6 +503,15 @@ QCoro::Task<> BrowseProcedure::deleteRecord()
     const Record doomed = file().buffer();
     co_await Run(1, RecordRequest::Delete);
     refillOn(doomed);
+    focusFirstField();
+}
+
+QCoro::Task<> BrowseProcedure::viewRecord()
+{
+    if (isWaiting() || isEnding() || !fetchHighlighted(false))
+        co_return;
+    co_await Run(1, RecordRequest::View);
+    refillOn(file().buffer());
     focusFirstField();
 }
 

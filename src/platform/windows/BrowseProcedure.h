@@ -66,6 +66,9 @@ public:
     QCoro::Task<> insertRecord();
     QCoro::Task<> changeRecord();
     QCoro::Task<> deleteRecord();
+    // Shows the highlighted record in the form for viewing (Run(1, 6)), for
+    // a list with a View button of its own.
+    QCoro::Task<> viewRecord();
     void selectRecord();
     void closeList();
     // Moves to the first row whose locator field, in the current order, is

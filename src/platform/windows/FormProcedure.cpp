@@ -282,6 +282,10 @@ QCoro::Task<bool> FormProcedure::prepare()
         m_saved = record();
         co_return true;
     case RecordRequest::Delete: {
+        if (m_deleteShowsForm) {
+            m_saved = record();
+            co_return true;
+        }
         const Status deleted = co_await m_relations.deleteRecordAsync(m_deleteAction == 2);
         setResponse(deleted ? RequestResult::Completed : RequestResult::Cancelled);
         co_return false;
@@ -335,7 +339,13 @@ QCoro::Task<> FormProcedure::ok()
     }
     if (!takeAll(record()))
         co_return;
-    *m_history = record();
+    // The history keeps only what Ctrl+H can recall: a password entry, which
+    // is never a history field, leaves no copy of its value behind.
+    m_history->clear();
+    for (int index : m_historyFields) {
+        const FieldRef field = m_bindings[size_t(index)].field();
+        m_history->setValue(field, record().value(field)).ignore(); // same layout, so it fits
+    }
     if (!validate()) {
         focusFirstField();
         co_return;

@@ -93,6 +93,11 @@ protected:
     // After Init: 0 lets Cancel close without asking (a form that writes
     // nothing before OK).
     void setCancelAction(int action) { m_cancelAction = action; }
+    // Before Init: 1 deletes without asking "Confirm Delete".
+    void setDeleteAction(int action) { m_deleteAction = action; }
+    // Before Init: a delete request shows the form, and its OK deletes
+    // (saveRecord() with the delete request), instead of deleting at once.
+    void setDeleteShowsForm(bool shows) { m_deleteShowsForm = shows; }
     void setTitle(const QString& title) { m_title = title; }
     const QString& title() const { return m_title; }
     void setResizeStrategy(ResizeStrategy strategy) { m_strategy = strategy; }
@@ -142,6 +147,7 @@ private:
     int m_changeAction = 2;
     int m_deleteAction = 2;
     int m_cancelAction = 2;
+    bool m_deleteShowsForm = false;
     QPushButton* m_okControl = nullptr;
     QKeySequence m_historyKey = QKeySequence(Qt::CTRL | Qt::Key_H);
     Record* m_history = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/files/FileManager.h"
 #include "platform/windows/IconMap.h"
 #include "platform/windows/Wallpaper.h"
+#include "platform/windows/WindowStyles.h"
 
 #include <QCloseEvent>
 #include <QCoro/QCoroSignal>
@@ -178,6 +179,7 @@ void WindowProcedure::openWindow(const std::function<void(QWidget*)>& place)
     place(m_window);
     Wallpaper::apply(m_window, m_wallpaper);
     IconMap::applyWindowIcon(m_window);
+    WindowStyles::attach(m_window);
     watch(m_window);
 }
 

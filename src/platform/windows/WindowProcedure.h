@@ -84,7 +84,7 @@ protected:
 
     // The window itself, built by Init of the derived procedure.
     void setWindow(QWidget* window);
-    // Shows the window, then the wallpaper and icon.
+    // Shows the window, then the wallpaper, icon and visual styles.
     void openWindow();
     // The same for a window that `place` shows where it belongs instead of
     // where windows are shown.

@@ -45,6 +45,7 @@ struct JoinSpec
     std::vector<std::pair<FieldRef, FieldRef>> links{}; // list file's field = joined file's field
     View::Join::Kind kind = View::Join::Kind::Outer;
     bool firstOnly = true;
+    std::vector<FieldRef> fields{}; // only these are read (and the linked ones); all when empty
 };
 
 struct OrderSpec
@@ -125,6 +126,8 @@ struct FieldButtonSpec
     QString text{};
     QString tip{};
     std::function<void(RegisterForm&)> action{};
+    // Stays usable in a view (it changes nothing in the record).
+    bool inView = false;
 };
 
 struct FieldSpec
@@ -149,6 +152,9 @@ struct FieldSpec
     QString uncheckedText{};
     QString box{};
     std::vector<FieldButtonSpec> buttons{}; // beside the field, after the look-up's
+    // A drop list whose field may also be typed: a value in no list stays.
+    bool typed = false;
+    QString tip{};
 };
 
 // A select list called through Run(number): fields copied into the looked-up

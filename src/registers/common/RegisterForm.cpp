@@ -171,6 +171,7 @@ QWidget* RegisterForm::withButtons(const FieldSpec& f, QWidget* control)
     const bool view = Request() == RecordRequest::View;
     if (f.lookup) {
         auto* button = new QPushButton(f.buttonText, row);
+        button->setObjectName(f.buttonText);
         button->setAutoDefault(false);
         // A look-up changes the record: a view has none.
         button->setEnabled(!view);
@@ -180,6 +181,7 @@ QWidget* RegisterForm::withButtons(const FieldSpec& f, QWidget* control)
         connect(button, &QPushButton::clicked, this, [this, number] { Run(number); });
     } else if (f.calendar) {
         auto* button = new QPushButton(f.buttonText, row);
+        button->setObjectName(f.buttonText);
         button->setAutoDefault(false);
         layout->addWidget(button);
         const FieldRef field = f.field;
@@ -189,9 +191,10 @@ QWidget* RegisterForm::withButtons(const FieldSpec& f, QWidget* control)
     }
     for (const FieldButtonSpec& b : f.buttons) {
         auto* button = new QPushButton(b.text, row);
+        button->setObjectName(b.text);
         button->setAutoDefault(false);
         button->setToolTip(b.tip);
-        button->setEnabled(!view);
+        button->setEnabled(!view || b.inView);
         layout->addWidget(button);
         m_fieldButtons.push_back(button);
         const auto action = b.action;
@@ -241,6 +244,12 @@ void RegisterForm::addField(const FieldSpec& f)
         addRow(f.prompt, withButtons(f, box));
         addBinding(FieldBinding::dropList(box, f.field), f.history);
         control = box;
+        if (f.typed) {
+            // The entry takes what fits the field; a longer choice is cut to it.
+            box->setEditable(true);
+            box->setInsertPolicy(QComboBox::NoInsert);
+            box->lineEdit()->setMaxLength(record().layout().field(f.field).width);
+        }
         if (f.choices) {
             const size_t index = m_choiceRows.size();
             m_choiceRows.push_back(std::move(rows));
@@ -256,10 +265,13 @@ void RegisterForm::addField(const FieldSpec& f)
                     return; // a failed read keeps what was offered
                 const int at = box->currentIndex();
                 const QString current = at >= 0 ? box->itemText(at) : QString();
+                const QString typedText = box->currentText();
                 const QSignalBlocker quiet(box);
                 box->clear();
                 box->addItems(now);
                 box->setCurrentIndex(at >= 0 ? box->findText(current) : -1);
+                if (box->isEditable())
+                    box->setEditText(typedText); // what was typed stays
                 m_choiceRows[index] = std::move(fresh);
             }));
             const auto copy = f.choices->copy;
@@ -279,6 +291,8 @@ void RegisterForm::addField(const FieldSpec& f)
         for (const FieldBinding& b : bindings())
             if (b.control() == control)
                 b.setReadOnly(true);
+    if (control && !f.tip.isEmpty())
+        control->setToolTip(f.tip);
 }
 
 QPushButton* RegisterForm::calendarButton(FieldRef field) const

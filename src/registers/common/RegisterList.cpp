@@ -18,23 +18,18 @@ RegisterList::RegisterList(ProgramThread& thread, const Globals& globals, ListSp
     setHeading(m_spec.heading);
     for (const OrderSpec& o : m_spec.orders)
         addSortOrder({o.tab, o.key, o.locator, o.letterThumb});
-    ThreadDictionary& dictionary = ThreadDictionary::of(thread);
     for (size_t n = 0; n < m_spec.joins.size(); ++n) {
-        const JoinSpec& j = m_spec.joins[n];
-        View::Join join;
-        join.file = &dictionary.file(j.file);
-        join.key = j.key;
-        join.links = j.links;
-        join.kind = j.kind;
-        join.firstOnly = j.firstOnly;
-        // A joined record is only shown: its columns (and its key, for the
-        // order) are all that is read of it.
-        for (const BrowseColumn& c : m_spec.columns)
-            if (c.source == int(n) + 1)
-                join.fields.push_back(c.field);
-        if (j.key)
-            for (FieldRef c : join.file->layout().key(*j.key).components)
-                join.fields.push_back(c);
+        View::Join join = viewJoin(thread, m_spec.joins[n]);
+        if (join.fields.empty()) {
+            // A joined record is only shown: its columns (and its key, for the
+            // order) are all that is read of it.
+            for (const BrowseColumn& c : m_spec.columns)
+                if (c.source == int(n) + 1)
+                    join.fields.push_back(c.field);
+            if (join.key)
+                for (FieldRef c : join.file->layout().key(*join.key).components)
+                    join.fields.push_back(c);
+        }
         addJoin(join);
     }
     setRowColours(m_spec.colours);
@@ -161,6 +156,18 @@ ProgramThread::Procedure RegisterList::formProcedure(int number)
     RegisterProcedure form = m_spec.form(*this, number);
     const Globals& globals = m_globals;
     return [form, &globals](ProgramThread& t) { return form(t, globals); };
+}
+
+View::Join viewJoin(ProgramThread& thread, const JoinSpec& spec)
+{
+    View::Join join;
+    join.file = &ThreadDictionary::of(thread).file(spec.file);
+    join.key = spec.key;
+    join.links = spec.links;
+    join.kind = spec.kind;
+    join.firstOnly = spec.firstOnly;
+    join.fields = spec.fields;
+    return join;
 }
 
 QCoro::Task<> runList(ProgramThread& thread, const Globals& globals, ListSpec spec)

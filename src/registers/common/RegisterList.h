@@ -50,6 +50,9 @@ private:
     QLabel* m_totalLabel = nullptr;
 };
 
+// The join of a description over the thread's file of the joined register.
+View::Join viewJoin(ProgramThread& thread, const JoinSpec& spec);
+
 // Runs the list of `spec` on the thread; a select list leaves the chosen row
 // in the file's record buffer.
 QCoro::Task<> runList(ProgramThread& thread, const Globals& globals, ListSpec spec);

@@ -1,6 +1,7 @@
 #include "platform/reporting/PagePrinter.h"
 
 #include "platform/reporting/LibraryPrintPreview.h"
+#include "platform/reporting/MessageSink.h"
 #include "platform/reporting/WmfWriter.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -134,4 +136,41 @@ TEST(LibraryPrintPreview, KeepsItsPlacementInTheSettingsFile)
     again.open();
     EXPECT_EQ(again.dialog()->size(), QSize(640, 480));
     again.dialog()->reject();
+}
+
+TEST(LibraryPrintPreview, APrintThatFailsIsSaidAndNotTakenAsPrinted)
+{
+    struct Shown : MessageSink
+    {
+        QStringList texts;
+        void show(const QString& title, const QString& text) override
+        {
+            texts << title + QStringLiteral(": ") + text;
+        }
+    } sink;
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Velmora.INI");
+    const QStringList pages = writePages(dir, 2);
+    for (bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failing printer" : "working printer");
+        sink.texts.clear();
+        LibraryPrintPreview preview(pages, "Printers Report", false, ini);
+        preview.setMessageSink(&sink);
+        std::optional<bool> printed;
+        QObject::connect(&preview, &LibraryPrintPreview::closed, [&](bool p) { printed = p; });
+        preview.open();
+        // What the window's Print does: paint the pages on the chosen printer, then close.
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(fails ? "no/such/folder/out.pdf" : "out.pdf"));
+        emit preview.dialog()->paintRequested(&printer);
+        preview.dialog()->accept();
+        ASSERT_TRUE(printed.has_value());
+        EXPECT_EQ(*printed, !fails);
+        EXPECT_EQ(sink.texts.size(), fails ? 1 : 0);
+        if (fails) {
+            EXPECT_TRUE(sink.texts.value(0).startsWith("Printers Report: "))
+                << sink.texts.value(0).toStdString();
+        }
+    }
 }

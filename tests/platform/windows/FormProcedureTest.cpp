@@ -42,6 +42,27 @@ protected:
     }
 };
 
+// A form with a masked entry beside a plain one.
+class SignedForm : public FormProcedure
+{
+public:
+    explicit SignedForm(ProgramThread& t)
+        : FormProcedure(t, "SignedForm", QString(),
+                        ThreadDictionary::of(t).relations(FileId::MaintenanceFile))
+    {
+    }
+    QLineEdit* code = nullptr;
+    QLineEdit* secret = nullptr;
+
+protected:
+    void build() override
+    {
+        setTitle("Signed");
+        code = addEntry("Code:", Mfile::MCode, "@s3");
+        secret = addPasswordEntry("Password:", Mfile::PerformedBy, "@s20");
+    }
+};
+
 struct FormTest : ::testing::Test, DataFixture
 {
     WindowDriver driver{boxes};
@@ -175,6 +196,32 @@ TEST_F(FormTest, ChangeOfARecordChangedElsewhereIsNotWritten)
     EXPECT_TRUE(theirs.fetch(Mfile::KeyMaintenanceID));
     EXPECT_EQ(theirs.buffer().text(Mfile::PerformedBy), "Bob");
     theirs.close();
+}
+
+TEST_F(FormTest, APasswordEntryLeavesNoCopyInTheFieldHistory)
+{
+    EXPECT_TRUE(relations(FileId::MaintenanceFile).open());
+    bool closed = false;
+    SignedForm* signedForm = nullptr;
+    thread->ThreadRequest = quint8(RecordRequest::Insert);
+    [](ProgramThread& t, SignedForm*& shown, bool& ended) -> QCoro::Task<> {
+        SignedForm f(t);
+        shown = &f;
+        co_await f.Run();
+        shown = nullptr;
+        ended = true;
+    }(*thread, signedForm, closed);
+    ASSERT_NE(signedForm, nullptr);
+    EXPECT_EQ(signedForm->secret->echoMode(), QLineEdit::Password);
+    type(signedForm->code, "ABC");
+    type(signedForm->secret, "hunter2");
+    driver.click(signedForm->okButton());
+    ASSERT_TRUE(driver.waitFor([&] { return closed; }));
+    EXPECT_EQ(buffer(FileId::MaintenanceFile).text(Mfile::PerformedBy), "hunter2") << "stored";
+    const Record& history = thread->history("SignedForm", file(FileId::MaintenanceFile).layout());
+    EXPECT_EQ(history.text(Mfile::MCode), "ABC") << "a plain entry is recalled with Ctrl+H";
+    EXPECT_TRUE(history.text(Mfile::PerformedBy).isEmpty())
+        << "the password stays out of the history";
 }
 
 TEST(DialogUnitsTest, FollowTheFontMetrics)

@@ -317,6 +317,33 @@ TEST_F(Devices, APasswordIsNeverReadableOutsideItsEntry)
     EXPECT_EQ(stored(FileId::Devices, id).text(dbo_dev::PPP_Password), secret);
 }
 
+TEST_F(Devices, OkKeepsNoPasswordInTheFormsHistory)
+{
+    grant(true);
+    const qint64 id = add(FileId::Devices, [&](Record& r) {
+        r.setText(dbo_dev::CodeType, "DSL");
+        r.setText(dbo_dev::Password, "old-device-pw");
+        r.setText(dbo_dev::PPP_Password, "old-ppp-pw");
+    });
+    DeviceForm* form =
+        openForm(DeviceForm::Kind::Device, {"Modems", "DSL", "DVC", 0}, RecordRequest::Change, id);
+    ASSERT_NE(form, nullptr);
+    type(qobject_cast<QLineEdit*>(form->control(dbo_dev::ISP)), "Provider");
+    type(qobject_cast<QLineEdit*>(form->control(dbo_dev::PPP_Password)), "new-ppp-pw");
+    type(qobject_cast<QLineEdit*>(form->control(dbo_dev::LAN_Password)), "new-lan-pw");
+    // Another station changes the row meanwhile: OK writes nothing and the
+    // form stays open with the user's entries in its history.
+    stored(FileId::Devices, id); // read on this thread, to be changed here
+    file(FileId::Devices).buffer().setText(dbo_dev::Description, "changed elsewhere");
+    ASSERT_TRUE(file(FileId::Devices).update());
+    click(button(form->window(), "OK"));
+    ASSERT_TRUE(waitFor([&] { return boxes.titles().contains("Record Was Not Updated"); }));
+    const Record& history = form->history();
+    EXPECT_EQ(history.text(dbo_dev::ISP), "Provider");
+    for (FieldRef p : {dbo_dev::Password, dbo_dev::PPP_Password, dbo_dev::LAN_Password})
+        EXPECT_TRUE(history.text(p).isEmpty()) << history.layout().field(p).name.toStdString();
+}
+
 TEST_F(Devices, ALongSubTypeIsStoredCutAndKeptWhenTheFormIsSavedAgain)
 {
     grant(true);

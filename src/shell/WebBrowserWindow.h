@@ -1,0 +1,118 @@
+#pragma once
+
+#include "platform/windows/WindowProcedure.h"
+#include "shell/Program.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+#include <QVariant>
+#include <QWebEngineView>
+
+class QVBoxLayout;
+class QWebEngineProfile;
+class BrowserPage;
+class OfflineFilter;
+
+// "Web Browser": one web page or local document with its address entry,
+// navigation and editing buttons, the "Examples" menu and a status bar.
+// Pages run in the engine's sandbox on a profile of their own that keeps
+// nothing on disk: only http, https and local files are shown, local files
+// only when the user asked for one, and no download, pop-up window or
+// clipboard read is allowed to a page.
+class WebBrowserWindow : public WindowProcedure
+{
+    Q_OBJECT
+public:
+    static constexpr const char* Caption = "Web Browser";
+    static constexpr const char* FileFilter =
+        "HTML Files (*.htm *.html *.mht);;Text Files (*.txt);;Image Files (*.gif *.jpeg *.jpg "
+        "*.png *.art *.au *.aiff *.xbm);;XML Files (*.xml);;EML Files (*.eml);;All Files (*)";
+    // How long a page script may take before its result is taken as blank.
+    static constexpr int ScriptWaitMs = 5000;
+
+    // The GetInfo kinds.
+    enum Info : int {
+        LocationURL = 1,
+        PageTitle = 2,
+        DocumentType = 3,
+        Busy = 4,
+        InnerText = 5,
+        OuterText = 6,
+        InnerHTML = 7,
+        OuterHTML = 8,
+        SelectedHTML = 21,
+        SelectedOuterHTML = 22,
+    };
+
+    WebBrowserWindow(Program& program, ProgramThread& thread, QString address);
+    ~WebBrowserWindow() override;
+
+    QWebEngineView* view() const { return m_view; }
+    QLineEdit* addressEntry() const { return m_entry; }
+    bool isLoading() const { return m_loading; }
+    // The settings of the "'Update' method" menu.
+    bool workOffline() const { return m_workOffline; }
+    bool silentMode() const { return m_silentMode; }
+    // Where "&Code Templates" loads from (a setting).
+    static QString SampleAddress();
+
+    // The kit's operations, as the buttons and menu items use them.
+    void Load(const QString& address);
+    void Update(const QString& setting, bool value);
+    QCoro::Task<int> NumberOfFrames();
+    QCoro::Task<QString> NameOfFrame(int frame);
+    QCoro::Task<QString> GetInfo(int kind, int frame);
+    // The page-information and content messages of the "'GetInfo' method" menu.
+    QCoro::Task<> showPageInformation();
+    QCoro::Task<> showContent(int kind, QString caption);
+
+signals:
+    void scriptDone(int id, QVariant value);
+    // A page has finished loading (false: it could not be shown).
+    void pageLoaded(bool ok);
+
+protected:
+    QCoro::Task<bool> InitFiles() override;
+    int Init() override;
+    void Kill() override;
+    bool TakeEvent(QObject* target, QEvent* event) override;
+
+private:
+    QWidget* buildToolStrip(QWidget* body);
+    void buildMenu(QWidget* body, QVBoxLayout* layout);
+    void edit(int command);
+    void print();
+    void printPreview();
+    void pageSetup();
+    void saveAs();
+    void find();
+    QCoro::Task<> chooseLocalFile();
+    QCoro::Task<QVariant> runScript(const QString& script);
+    void statusText(const QString& text);
+    void lastEvent(int id);
+    void refused(const QString& why);
+
+    Program& m_program;
+    QString m_start;
+    QString m_webSite;
+    QString m_lastPath;
+    bool m_configOpen = false;
+    bool m_workOffline = false;
+    bool m_silentMode = false;
+    bool m_loading = false;
+    int m_nextScript = 0;
+    QPointer<QWebEngineView> m_view;
+    QPointer<QLineEdit> m_entry;
+    QPointer<QLabel> m_zone1;
+    QPointer<QLabel> m_zone2;
+    QPointer<QToolButton> m_back;
+    QPointer<QToolButton> m_forward;
+    QWebEngineProfile* m_profile = nullptr;
+    BrowserPage* m_page = nullptr;
+    OfflineFilter* m_offline = nullptr;
+};
+
+// Runs the browser window on `address` until it is closed.
+QCoro::Task<> WebBrowserWindowProcedure(Program& program, ProgramThread& thread, QString address);

@@ -1,0 +1,420 @@
+#include "data/DataBackupCopy.h"
+
+#include "ConversionFixture.h"
+#include "DataFixture.h"
+#include "platform/storage/DataFile.h"
+#include "platform/storage/SnapshotCopy.h"
+#include "platform/storage/Transaction.h"
+#include "support/WindowDriver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+DataBackupCopy::Outcome runCopy(DataBackupCopy& copy, const QStringList& files)
+{
+    std::optional<DataBackupCopy::Outcome> outcome;
+    const auto go = [&]() -> QCoro::Task<> { outcome = co_await copy.run(files); };
+    auto task = go();
+    EXPECT_TRUE(WindowDriver::waitFor([&] { return outcome.has_value(); }, 60000));
+    return outcome.value_or(DataBackupCopy::Outcome{});
+}
+
+DataBackupCopy::Outcome copyFolder(DataBackupCopy::Mode mode, const QString& from,
+                                   const QString& to, std::vector<int> released = {})
+{
+    DataBackupCopy copy(mode, from, to);
+    copy.setReleased(std::move(released));
+    return runCopy(copy, DataBackupCopy::scan(from));
+}
+
+// The descriptions of the Code rows of a data file, in id order, read
+// without the program's managers; "!" and the reason when it does not open.
+QStringList codesIn(const QString& path)
+{
+    sqlite3* db = nullptr;
+    QStringList rows;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return {QStringLiteral("!open")};
+    }
+    sqlite3_stmt* check = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+    const bool whole =
+        sqlite3_step(check) == SQLITE_ROW &&
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) ==
+            QLatin1String("ok");
+    sqlite3_finalize(check);
+    if (!whole)
+        rows << QStringLiteral("!torn");
+    DataFile file(layoutOf(FileId::Code));
+    file.setName(path);
+    if (!file.open(OpenMode::ReadOnly | OpenMode::DenyNone)) {
+        sqlite3_close(db);
+        return rows << QStringLiteral("!layout");
+    }
+    Record r(file.layout());
+    (void)file.select(ViewQuery(), r, [&] {
+        rows << r.text(dbo_cod::Description);
+        return true;
+    });
+    file.close();
+    sqlite3_close(db);
+    return rows;
+}
+
+bool isWhole(const QString& path)
+{
+    return !codesIn(path).contains(QStringLiteral("!torn"));
+}
+
+QStringList usersIn(const QString& path)
+{
+    DataFile file(layoutOf(FileId::SystemUSer));
+    file.setName(path);
+    if (!file.open(OpenMode::ReadOnly | OpenMode::DenyNone))
+        return {QStringLiteral("!layout")};
+    QStringList rows;
+    Record r(file.layout());
+    (void)file.select(ViewQuery(), r, [&] {
+        rows << r.text(dbo_usr::UserName);
+        return true;
+    });
+    file.close();
+    return rows;
+}
+
+// A data folder with a few codes and users, a company file and a stray file.
+struct BackupFixture : DataFixture
+{
+    BackupFixture()
+    {
+        addCodes({"first", "second"});
+        add(FileId::SystemUSer, [](Record& r) { r.setText(dbo_usr::UserName, "admin"); });
+        add(FileId::Config, [](Record& r) { r.setText(Con::CompanyName, "Company"); });
+        thread.reset();
+        thread = newThread();
+        backupFolder = folder.file("Backup folder ë");
+    }
+    void addCodes(std::initializer_list<const char*> descriptions)
+    {
+        for (const char* d : descriptions)
+            add(FileId::Code, [&](Record& r) { r.setText(dbo_cod::Description, d); });
+    }
+    QString data(const QString& name) const { return QDir(folder.file("Data")).filePath(name); }
+    QString backup(const QString& name) const { return QDir(backupFolder).filePath(name); }
+    QString dataFolder() const { return folder.file("Data"); }
+    QString backupFolder;
+};
+
+} // namespace
+
+TEST(DataBackupCopy, TakesTheFilesWhoseFirstExtensionIsTps)
+{
+    const struct
+    {
+        const char* name;
+        bool taken;
+    } cases[] = {
+        {"dbo_codes.tps", true},
+        {"MAINTENANCE.TPS", true},
+        {"a.tpsx", true},
+        {"tpsfile", true},
+        {"a.b.tps", false},
+        {"dbo_system.ems", false},
+        {"codes.tp", false},
+        {".copy-dbo_codes.tps", false},
+        {"dbo_codes.tps-journal", false},
+        {"dbo_codes.tps.12-0.creating", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DataBackupCopy::takesName(c.name), c.taken) << c.name;
+
+    TestFolder folder;
+    QDir here(folder.path());
+    ASSERT_TRUE(here.mkpath("inner.tps"));
+    for (const char* name : {"b.tps", "a.TPS", "a.b.tps", "x.ems"}) {
+        QFile f(here.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(DataBackupCopy::scan(folder.path()),
+              QStringList({here.filePath("a.TPS"), here.filePath("b.tps")}));
+}
+
+TEST(DataBackupCopy, BackupAndRestoreCarryTheDataFilesButNeverTheCompanyFile)
+{
+    BackupFixture d;
+    auto out = copyFolder(DataBackupCopy::Mode::Backup, d.dataFolder(), d.backupFolder);
+    EXPECT_TRUE(out.complete()) << out.failed.join('\n').toStdString();
+    EXPECT_EQ(out.copied.size(), out.listed);
+    EXPECT_EQ(codesIn(d.backup("dbo_codes.tps")), QStringList({"first", "second"}));
+    EXPECT_TRUE(SnapshotCopy::checkDataFile(d.backup("dbo_user.tps")));
+    EXPECT_FALSE(QFileInfo::exists(d.backup("dbo_system.ems")));
+
+    // Later work in the Data folder, then a second backup over the first.
+    d.addCodes({"third"});
+    out = copyFolder(DataBackupCopy::Mode::Backup, d.dataFolder(), d.backupFolder);
+    EXPECT_TRUE(out.complete());
+    EXPECT_EQ(codesIn(d.backup("dbo_codes.tps")), QStringList({"first", "second", "third"}));
+    EXPECT_TRUE(QDir(d.backupFolder).entryList({".copy-*"}, QDir::Hidden | QDir::Files).isEmpty());
+
+    // The backup is put back over later changes; the company file stays.
+    d.addCodes({"fourth"});
+    d.thread.reset();
+    out = copyFolder(DataBackupCopy::Mode::Restore, d.backupFolder, d.dataFolder());
+    EXPECT_TRUE(out.complete()) << out.failed.join('\n').toStdString();
+    EXPECT_EQ(codesIn(d.data("dbo_codes.tps")), QStringList({"first", "second", "third"}));
+    EXPECT_TRUE(QFileInfo::exists(d.data("dbo_system.ems")));
+
+    // A backup folder inside Data: the scan does not enter it afterwards.
+    const int listed = int(DataBackupCopy::scan(d.dataFolder()).size());
+    out = copyFolder(DataBackupCopy::Mode::Backup, d.dataFolder(), d.data("inside backup"));
+    EXPECT_TRUE(out.complete());
+    EXPECT_EQ(DataBackupCopy::scan(d.dataFolder()).size(), listed);
+    EXPECT_EQ(codesIn(d.data("inside backup/dbo_codes.tps")),
+              QStringList({"first", "second", "third"}));
+
+    // The Data folder as its own backup or restore folder changes nothing.
+    for (auto mode : {DataBackupCopy::Mode::Backup, DataBackupCopy::Mode::Restore}) {
+        out = copyFolder(mode, d.dataFolder(), d.dataFolder());
+        EXPECT_TRUE(out.complete());
+        EXPECT_EQ(codesIn(d.data("dbo_codes.tps")), QStringList({"first", "second", "third"}));
+    }
+}
+
+TEST(DataBackupCopy, AFileThatCannotBeWrittenIsNamedAndTheOthersAreCopied)
+{
+    BackupFixture d;
+    // A folder stands where the copy of the codes file would go.
+    ASSERT_TRUE(QDir().mkpath(d.backup("dbo_codes.tps") + "/inside"));
+    const auto out = copyFolder(DataBackupCopy::Mode::Backup, d.dataFolder(), d.backupFolder);
+    EXPECT_FALSE(out.complete());
+    ASSERT_EQ(out.failed.size(), 1);
+    EXPECT_TRUE(out.failed[0].contains("dbo_codes.tps")) << out.failed[0].toStdString();
+    EXPECT_EQ(out.copied.size(), out.listed - 1);
+    EXPECT_TRUE(QFileInfo(d.backup("dbo_codes.tps")).isDir());
+
+    // A copy that a program of the backup folder holds open is not replaced under it.
+    ASSERT_TRUE(QDir(d.backup("dbo_codes.tps")).removeRecursively());
+    ASSERT_TRUE(
+        copyFolder(DataBackupCopy::Mode::Backup, d.dataFolder(), d.backupFolder).complete());
+    {
+        DataFile there(layoutOf(FileId::Code));
+        there.setName(d.backup("dbo_codes.tps"));
+        ASSERT_TRUE(there.open());
+        d.addCodes({"later"});
+        const auto held = copyFolder(DataBackupCopy::Mode::Backup, d.dataFolder(), d.backupFolder);
+        ASSERT_EQ(held.failed.size(), 1);
+        EXPECT_TRUE(held.failed[0].contains("dbo_codes.tps: The file is open at a station"))
+            << held.failed[0].toStdString();
+    }
+    EXPECT_EQ(codesIn(d.backup("dbo_codes.tps")), QStringList({"first", "second"}));
+
+    // A backup folder that cannot be made: every file is reported.
+    QFile blocker(d.folder.file("plain"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const auto none =
+        copyFolder(DataBackupCopy::Mode::Backup, d.dataFolder(), d.folder.file("plain/sub"));
+    EXPECT_EQ(none.failed.size(), none.listed);
+    EXPECT_TRUE(none.copied.isEmpty());
+}
+
+TEST(DataBackupCopy, ARestoreReplacesNothingWhileAFileIsOpenOrNotADataFile)
+{
+    BackupFixture d;
+    ASSERT_TRUE(
+        copyFolder(DataBackupCopy::Mode::Backup, d.dataFolder(), d.backupFolder).complete());
+    d.addCodes({"later"});
+    const QStringList later = codesIn(d.data("dbo_codes.tps"));
+
+    // A window of this process holds the codes open.
+    ASSERT_TRUE(d.relations(FileId::Code).open());
+    auto out = copyFolder(DataBackupCopy::Mode::Restore, d.backupFolder, d.dataFolder());
+    EXPECT_EQ(out.heldByThreads, std::vector<int>{d.thread->number()});
+    EXPECT_TRUE(out.copied.isEmpty());
+    EXPECT_EQ(codesIn(d.data("dbo_codes.tps")), later);
+
+    // A thread that is released (the frame) has its files closed, and reads
+    // the restored file at its next use.
+    out = copyFolder(DataBackupCopy::Mode::Restore, d.backupFolder, d.dataFolder(),
+                     {d.thread->number()});
+    EXPECT_TRUE(out.complete()) << out.failed.join('\n').toStdString();
+    EXPECT_EQ(d.count(FileId::Code), 2);
+    d.addCodes({"after"});
+    EXPECT_EQ(codesIn(d.data("dbo_codes.tps")), QStringList({"first", "second", "after"}));
+    d.thread.reset();
+
+    // Another station holds the codes open.
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t station = fork();
+    if (station == 0) {
+        DataFile held(layoutOf(FileId::Code));
+        char c = held.open(OpenMode::Shared) ? 'y' : 'n';
+        (void)!write(ready[1], &c, 1);
+        (void)!read(done[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    const QStringList before = codesIn(d.data("dbo_codes.tps"));
+    out = copyFolder(DataBackupCopy::Mode::Restore, d.backupFolder, d.dataFolder());
+    (void)!write(done[1], "x", 1);
+    waitpid(station, nullptr, 0);
+    ASSERT_EQ(out.heldElsewhere.size(), 1);
+    EXPECT_TRUE(out.heldElsewhere[0].endsWith("dbo_codes.tps"));
+    EXPECT_TRUE(out.copied.isEmpty());
+    EXPECT_EQ(codesIn(d.data("dbo_codes.tps")), before);
+    EXPECT_TRUE(QDir(d.dataFolder()).entryList({".copy-*"}, QDir::Hidden | QDir::Files).isEmpty());
+
+    // A file of the restore folder that is not a data file.
+    QFile stray(d.backup("notes.tps"));
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.write("some notes, not records");
+    stray.close();
+    out = copyFolder(DataBackupCopy::Mode::Restore, d.backupFolder, d.dataFolder());
+    EXPECT_EQ(out.notDataFiles, QStringList{d.backup("notes.tps")});
+    EXPECT_TRUE(out.copied.isEmpty());
+    EXPECT_EQ(codesIn(d.data("dbo_codes.tps")), before);
+    EXPECT_FALSE(QFileInfo::exists(d.data("notes.tps")));
+}
+
+TEST(DataBackupCopy, ARestoreKilledBetweenTwoFilesLeavesEveryFileWhole)
+{
+    BackupFixture d;
+    ASSERT_TRUE(
+        copyFolder(DataBackupCopy::Mode::Backup, d.dataFolder(), d.backupFolder).complete());
+    d.addCodes({"later"});
+    d.add(FileId::SystemUSer, [](Record& r) { r.setText(dbo_usr::UserName, "later"); });
+    d.thread.reset();
+    const QStringList files = DataBackupCopy::scan(d.backupFolder);
+    ASSERT_GE(files.size(), 2);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        DataBackupCopy copy(DataBackupCopy::Mode::Restore, d.backupFolder, d.dataFolder());
+        // Killed right after the codes took their place, before the users.
+        copy.onReplaced = [&](const QString& path) {
+            if (path.endsWith("dbo_codes.tps"))
+                ::kill(::getpid(), SIGKILL);
+        };
+        runCopy(copy, files);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    for (const QString& file : files) {
+        const QString name = QFileInfo(file).fileName();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(SnapshotCopy::checkDataFile(d.data(name)));
+        EXPECT_TRUE(isWhole(d.data(name)));
+    }
+    EXPECT_EQ(codesIn(d.data("dbo_codes.tps")), QStringList({"first", "second"}));
+    EXPECT_EQ(usersIn(d.data("dbo_user.tps")), QStringList({"admin", "later"}));
+}
+
+TEST(DataBackupCopy, ABackupWhileAnotherStationWritesHoldsWholeTransactionsOnly)
+{
+    constexpr int Batch = 10;
+    constexpr int Records = 1000;
+    BackupFixture d;
+    d.thread.reset();
+    {
+        // Enough rows that a copy takes many slices.
+        DataFile codes(layoutOf(FileId::Code));
+        ASSERT_TRUE(codes.open());
+        Transaction tx;
+        ASSERT_TRUE(tx.begin({&codes}, 2000));
+        Record r(codes.layout());
+        for (int i = 0; i < 60000; ++i) {
+            r.clear();
+            r.setText(dbo_cod::Description, QString("bulk %1 padding").arg(i));
+            ASSERT_TRUE(codes.addNumbered(r));
+        }
+        ASSERT_TRUE(tx.commit());
+    }
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t writer = fork();
+    if (writer == 0) {
+        DataFile codes(layoutOf(FileId::Code));
+        if (!codes.open())
+            _exit(2);
+        char c;
+        (void)!read(go[0], &c, 1);
+        const pid_t test = getppid();
+        Record r(codes.layout());
+        for (int t = 0; t < Records / Batch; ++t) {
+            Transaction tx;
+            // A writer whose test has ended stops too.
+            while (!tx.begin({&codes}, 2000))
+                if (getppid() != test)
+                    _exit(4);
+            for (int i = 0; i < Batch; ++i) {
+                r.clear();
+                r.setText(dbo_cod::Code, "W");
+                r.setText(dbo_cod::Description, QString("written %1").arg(t));
+                if (!codes.addNumbered(r))
+                    _exit(3);
+            }
+            while (!tx.commit())
+                if (!tx.isActive() || getppid() != test)
+                    _exit(5);
+        }
+        _exit(0);
+    }
+    (void)!write(go[1], "g", 1);
+    int backups = 0;
+    bool writing = true;
+    int status = -1;
+    while (writing) {
+        writing = waitpid(writer, &status, WNOHANG) == 0;
+        const auto out = copyFolder(DataBackupCopy::Mode::Backup, d.dataFolder(), d.backupFolder);
+        ASSERT_TRUE(out.complete()) << out.failed.join('\n').toStdString();
+        const QStringList rows = codesIn(d.backup("dbo_codes.tps"));
+        ASSERT_FALSE(rows.contains("!torn"));
+        ASSERT_FALSE(rows.contains("!layout"));
+        const auto written = rows.filter(QRegularExpression("^written ")).size();
+        EXPECT_EQ(written % Batch, 0) << "backup " << backups;
+        ++backups;
+    }
+    EXPECT_GE(backups, 2);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer wrote every record";
+}
+
+TEST(DataBackupCopyLayouts, ARestoredFileOfAnOlderLayoutIsConvertedAtItsNextUse)
+{
+    BackupFixture d;
+    // The backup folder holds the codes in the first layout the file had.
+    const FileLayout& old = layoutVersion(FileId::Code, 1);
+    ASSERT_TRUE(QDir().mkpath(d.backupFolder));
+    ASSERT_TRUE(QFile::rename(d.data("dbo_codes.tps"), d.folder.file("current.tps")));
+    ConversionFixture::write(old, 3);
+    ASSERT_TRUE(QFile::rename(d.data("dbo_codes.tps"), d.backup("dbo_codes.tps")));
+    ASSERT_TRUE(QFile::rename(d.folder.file("current.tps"), d.data("dbo_codes.tps")));
+
+    // The frame's thread holds the codes open; they are released for the restore.
+    ASSERT_TRUE(d.relations(FileId::Code).open());
+    ASSERT_EQ(d.count(FileId::Code), 2);
+    const auto out = copyFolder(DataBackupCopy::Mode::Restore, d.backupFolder, d.dataFolder(),
+                                {d.thread->number()});
+    ASSERT_TRUE(out.complete()) << out.failed.join('\n').toStdString();
+    d.boxes.clear();
+    EXPECT_EQ(d.count(FileId::Code), 3);
+    ASSERT_FALSE(d.boxes.shown().isEmpty());
+    EXPECT_TRUE(d.boxes.shown().last().text.endsWith("Records converted: 3"))
+        << d.boxes.shown().last().text.toStdString();
+    EXPECT_EQ(d.fatalEnds, 0);
+}
