@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTime>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -37,10 +38,14 @@ QString wideToString(Wide v)
     // Filled from the end of a buffer wide enough for any 128-bit value.
     char16_t digits[40];
     qsizetype at = 40;
-    while (v > 0) {
+    const Wide narrow = Wide(std::numeric_limits<quint64>::max());
+    while (v > narrow) {
         digits[--at] = char16_t(u'0' + int(v % 10));
         v /= 10;
     }
+    // The rest in 64 bits, which divide without a library call.
+    for (quint64 n = quint64(v); n > 0; n /= 10)
+        digits[--at] = char16_t(u'0' + int(n % 10));
     return QString(reinterpret_cast<const QChar*>(digits + at), 40 - at);
 }
 

@@ -88,6 +88,7 @@ bool BrowseModel::read(const View::Page& first, std::vector<Row>& into, View::Pa
         m_status = m_view.read(p, rows, &end);
         if (end.last)
             last = end.last;
+        into.reserve(into.size() + rows.size());
         for (View::Row& r : rows)
             into.push_back(makeRow(std::move(r)));
         if (!m_status || !into.empty() || end.primaries < m_pageSize || !end.last)
