@@ -42,7 +42,8 @@ const QColor OddDeviceRow(176, 176, 255);
 
 } // namespace
 
-ListingReport::ListingReport(ProgramThread& thread, ListingReportSpec spec, ReportServices services)
+ListingReport::ListingReport(ProgramThread& thread, ListingReportDescription spec,
+                             ReportServices services)
     : WindowProcedure(thread, spec.procedure, services.wallpaper), m_spec(std::move(spec)),
       m_services(std::move(services)), m_dict(ThreadDictionary::of(thread))
 {
@@ -125,7 +126,7 @@ void ListingReport::setStepLimits()
 
 void ListingReport::makeProgressSource()
 {
-    using Progress = ListingReportSpec::Progress;
+    using Progress = ListingReportDescription::Progress;
     Record& buffer = m_dict.buffer(m_spec.file);
     if (m_spec.progress == Progress::NumericStep && m_spec.stepField) {
         const FieldRef field = *m_spec.stepField;
@@ -316,7 +317,7 @@ void ListingReport::Kill()
     }
 }
 
-QCoro::Task<> runListingReport(ProgramThread& thread, ListingReportSpec spec,
+QCoro::Task<> runListingReport(ProgramThread& thread, ListingReportDescription spec,
                                ReportServices services)
 {
     ListingReport report(thread, std::move(spec), std::move(services));

@@ -5,7 +5,7 @@
 #include "platform/reporting/ReportManager.h"
 #include "platform/reporting/ViewRowSource.h"
 #include "platform/windows/WindowProcedure.h"
-#include "reports/ListingReportSpec.h"
+#include "reports/ListingReportDescription.h"
 #include "reports/ReportServices.h"
 
 #include <QCoro/QCoroTask>
@@ -35,7 +35,7 @@ public:
     static inline const QString PauseCaption = QStringLiteral("Pause");
     static inline const QString RestartCaption = QStringLiteral("Restart");
 
-    ListingReport(ProgramThread& thread, ListingReportSpec spec, ReportServices services);
+    ListingReport(ProgramThread& thread, ListingReportDescription spec, ReportServices services);
     ~ListingReport() override;
 
     ProcessManager* process() const { return m_process.get(); }
@@ -65,7 +65,7 @@ private:
     void onEnded(ProcessManager::Outcome outcome);
     QCoro::Task<> finish();
 
-    ListingReportSpec m_spec;
+    ListingReportDescription m_spec;
     ReportServices m_services;
     ThreadDictionary& m_dict;
     bool m_fileOpened = false;
@@ -89,5 +89,5 @@ private:
 };
 
 // Runs a report procedure described by `spec` on `thread`.
-QCoro::Task<> runListingReport(ProgramThread& thread, ListingReportSpec spec,
+QCoro::Task<> runListingReport(ProgramThread& thread, ListingReportDescription spec,
                                ReportServices services);

@@ -90,16 +90,16 @@ ReportLayout ruledList(const QString& title, const QString& column, Record& r, F
 
 } // namespace
 
-namespace ListingReportSpecs {
+namespace ListingReportDescriptions {
 
-ListingReportSpec staff()
+ListingReportDescription staff()
 {
-    ListingReportSpec s;
+    ListingReportDescription s;
     s.procedure = QStringLiteral("PrintStaff");
     s.caption = QStringLiteral("Report Staff");
     s.file = FileId::Staff;
     s.order = dbo_sta::KeyDepartment;
-    s.progress = ListingReportSpec::Progress::TextStep;
+    s.progress = ListingReportDescription::Progress::TextStep;
     s.stepField = dbo_sta::Department;
     s.layout = [](ThreadDictionary& dict) {
         Record& sta = dict.buffer(FileId::Staff);
@@ -147,19 +147,19 @@ ListingReportSpec staff()
     return s;
 }
 
-ListingReportSpec computers(const QString& heading)
+ListingReportDescription computers(const QString& heading)
 {
-    ListingReportSpec s;
+    ListingReportDescription s;
     s.procedure = QStringLiteral("ReportComputers");
     s.caption = QStringLiteral("Progress...");
     s.file = FileId::Computers;
     s.cancelTip = false;
     // The staff member of each computer: the first one by KeyComputerID, so
     // that a computer two members share prints and counts once.
-    s.join = ListingReportSpec::Join{FileId::Staff,
-                                     dbo_sta::KeyComputerID,
-                                     {{dbo_comps::ComputerID, dbo_sta::ComputerID}},
-                                     true};
+    s.join = ListingReportDescription::Join{FileId::Staff,
+                                            dbo_sta::KeyComputerID,
+                                            {{dbo_comps::ComputerID, dbo_sta::ComputerID}},
+                                            true};
     s.layout = [heading](ThreadDictionary& dict) {
         Record& comps = dict.buffer(FileId::Computers);
         Record& sta = dict.buffer(FileId::Staff);
@@ -216,9 +216,9 @@ ListingReportSpec computers(const QString& heading)
     return s;
 }
 
-ListingReportSpec devices()
+ListingReportDescription devices()
 {
-    ListingReportSpec s;
+    ListingReportDescription s;
     s.procedure = QStringLiteral("ReportDevices");
     s.caption = QStringLiteral("Report Devices");
     s.file = FileId::Devices;
@@ -278,20 +278,20 @@ ListingReportSpec devices()
     return s;
 }
 
-ListingReportSpec departments()
+ListingReportDescription departments()
 {
-    ListingReportSpec s;
+    ListingReportDescription s;
     s.procedure = QStringLiteral("ReportDepartments");
     s.caption = QStringLiteral("Report Department");
     s.file = FileId::Department;
     s.order = dbo_dep::KeyDepartment;
-    s.progress = ListingReportSpec::Progress::TextStep;
+    s.progress = ListingReportDescription::Progress::TextStep;
     s.stepField = dbo_dep::Department;
     // A department without sub-departments still prints, with a blank line.
-    s.join = ListingReportSpec::Join{FileId::Sub_Depts,
-                                     dbo_sub::KeyDepartmentID,
-                                     {{dbo_dep::DepartmentID, dbo_sub::DepartmentID}},
-                                     false};
+    s.join = ListingReportDescription::Join{FileId::Sub_Depts,
+                                            dbo_sub::KeyDepartmentID,
+                                            {{dbo_dep::DepartmentID, dbo_sub::DepartmentID}},
+                                            false};
     s.layout = [](ThreadDictionary& dict) {
         Record& dep = dict.buffer(FileId::Department);
         Record& sub = dict.buffer(FileId::Sub_Depts);
@@ -318,14 +318,14 @@ ListingReportSpec departments()
     return s;
 }
 
-ListingReportSpec locations()
+ListingReportDescription locations()
 {
-    ListingReportSpec s;
+    ListingReportDescription s;
     s.procedure = QStringLiteral("ReportLocations");
     s.caption = QStringLiteral("Report Location");
     s.file = FileId::Location;
     s.order = dbo_loc::KeyLocation;
-    s.progress = ListingReportSpec::Progress::TextStep;
+    s.progress = ListingReportDescription::Progress::TextStep;
     s.stepField = dbo_loc::Location;
     s.layout = [](ThreadDictionary& dict) {
         ReportLayout l =
@@ -337,9 +337,9 @@ ListingReportSpec locations()
     return s;
 }
 
-ListingReportSpec buildings()
+ListingReportDescription buildings()
 {
-    ListingReportSpec s;
+    ListingReportDescription s;
     s.procedure = QStringLiteral("ReportBuildings");
     s.caption = QStringLiteral("Report Buildings");
     s.file = FileId::Buildings;
@@ -353,14 +353,14 @@ ListingReportSpec buildings()
     return s;
 }
 
-ListingReportSpec controlCodes()
+ListingReportDescription controlCodes()
 {
-    ListingReportSpec s;
+    ListingReportDescription s;
     s.procedure = QStringLiteral("ReportControlCodes");
     s.caption = QStringLiteral("Report Code");
     s.file = FileId::Code;
     s.order = dbo_cod::KeyCode_Type;
-    s.progress = ListingReportSpec::Progress::TextStep;
+    s.progress = ListingReportDescription::Progress::TextStep;
     s.stepField = dbo_cod::Code;
     s.layout = [](ThreadDictionary& dict) {
         Record& cod = dict.buffer(FileId::Code);
@@ -390,20 +390,20 @@ ListingReportSpec controlCodes()
     return s;
 }
 
-ListingReportSpec users()
+ListingReportDescription users()
 {
-    ListingReportSpec s;
+    ListingReportDescription s;
     s.procedure = QStringLiteral("ReportUsers");
     s.caption = QStringLiteral("Report SystemUSer");
     s.file = FileId::SystemUSer;
     s.order = dbo_usr::KeyUserID;
-    s.progress = ListingReportSpec::Progress::NumericStep;
+    s.progress = ListingReportDescription::Progress::NumericStep;
     s.stepField = dbo_usr::UserID;
     // A user's one row of rights; a user without one prints unchecked boxes.
-    s.join = ListingReportSpec::Join{FileId::SystemLevels,
-                                     dbo_usr_lvl::KeyUserID,
-                                     {{dbo_usr::UserID, dbo_usr_lvl::UserID}},
-                                     true};
+    s.join = ListingReportDescription::Join{FileId::SystemLevels,
+                                            dbo_usr_lvl::KeyUserID,
+                                            {{dbo_usr::UserID, dbo_usr_lvl::UserID}},
+                                            true};
     s.layout = [](ThreadDictionary& dict) {
         Record& usr = dict.buffer(FileId::SystemUSer);
         Record& lvl = dict.buffer(FileId::SystemLevels);
@@ -446,14 +446,14 @@ ListingReportSpec users()
     return s;
 }
 
-ListingReportSpec printers()
+ListingReportDescription printers()
 {
-    ListingReportSpec s;
+    ListingReportDescription s;
     s.procedure = QStringLiteral("ReportPrinters");
     s.caption = QStringLiteral("Report Printers");
     s.file = FileId::Printers;
     s.order = dbo_prn::KeyPrinterID;
-    s.progress = ListingReportSpec::Progress::NumericStep;
+    s.progress = ListingReportDescription::Progress::NumericStep;
     s.stepField = dbo_prn::Printer_ID;
     s.libraryPreview = true;
     s.layout = [](ThreadDictionary& dict) {
@@ -508,50 +508,50 @@ ListingReportSpec printers()
     return s;
 }
 
-} // namespace ListingReportSpecs
+} // namespace ListingReportDescriptions
 
 QCoro::Task<> PrintStaff(ProgramThread& thread, ReportServices services)
 {
-    return runListingReport(thread, ListingReportSpecs::staff(), std::move(services));
+    return runListingReport(thread, ListingReportDescriptions::staff(), std::move(services));
 }
 
 QCoro::Task<> ReportComputers(ProgramThread& thread, ReportServices services, QString heading)
 {
-    return runListingReport(thread, ListingReportSpecs::computers(heading.left(35)),
+    return runListingReport(thread, ListingReportDescriptions::computers(heading.left(35)),
                             std::move(services));
 }
 
 QCoro::Task<> ReportDevices(ProgramThread& thread, ReportServices services)
 {
-    return runListingReport(thread, ListingReportSpecs::devices(), std::move(services));
+    return runListingReport(thread, ListingReportDescriptions::devices(), std::move(services));
 }
 
 QCoro::Task<> ReportDepartments(ProgramThread& thread, ReportServices services)
 {
-    return runListingReport(thread, ListingReportSpecs::departments(), std::move(services));
+    return runListingReport(thread, ListingReportDescriptions::departments(), std::move(services));
 }
 
 QCoro::Task<> ReportLocations(ProgramThread& thread, ReportServices services)
 {
-    return runListingReport(thread, ListingReportSpecs::locations(), std::move(services));
+    return runListingReport(thread, ListingReportDescriptions::locations(), std::move(services));
 }
 
 QCoro::Task<> ReportBuildings(ProgramThread& thread, ReportServices services)
 {
-    return runListingReport(thread, ListingReportSpecs::buildings(), std::move(services));
+    return runListingReport(thread, ListingReportDescriptions::buildings(), std::move(services));
 }
 
 QCoro::Task<> ReportControlCodes(ProgramThread& thread, ReportServices services)
 {
-    return runListingReport(thread, ListingReportSpecs::controlCodes(), std::move(services));
+    return runListingReport(thread, ListingReportDescriptions::controlCodes(), std::move(services));
 }
 
 QCoro::Task<> ReportUsers(ProgramThread& thread, ReportServices services)
 {
-    return runListingReport(thread, ListingReportSpecs::users(), std::move(services));
+    return runListingReport(thread, ListingReportDescriptions::users(), std::move(services));
 }
 
 QCoro::Task<> ReportPrinters(ProgramThread& thread, ReportServices services)
 {
-    return runListingReport(thread, ListingReportSpecs::printers(), std::move(services));
+    return runListingReport(thread, ListingReportDescriptions::printers(), std::move(services));
 }

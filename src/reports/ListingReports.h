@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/ListingReportSpec.h"
+#include "reports/ListingReportDescription.h"
 #include "reports/ReportServices.h"
 
 #include <QCoro/QCoroTask>
@@ -23,14 +23,14 @@ QCoro::Task<> ReportUsers(ProgramThread& thread, ReportServices services);
 QCoro::Task<> ReportPrinters(ProgramThread& thread, ReportServices services);
 
 // What each report configures, for the procedures above and their tests.
-namespace ListingReportSpecs {
-ListingReportSpec staff();
-ListingReportSpec computers(const QString& heading);
-ListingReportSpec devices();
-ListingReportSpec departments();
-ListingReportSpec locations();
-ListingReportSpec buildings();
-ListingReportSpec controlCodes();
-ListingReportSpec users();
-ListingReportSpec printers();
-} // namespace ListingReportSpecs
+namespace ListingReportDescriptions {
+ListingReportDescription staff();
+ListingReportDescription computers(const QString& heading);
+ListingReportDescription devices();
+ListingReportDescription departments();
+ListingReportDescription locations();
+ListingReportDescription buildings();
+ListingReportDescription controlCodes();
+ListingReportDescription users();
+ListingReportDescription printers();
+} // namespace ListingReportDescriptions

@@ -148,10 +148,15 @@ TEST_F(SidePanelTest, AGroupClickOpensItAndClosesTheOther)
     hand.group("Contol Parameters");
     EXPECT_TRUE(p.isExpanded(parameters)) << "the open group stays open";
 
-    // A task whose window is not built changes nothing in the panel.
+    // A task opens its window on a thread of its own and changes nothing in
+    // the panel.
     hand.task("Contol Parameters", "Locations");
     EXPECT_TRUE(p.isExpanded(parameters));
     EXPECT_EQ(p.ScrollPos(), 1);
+    QWidget* locations = driver.window(QStringLiteral("Locations"));
+    ASSERT_NE(locations, nullptr);
+    driver.click(driver.button(locations, QStringLiteral("Close")));
+    EXPECT_TRUE(driver.gone(QStringLiteral("Locations")));
 
     // "Help & About" has short rows.
     hand.group("Help & About");

@@ -16,7 +16,7 @@ class ThreadDictionary;
 // order or in file order, with at most one joined file), its progress source
 // and its layout. The layout is built against the thread's record buffers,
 // which the report's rows are read into.
-struct ListingReportSpec
+struct ListingReportDescription
 {
     enum class Progress {
         RecordCount, // the share of the view's rows read
