@@ -61,7 +61,7 @@ QCoro::Task<PrintStatus> PagePrinter::printInSlices(QPrinter& printer, QStringLi
     if (!painter.begin(&printer))
         co_return failed(printer, 0);
     // A slice ends after this long, so that the event loop runs several times a tenth of a second.
-    constexpr int SliceMs = 40;
+    constexpr int SliceMs = 25;
     const int total = int(pages.size());
     int sheets = 0;
     QElapsedTimer slice;

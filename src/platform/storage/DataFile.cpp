@@ -1192,6 +1192,29 @@ Status DataFile::filterSql(const Filter& filter, QString& sql,
             sql += filter.op() == Op::All ? QStringLiteral("1") : QStringLiteral("0");
             return {};
         }
+        // Any of several values of one field (the link values of a page's
+        // joined rows) is one IN list, which the field's index answers in a
+        // single pass.
+        const std::optional<FieldRef> same = filter.parts().front().field();
+        const bool oneField =
+            filter.op() == Op::Any && filter.parts().size() > 1 && same && owns(*same) &&
+            std::all_of(filter.parts().begin(), filter.parts().end(), [&](const Filter& part) {
+                return part.op() == Op::Equal && part.field() == same;
+            });
+        if (oneField) {
+            const int field = same->index();
+            sql += keyColumn(field) + QStringLiteral(" IN (");
+            for (size_t i = 0; i < filter.parts().size(); ++i) {
+                sql += i ? QStringLiteral(",?") : QStringLiteral("?");
+                const QVariant& value = filter.parts()[i].value();
+                if (m_folded[field])
+                    binds.emplace_back(-2, FixedText::fold(value.toString()));
+                else
+                    binds.emplace_back(field, value);
+            }
+            sql += QLatin1Char(')');
+            return {};
+        }
         sql += QLatin1Char('(');
         bool first = true;
         for (const Filter& part : filter.parts()) {

@@ -6,16 +6,14 @@
 #include <limits>
 
 Record::Record(const FileLayout& layout)
-    : m_layout(&layout), m_numbers(layout.fields.size(), 0), m_texts(layout.fields.size()),
-      m_blobs(layout.blobs.size())
+    : m_layout(&layout), m_values(layout.fields.size()), m_blobs(layout.blobs.size())
 {
 }
 
 void Record::clear()
 {
-    std::fill(m_numbers.begin(), m_numbers.end(), 0);
-    for (QString& t : m_texts)
-        t.clear();
+    for (Value& v : m_values)
+        v = Value();
     for (Blob& b : m_blobs)
         b = Blob();
     m_position = 0;
@@ -23,23 +21,23 @@ void Record::clear()
 
 qint64 Record::number(FieldRef field) const
 {
-    return m_numbers[at(field)];
+    return m_values[at(field)].number;
 }
 
 QString Record::text(FieldRef field) const
 {
     const FieldDef& f = m_layout->field(field);
     if (isText(f.type))
-        return FixedText::clip(m_texts[at(field)]);
+        return FixedText::clip(m_values[at(field)].text);
     if (f.type == FieldType::Decimal)
         return decimal(field).toString();
-    return QString::number(m_numbers[at(field)]);
+    return QString::number(m_values[at(field)].number);
 }
 
 Decimal Record::decimal(FieldRef field) const
 {
     const FieldDef& f = m_layout->field(field);
-    return Decimal(m_numbers[at(field)], f.type == FieldType::Decimal ? f.places : 0);
+    return Decimal(m_values[at(field)].number, f.type == FieldType::Decimal ? f.places : 0);
 }
 
 QByteArray Record::blob(int blob) const
@@ -51,9 +49,9 @@ void Record::setText(FieldRef field, const QString& value)
 {
     const FieldDef& f = m_layout->field(field);
     if (f.type == FieldType::CString)
-        m_texts[at(field)] = FixedText::clip(FixedText::cutToCString(value, f.width));
+        m_values[at(field)].text = FixedText::clip(FixedText::cutToCString(value, f.width));
     else if (f.type == FieldType::String)
-        m_texts[at(field)] = FixedText::clip(FixedText::cutToWidth(value, f.width));
+        m_values[at(field)].text = FixedText::clip(FixedText::cutToWidth(value, f.width));
     else
         setValue(field, value)
             .ignore(); // like setNumber, a value that does not fit leaves the field
@@ -79,7 +77,7 @@ Status Record::setNumber(FieldRef field, qint64 value)
         setText(field, QString::number(value));
         return {};
     }
-    m_numbers[at(field)] = value;
+    m_values[at(field)].number = value;
     return {};
 }
 
@@ -96,7 +94,7 @@ Status Record::setDecimal(FieldRef field, const Decimal& value)
     const Decimal stored = value.withPlaces(f.places);
     if (!stored.fitsBytes(f.width) || stored != value)
         return Status(ErrorCode::ValueDoesNotFit, m_layout->fieldName(field));
-    m_numbers[at(field)] = stored.scaled();
+    m_values[at(field)].number = stored.scaled();
     return {};
 }
 
@@ -118,7 +116,7 @@ QVariant Record::value(FieldRef field) const
         return text(field);
     if (f.type == FieldType::Decimal)
         return decimal(field).toString();
-    return m_numbers[at(field)];
+    return m_values[at(field)].number;
 }
 
 Status Record::setValue(FieldRef field, const QVariant& value)
@@ -149,7 +147,8 @@ Status Record::setValue(const QString& fieldName, const QVariant& value)
 bool Record::keyIsBlank(KeyRef key) const
 {
     for (FieldRef c : m_layout->key(key).components) {
-        if (isText(m_layout->field(c).type) ? !m_texts[at(c)].isEmpty() : m_numbers[at(c)] != 0)
+        if (isText(m_layout->field(c).type) ? !m_values[at(c)].text.isEmpty()
+                                            : m_values[at(c)].number != 0)
             return false;
     }
     return true;
@@ -157,7 +156,7 @@ bool Record::keyIsBlank(KeyRef key) const
 
 bool Record::operator==(const Record& other) const
 {
-    return m_layout == other.m_layout && m_numbers == other.m_numbers && m_texts == other.m_texts &&
+    return m_layout == other.m_layout && m_values == other.m_values &&
            std::equal(m_blobs.begin(), m_blobs.end(), other.m_blobs.begin(), other.m_blobs.end(),
                       [](const Blob& a, const Blob& b) { return a.bytes == b.bytes; });
 }

@@ -56,18 +56,28 @@ public:
     bool operator==(const Record& other) const;
 
     // Raw storage for the driver, by position: scaled integers and texts side by side.
-    qint64 rawNumber(int index) const { return m_numbers[size_t(index)]; }
-    void setRawNumber(int index, qint64 value) { m_numbers[size_t(index)] = value; }
-    const QString& rawText(int index) const { return m_texts[size_t(index)]; }
-    void setRawText(int index, const QString& value) { m_texts[size_t(index)] = value; }
+    qint64 rawNumber(int index) const { return m_values[size_t(index)].number; }
+    void setRawNumber(int index, qint64 value) { m_values[size_t(index)].number = value; }
+    const QString& rawText(int index) const { return m_values[size_t(index)].text; }
+    void setRawText(int index, const QString& value) { m_values[size_t(index)].text = value; }
 
 private:
     // The position of one of this record's fields; another file's is refused.
     size_t at(FieldRef field) const { return size_t(m_layout->indexOf(field)); }
 
     const FileLayout* m_layout;
-    std::vector<qint64> m_numbers;
-    std::vector<QString> m_texts;
+    // Each field's value, text and number side by side: one allocation per
+    // record, which lists make and copy by the hundred for every page.
+    struct Value
+    {
+        QString text;
+        qint64 number = 0;
+        bool operator==(const Value& other) const
+        {
+            return number == other.number && text == other.text;
+        }
+    };
+    std::vector<Value> m_values;
     // Each BLOB with whether it was read, side by side: one allocation per copy.
     struct Blob
     {

@@ -54,12 +54,18 @@ QCoro::Task<bool> RegisterList::openFilesAsync()
 void RegisterList::closeFiles()
 {
     if (m_spec.total && m_spec.total->store) {
-        Decimal sum(0, 2);
-        // A count still under way is made here, so that the store is of the list as it is.
-        if (m_lastTotal && !m_totalPending)
+        // A count still under way is made here, so that what is stored is
+        // the list as it is.
+        if (!m_lastTotal || m_totalPending) {
+            Decimal sum(0, 2);
+            if (total(sum)) {
+                m_lastTotal = sum;
+                if (m_spec.total->counted)
+                    m_spec.total->counted(sum, *this);
+            }
+        }
+        if (m_lastTotal)
             m_spec.total->store(*m_lastTotal, *this);
-        else if (total(sum))
-            m_spec.total->store(sum, *this);
     }
     m_rights.close(thread());
 }
