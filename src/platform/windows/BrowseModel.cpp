@@ -96,15 +96,7 @@ void BrowseModel::fetchAfterPlaces()
     std::vector<Row> rows;
     const bool ok = readPlaces(next, next + m_pageSize, rows);
     m_atEnd = !ok || next + m_pageSize >= qint64(m_order->size());
-    if (!rows.empty()) {
-        const int first = rowCount();
-        const Busy busy(m_busy);
-        beginInsertRows({}, first, first + int(rows.size()) - 1);
-        for (Row& r : rows)
-            m_rows.push_back(std::move(r));
-        endInsertRows();
-    }
-    trimFront();
+    appendRows(std::move(rows));
 }
 
 int BrowseModel::fetchBeforePlaces()
@@ -115,19 +107,7 @@ int BrowseModel::fetchBeforePlaces()
     std::vector<Row> rows;
     const bool ok = readPlaces(first - m_pageSize, first, rows);
     m_atStart = !ok || first - m_pageSize <= 0;
-    const int n = int(rows.size());
-    if (n > 0) {
-        {
-            const Busy busy(m_busy);
-            beginInsertRows({}, 0, n - 1);
-            for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-                m_rows.push_front(std::move(*it));
-            endInsertRows();
-        }
-        emit shiftedTop(-n);
-    }
-    trimBack();
-    return n;
+    return prependRows(std::move(rows));
 }
 
 void BrowseModel::setRowColours(RowColours colours, QColor odd)
@@ -559,15 +539,7 @@ void BrowseModel::fetchMore(const QModelIndex& parent)
     m_atEnd = !ok || end.primaries < m_pageSize;
     if (end.last)
         m_tail = end.last;
-    if (!rows.empty()) {
-        const int first = rowCount();
-        const Busy busy(m_busy);
-        beginInsertRows({}, first, first + int(rows.size()) - 1);
-        for (Row& r : rows)
-            m_rows.push_back(std::move(r));
-        endInsertRows();
-    }
-    trimFront();
+    appendRows(std::move(rows));
 }
 
 int BrowseModel::fetchBefore()
@@ -588,21 +560,41 @@ int BrowseModel::fetchBefore()
     m_atStart = !ok || end.primaries < m_pageSize;
     if (end.last)
         m_head = end.last;
+    std::reverse(rows.begin(), rows.end()); // read backward
+    const int n = prependRows(std::move(rows));
+    if (m_atStart)
+        m_firstIndex = 0;
+    return n;
+}
+
+void BrowseModel::appendRows(std::vector<Row> rows)
+{
+    if (!rows.empty()) {
+        const int first = rowCount();
+        const Busy busy(m_busy);
+        beginInsertRows({}, first, first + int(rows.size()) - 1);
+        for (Row& r : rows)
+            m_rows.push_back(std::move(r));
+        endInsertRows();
+    }
+    trimFront();
+}
+
+int BrowseModel::prependRows(std::vector<Row> rows)
+{
     const int n = int(rows.size());
     if (n > 0) {
         {
             const Busy busy(m_busy);
             beginInsertRows({}, 0, n - 1);
-            for (Row& r : rows)
-                m_rows.push_front(std::move(r));
+            for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+                m_rows.push_front(std::move(*it));
             if (m_firstIndex >= 0)
                 m_firstIndex = std::max<qint64>(0, m_firstIndex - n);
             endInsertRows();
         }
         emit shiftedTop(-n);
     }
-    if (m_atStart)
-        m_firstIndex = 0;
     trimBack();
     return n;
 }

@@ -177,6 +177,10 @@ private:
     void replaceRows(std::vector<Row> rows, bool atStart, bool atEnd);
     void trimFront();
     void trimBack();
+    // Rows in list order put after the last row or before the first; the
+    // number put before.
+    void appendRows(std::vector<Row> rows);
+    int prependRows(std::vector<Row> rows);
     // The number of rows of the whole list; -1 when it cannot be read.
     qint64 total();
     // In a taken order: the record at place `i` of the list.
