@@ -275,9 +275,9 @@ void ComputersPageDown(benchmark::State& state)
         });
 }
 
-// A click on the Model heading of a freshly opened list: sorted by the
-// column and refilled on the current (first) computer, with the page
-// before it, as the browse does.
+// A click on the Model heading of a freshly opened list: the column's
+// order taken (off the window's thread) and the list refilled on the
+// current (first) computer, with the page before it, as the browse does.
 void ComputersHeaderSortClick(benchmark::State& state)
 {
     ComputersFolder& folder = folderOf(int(state.range(0)));
@@ -292,7 +292,13 @@ void ComputersHeaderSortClick(benchmark::State& state)
             current = side.model.recordAt(0);
         },
         [&] {
+            // The column's order is taken on the list's reading thread, then
+            // the refill reads from it.
             side.model.setSort(FieldRef(dbo_comps::Model));
+            bool taken = false;
+            side.model.takeOrder([&](bool) { taken = true; });
+            while (!taken)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             side.model.resetOnRecord(*current);
             return side.model.rowCount();
         },
