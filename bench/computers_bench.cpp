@@ -9,6 +9,7 @@
 // (gap_ms) while the action ran to its end in the background, beside the
 // time plain SQLite needs for the same reads (plain_ms).
 #include "BenchSupport.h"
+#include "WindowBench.h"
 #include "data/ThreadDictionary.h"
 #include "platform/files/ScriptedMessageBoxes.h"
 #include "platform/windows/BrowseModel.h"
@@ -341,93 +342,18 @@ void ComputersHeaderTotal(benchmark::State& state)
 }
 
 // The computers browse of class 1 as the side panel opens it, on a program
-// thread of its own; closed when the bench is done with it.
-struct WindowSide
+// thread of its own.
+struct WindowSide : bench::ListWindow
 {
-    ScriptedMessageBoxes boxes;
-    Globals globals;
-    BrowseProcedure* list = nullptr;
-
     WindowSide()
     {
-        ProgramThread::start(boxes, ThreadDictionary::make, [this](ProgramThread& t) {
+        open(QStringLiteral("Computers Information"), [this](ProgramThread& t) {
             return Computers(t, globals, QStringLiteral("Computers"), QStringLiteral("CMP"), 1);
         });
-        for (int i = 0; i < 2000 && !list; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && w->windowTitle() == QLatin1String("Computers Information"))
-                    list = dynamic_cast<BrowseProcedure*>(WindowProcedure::of(w));
-        }
-        if (!list)
-            std::abort();
-        settle();
-    }
-    ~WindowSide()
-    {
-        list->closeList();
-        while (ProgramThread::running() > 0)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    bool settled() const
-    {
-        return !list->isStepping() && list->model()->background().pending() == 0;
-    }
-    void settle() const
-    {
-        while (!settled())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    // Runs `action`, then the event loop until the list has settled; gives
-    // the longest stretch in ms between two turns of the event loop, the
-    // action's own time included, and in `wall` the time to the end.
-    double longestGapMs(const std::function<void()>& action, double& wall) const
-    {
-        QElapsedTimer since, all;
-        qint64 longest = 0;
-        QTimer beat;
-        beat.setInterval(1);
-        QObject::connect(&beat, &QTimer::timeout, [&] {
-            longest = std::max(longest, since.nsecsElapsed());
-            since.restart();
-        });
-        beat.start();
-        all.start();
-        since.start();
-        action();
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (settled())
-                loop.quit();
-        });
-        poll.start(1);
-        loop.exec();
-        longest = std::max(longest, since.nsecsElapsed());
-        wall = all.nsecsElapsed() / 1e9;
-        return longest / 1e6;
     }
 };
 
-// Times one window action per iteration (after `prepare`, untimed) against
-// the plain reads it stands for; reports the longest gap of all iterations.
-void compareWindow(benchmark::State& state, WindowSide& side, const std::function<void()>& prepare,
-                   const std::function<void()>& action, const std::function<void()>& plain)
-{
-    double gap = 0, plainTotal = 0;
-    for (auto _ : state) {
-        prepare();
-        side.settle();
-        double wall = 0;
-        gap = std::max(gap, side.longestGapMs(action, wall));
-        state.SetIterationTime(wall);
-        const auto t = Clock::now();
-        plain();
-        plainTotal += bench::secondsSince(t);
-    }
-    state.counters["gap_ms"] = gap;
-    state.counters["plain_ms"] = 1e3 * plainTotal / double(state.iterations());
-}
+using bench::compareWindow;
 
 // The click on the Model heading, from record order, and a second one that
 // reverses it; plain SQLite sorts for the page at the current row and the
@@ -550,11 +476,5 @@ BENCHMARK(ComputersHeaderTotal)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWindowBenchmarks(argc, argv);
 }

@@ -4,11 +4,17 @@
 // last-name tab), and the departments window with 10,000 departments and
 // 100,000 sub-departments (open, page down, a jump by id, and the switch of
 // highlighted department, which refills the sub-departments list). Each
-// reports its ratio to the plain queries.
+// reports its ratio to the plain queries. The staff window over 1,000,000
+// members gives, for each of its actions (a tab change, a locator jump, a
+// sort by a heading no key holds, a thumb seek), the longest time the event
+// loop stood still (gap_ms) beside the plain SQLite time of its reads.
 #include "BenchSupport.h"
+#include "WindowBench.h"
 #include "data/ThreadDictionary.h"
 #include "platform/files/ScriptedMessageBoxes.h"
 #include "platform/windows/BrowseModel.h"
+#include "platform/windows/LetterScrollBar.h"
+#include "registers/organisation/StaffBrowse.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -455,6 +461,176 @@ void DepartmentSwitch(benchmark::State& state)
     sqlite3_finalize(subs);
 }
 
+constexpr int StaffMillion = 1000000;
+
+// A folder of a million staff members (and the computers they hold).
+struct MillionFolder
+{
+    QTemporaryDir dir{bench::root() + "/velmora-org-million-XXXXXX"};
+    MillionFolder()
+    {
+        QDir::setCurrent(dir.path());
+        fillFile(FileId::Computers, ComputerRows, [](int r, int f) -> QVariant {
+            switch (dbo_comps::Field(f)) {
+            case dbo_comps::ComputerID:
+                return r;
+            case dbo_comps::Description:
+                return QStringLiteral("Desktop %1").arg(r % 50);
+            default:
+                return isText(layoutOf(FileId::Computers).fields[f].type) ? QVariant("") : 0;
+            }
+        });
+        fillFile(FileId::Staff, StaffMillion, [](int r, int f) -> QVariant {
+            switch (dbo_sta::Field(f)) {
+            case dbo_sta::ID:
+            case dbo_sta::StaffID:
+                return r;
+            case dbo_sta::FirstName:
+                return QStringLiteral("First%1").arg(r % 997);
+            case dbo_sta::LastName:
+                return QString::fromLatin1(LastNames[r % 20]) + QString::number(r);
+            case dbo_sta::UserName: // in no order of the ids
+                return QStringLiteral("user%1").arg((qint64(r) * 7919) % StaffMillion);
+            case dbo_sta::ComputerID:
+                return r % 5 == 0 ? 0 : 1 + r % ComputerRows;
+            default:
+                return isText(layoutOf(FileId::Staff).fields[f].type) ? QVariant("") : 0;
+            }
+        });
+    }
+    QString path(FileId id) const
+    {
+        QDir::setCurrent(dir.path());
+        return QFileInfo(DataFile(layoutOf(id)).path()).absoluteFilePath();
+    }
+};
+
+MillionFolder& million()
+{
+    static MillionFolder f;
+    QDir::setCurrent(f.dir.path());
+    return f;
+}
+
+struct StaffWindow : bench::ListWindow
+{
+    StaffWindow()
+    {
+        open(QStringLiteral("Staff Information"),
+             [this](ProgramThread& t) { return Staff(t, globals, StaffCalls{}); });
+    }
+};
+
+struct MillionPlain
+{
+    sqlite3* db = nullptr;
+    explicit MillionPlain(MillionFolder& f)
+    {
+        sqlite3_open(f.path(FileId::Staff).toUtf8().constData(), &db);
+        const QByteArray sql =
+            ("ATTACH DATABASE '" + f.path(FileId::Computers) + "' AS comps").toUtf8();
+        sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    }
+    ~MillionPlain() { sqlite3_close(db); }
+    // Runs `sql` once, reading every column of every row.
+    void run(const QByteArray& sql, const std::vector<QByteArray>& texts = {})
+    {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr);
+        for (size_t i = 0; i < texts.size(); ++i)
+            sqlite3_bind_text(s, int(i) + 1, texts[i].constData(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(s); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+        sqlite3_finalize(s);
+    }
+};
+
+// From the first tab to "&4) Last Name", refilled on the current member.
+void StaffWindowTabChange(benchmark::State& state)
+{
+    MillionPlain plain(million());
+    StaffWindow side;
+    bench::compareWindow(
+        state, side, [&] { side.list->setSortOrder(0); }, [&] { side.list->setSortOrder(3); },
+        [&] {
+            plain.run(QByteArray(StaffColumns) + "WHERE s.LastName <> '' AND s._fold_LastName >= "
+                                                 "'adams' ORDER BY s._fold_LastName, s.rowid "
+                                                 "LIMIT 100");
+        });
+}
+
+// On the last-name tab a typed letter: the page there and the one before it.
+void StaffWindowLocatorJump(benchmark::State& state)
+{
+    MillionPlain plain(million());
+    StaffWindow side;
+    side.list->setSortOrder(3);
+    const char* letters = "MQTFS";
+    int i = 0;
+    bench::compareWindow(
+        state, side, [] {}, [&] { side.list->locate(QString(QChar(letters[i % 5]))); },
+        [&] {
+            const QByteArray letter = QByteArray(1, char(letters[i++ % 5])).toLower();
+            plain.run(QByteArray(StaffColumns) + "WHERE s.LastName <> '' AND s._fold_LastName >= "
+                                                 "? ORDER BY s._fold_LastName, s.rowid LIMIT 100",
+                      {letter});
+            plain.run(QByteArray(StaffColumns) + "WHERE s.LastName <> '' AND s._fold_LastName < "
+                                                 "? ORDER BY s._fold_LastName DESC, s.rowid DESC "
+                                                 "LIMIT 100",
+                      {letter});
+        });
+}
+
+// A click on the "User Name" heading (no key holds it), then a second one
+// that reverses it; plain SQLite sorts the file for one page.
+void StaffWindowHeaderSort(benchmark::State& state)
+{
+    MillionPlain plain(million());
+    StaffWindow side;
+    const bool reverse = state.range(0) != 0;
+    bench::compareWindow(
+        state, side,
+        [&] {
+            side.list->setSortOrder(0);
+            if (reverse) {
+                side.list->sortByColumn(6);
+                side.settle();
+            }
+        },
+        [&] { side.list->sortByColumn(6); },
+        [&] {
+            plain.run(QByteArray(StaffColumns) + "ORDER BY s.UserName COLLATE NOCASE" +
+                      (reverse ? " DESC" : "") + ", s.rowid LIMIT 100");
+        });
+}
+
+// The thumb let go at a share of the first tab's list.
+void StaffWindowThumbSeek(benchmark::State& state)
+{
+    MillionPlain plain(million());
+    StaffWindow side;
+    double share = 0.3;
+    bench::compareWindow(
+        state, side, [&] { share = share > 0.5 ? 0.3 : share + 0.25; },
+        [&] { emit side.list->letterBar()->fractionChosen(share); },
+        [&] {
+            plain.run("SELECT count(*) FROM main.records");
+            plain.run(QByteArray(StaffColumns) + "ORDER BY s.rowid LIMIT 100 OFFSET " +
+                      QByteArray::number(qint64(share * (StaffMillion - 1))));
+        });
+}
+
+BENCHMARK(StaffWindowTabChange)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StaffWindowLocatorJump)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StaffWindowHeaderSort)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(StaffWindowThumbSeek)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 BENCHMARK(StaffOpen)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(StaffPageDown)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(StaffLocatorJump)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -466,5 +642,5 @@ BENCHMARK(DepartmentSwitch)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return bench::runBenchmarks(argc, argv);
+    return bench::runWindowBenchmarks(argc, argv);
 }
