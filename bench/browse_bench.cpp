@@ -2,11 +2,15 @@
 // same rows, on a Code file of a thousand and of a million rows: the first
 // page, a locator jump and a page down. Each reports its ratio to the plain
 // query; the memory benchmark reports how far the resident size grows while
-// a list pages through the large file.
+// a list pages through the large file. The control-codes window over the
+// large file gives, for a tab change and a locator jump, the longest time
+// the event loop stood still (gap_ms) beside the plain SQLite time.
 #include "BenchSupport.h"
+#include "WindowBench.h"
 #include "data/ThreadDictionary.h"
 #include "platform/files/ScriptedMessageBoxes.h"
 #include "platform/windows/BrowseModel.h"
+#include "registers/organisation/Controls_CodesBrowse.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -330,6 +334,80 @@ void BrowseSeekToFraction(benchmark::State& state)
     report(state, ours, base);
 }
 
+struct CodesWindow : bench::ListWindow
+{
+    CodesWindow()
+    {
+        open(QStringLiteral("Code Parameters"),
+             [this](ProgramThread& t) { return Controls_Codes(t, globals); });
+    }
+};
+
+// Runs `sql` once on the Code file, reading every column of every row.
+void plainRun(const CodeFolder& folder, const QByteArray& sql, const QByteArray& text = {})
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(folder.path().toUtf8().constData(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr);
+    if (!text.isEmpty())
+        sqlite3_bind_text(s, 1, text.constData(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(s); ++c)
+            benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
+// From the first tab to "&2) KeyCodeType", refilled on the current code.
+void CodesWindowTabChange(benchmark::State& state)
+{
+    const CodeFolder& folder = folderOf(int(state.range(0)));
+    CodesWindow side;
+    int tab = 0;
+    bench::compareWindow(
+        state, side, [] {}, [&] { side.list->setSortOrder(tab = 1 - tab); },
+        [&] {
+            plainRun(folder, "SELECT rowid, * FROM records WHERE CodeType <> '' AND Description <> "
+                             "'' ORDER BY _fold_CodeType, _fold_Description, rowid LIMIT 100");
+        });
+}
+
+// A typed letter on the first tab: the page there and the one before it.
+void CodesWindowLocatorJump(benchmark::State& state)
+{
+    const CodeFolder& folder = folderOf(int(state.range(0)));
+    CodesWindow side;
+    const char* letters = "MQTFS";
+    int i = 0;
+    bench::compareWindow(
+        state, side, [] {}, [&] { side.list->locate(QString(QChar(letters[i % 5]))); },
+        [&] {
+            const QByteArray letter = QByteArray(1, char(letters[i++ % 5])).toLower();
+            plainRun(folder,
+                     "SELECT rowid, * FROM records WHERE Code <> '' AND CodeType <> '' AND "
+                     "_fold_Code >= ? ORDER BY _fold_Code, "
+                     "_fold_CodeType, rowid LIMIT 100",
+                     letter);
+            plainRun(folder,
+                     "SELECT rowid, * FROM records WHERE Code <> '' AND CodeType <> '' AND "
+                     "_fold_Code < ? ORDER BY _fold_Code "
+                     "DESC, _fold_CodeType DESC, rowid DESC LIMIT 100",
+                     letter);
+        });
+}
+
+BENCHMARK(CodesWindowTabChange)
+    ->Arg(1000000)
+    ->Iterations(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(CodesWindowLocatorJump)
+    ->Arg(1000000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BrowseThumbOfRow)
     ->Arg(1000)
     ->Arg(1000000)
@@ -353,5 +431,5 @@ BENCHMARK(BrowseMemoryWhilePaging)->Arg(1000000)->Iterations(1)->Unit(benchmark:
 
 int main(int argc, char** argv)
 {
-    return bench::runBenchmarks(argc, argv);
+    return bench::runWindowBenchmarks(argc, argv);
 }
