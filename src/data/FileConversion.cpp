@@ -38,7 +38,8 @@ QCoro::Task<bool> run(ErrorReporter& reporter, ConversionWindows* windows, bool 
     const std::optional<FileId> file = convertibleNamed(label);
     if (!file)
         co_return false;
-    co_return co_await engine.convert(*file, diskName.trimmed());
+    const QString trimmedName = diskName.trimmed();
+    co_return co_await engine.convert(*file, trimmedName);
 }
 
 } // namespace

@@ -25,8 +25,10 @@ QCoro::Task<> Main(Program& program, ProgramThread& thread)
     // Every convertible file is brought to its layout before anything opens
     // one; a file left unconverted is refused by its first open.
     ConversionWindows* windows = ThreadDictionary::of(thread).conversionWindows();
+    const QString noDiskName;
+    const QString noLabel;
     const bool left =
-        co_await ConvertFilesAsync(thread.errors(), windows, true, QString(), QString());
+        co_await ConvertFilesAsync(thread.errors(), windows, true, noDiskName, noLabel);
     Q_UNUSED(left);
     thread.ThreadRequest = 0;
     thread.ThreadResponse = 0;

@@ -281,7 +281,8 @@ QCoro::Task<Status> FileManager::primeRecordAsync()
         Status s;
         for (int attempt = 0; attempt < PrimeTries; ++attempt) {
             m_buffer.clear();
-            s = co_await writeWaiting([this] { return m_file.addNumbered(m_buffer); });
+            std::function<Status()> addNumbered = [this] { return m_file.addNumbered(m_buffer); };
+            s = co_await writeWaiting(std::move(addNumbered));
             if (s) {
                 m_primed = true;
                 m_asRead = m_buffer;
@@ -384,7 +385,8 @@ QCoro::Task<Status> FileManager::insertAsync()
         co_return s;
     if (Status refused; duplicateRefused(refused))
         co_return refused;
-    const Status written = co_await writeWaiting([this] { return insertWrite(); });
+    std::function<Status()> write = [this] { return insertWrite(); };
+    const Status written = co_await writeWaiting(std::move(write));
     co_return insertDone(written);
 }
 

@@ -223,6 +223,7 @@ QCoro::Task<> SelectDevices(ProgramThread& thread, const Globals& globals, QStri
     const Status opened = co_await devices.openAsync();
     if (opened && id != 0 && file.buffer().position() == 0 && !file.fetch(dbo_dev::KeyDeviceID))
         file.buffer().setNumber(dbo_dev::DeviceID, id).ignore(); // gone: the list starts at the top
-    co_await runList(thread, globals, SelectDevicesSpec(codeType));
+    ListSpec spec = SelectDevicesSpec(codeType);
+    co_await runList(thread, globals, std::move(spec));
     devices.close(); // every open is counted, also one that failed
 }

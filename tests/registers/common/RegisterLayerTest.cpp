@@ -421,7 +421,8 @@ struct MaintenanceList : RegisterLayer
                 const bool read = fm.open() && fm.buffer().setNumber(dbo_comps::ComputerID, id) &&
                                   fm.fetch(dbo_comps::KeyComputerID);
                 EXPECT_TRUE(read);
-                co_await runForm(th, globals, computerWithMaintenance());
+                FormSpec spec = computerWithMaintenance();
+                co_await runForm(th, globals, std::move(spec));
                 fm.close();
             };
             response = co_await t.call(request, std::move(form));
