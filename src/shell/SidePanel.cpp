@@ -45,7 +45,7 @@ int SidePanelWindow::Init()
         openWindow();
     // Never shown as a caption; it names the window in the desktop's task list.
     DecorateWindow(body, QStringLiteral("SidePanel"), {}, nullptr);
-    m_panel->Init(1, true, true);
+    m_panel->Init(TaskPanel::Style::Gradient, true, true);
     if (m_frame) {
         connect(m_frame, &MainFrame::sidePanelHeight, this, &SidePanelWindow::takeHeight);
         // The side panel lives as long as the frame.
