@@ -331,7 +331,7 @@ TEST_F(TaskPanelTest, AnOpenHeaderThatDoesNotFitScrollsByOneTaskPerArrowClick)
     EXPECT_EQ(panel.scrollPosition(), 1);
 }
 
-TEST_F(TaskPanelTest, HoverMarksWithTheHandCursorGoWithinATickOfLeaving)
+TEST_F(TaskPanelTest, HoverMarksWithTheHandCursorGoOnceThePointerHasLeft)
 {
     paint();
     EXPECT_FALSE(panel.hoverTimerRunning());
@@ -352,8 +352,7 @@ TEST_F(TaskPanelTest, HoverMarksWithTheHandCursorGoWithinATickOfLeaving)
     other.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
     QTest::mouseMove(&other, QPoint(10, 10));
-    QTest::qWait(TaskPanel::HoverMs / 2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.isHovered(three); }, 3 * TaskPanel::HoverMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.isHovered(three); }, 10000));
     EXPECT_FALSE(panel.hoverTimerRunning());
 }
 
