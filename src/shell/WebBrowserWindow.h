@@ -58,7 +58,7 @@ public:
     // Where "&Code Templates" loads from (a setting).
     static QString SampleAddress();
 
-    // The kit's operations, as the buttons and menu items use them.
+    // The browser's operations, as the buttons and menu items use them.
     void Load(const QString& address);
     void Update(const QString& setting, bool value);
     QCoro::Task<int> NumberOfFrames();

@@ -9,8 +9,8 @@ class MessageSink;
 class QPrinter;
 class QWidget;
 
-// The class library's own print preview of a page list, over Qt's preview
-// window; the window's placement is kept in the settings file between runs.
+// The plain print preview of a page list, over Qt's preview window; the
+// window's placement is kept in the settings file between runs.
 class LibraryPrintPreview : public QObject
 {
     Q_OBJECT

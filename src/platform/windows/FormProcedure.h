@@ -60,8 +60,9 @@ public:
     // focus on the control) when a value cannot be taken.
     bool takeAll(Record& into, bool tell = true);
 
-    // The form's actions (the class library's names and values), set by Init
-    // from the request.
+    // What the form does for each request: 0 nothing, 1 the plain step, 2
+    // the guarded one (Cancel asks before it drops changes, Delete asks
+    // before it deletes). Set from the request when the form opens.
     int InsertAction() const { return m_insertAction; }
     int ChangeAction() const { return m_changeAction; }
     int DeleteAction() const { return m_deleteAction; }
