@@ -81,8 +81,8 @@ bool ConvertFiles(ErrorReporter& reporter, ConversionWindows* windows, bool allF
     if (!task.isReady())
         qFatal("a conversion that may not wait has waited");
     bool result = true;
-    auto taken = task.then([&result](bool r) { result = r; });
-    Q_UNUSED(taken);
+    // The task is ready, so the continuation has run when then() returns.
+    [[maybe_unused]] auto taken = task.then([&result](bool r) { result = r; });
     return result;
 }
 

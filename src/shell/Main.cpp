@@ -27,9 +27,8 @@ QCoro::Task<> Main(Program& program, ProgramThread& thread)
     ConversionWindows* windows = ThreadDictionary::of(thread).conversionWindows();
     const QString noDiskName;
     const QString noLabel;
-    const bool left =
-        co_await ConvertFilesAsync(thread.errors(), windows, true, noDiskName, noLabel);
-    Q_UNUSED(left);
+    // A file left unconverted has shown its message; the program goes on.
+    co_await ConvertFilesAsync(thread.errors(), windows, true, noDiskName, noLabel);
     thread.ThreadRequest = 0;
     thread.ThreadResponse = 0;
     thread.errors().pushProcedure(QStringLiteral("Main"));
@@ -43,7 +42,7 @@ QCoro::Task<> Main(Program& program, ProgramThread& thread)
     ThreadDictionary& dictionary = ThreadDictionary::of(thread);
     // A file that cannot be opened has shown its message and ended the program.
     const Status configOpened = co_await dictionary.relations(FileId::Config).openAsync();
-    Q_UNUSED(configOpened);
+    configOpened.ignore(); // reported and ended, as above
     Record& config = dictionary.buffer(FileId::Config);
     config.setNumber(Con::SystemConfigID, 1).ignore(); // 1 fits the id
     if (!dictionary.file(FileId::Config).fetch(Con::KeySystemConfigID)) {

@@ -22,7 +22,7 @@ QCoro::Task<bool> SidePanelWindow::InitFiles()
     // every task but the computer ones still works.
     const Status opened =
         co_await ThreadDictionary::of(thread()).relations(FileId::Code).openAsync();
-    Q_UNUSED(opened);
+    opened.ignore();     // reported, as above
     m_codeOpened = true; // counted also when it fails: Kill closes it
     co_return true;
 }
@@ -133,8 +133,8 @@ QCoro::Task<> SidePanelWindow::callDirect(SidePanelAction action)
     ProgramThread::Procedure procedure =
         procedureFor(QString::fromLatin1(action.procedure), parameter);
     if (procedure) {
-        const quint8 response = co_await call(RecordRequest::None, std::move(procedure));
-        Q_UNUSED(response);
+        // How the window ended changes nothing here.
+        co_await call(RecordRequest::None, std::move(procedure));
     }
     m_calling = false;
     emit callEnded();

@@ -146,11 +146,7 @@ protected:
     virtual void newSelection() {}
     // A further part of the window shown at the right of the list (a second
     // list of the highlighted record's children); none by default.
-    virtual QWidget* besideList(QWidget* body)
-    {
-        (void)body;
-        return nullptr;
-    }
+    virtual QWidget* besideList([[maybe_unused]] QWidget* body) { return nullptr; }
 
     QCoro::Task<bool> InitFiles() override;
     int Init() override;

@@ -379,7 +379,8 @@ QCoro::Task<bool> FormProcedure::saveRecord()
         co_return true;
     if (s.code() == ErrorCode::RecordChanged) {
         const qint64 position = record().position();
-        (void)file().fetchPosition(position);
+        // A row deleted meanwhile leaves the entries as typed, to save again.
+        file().fetchPosition(position).ignore();
         m_saved = record();
     }
     displayAll(); // a restricted link was put back

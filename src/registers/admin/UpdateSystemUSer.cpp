@@ -157,9 +157,9 @@ bool UpdateSystemUSerForm::fetchHighlightedLevel()
     return true;
 }
 
-QCoro::Task<quint8> UpdateSystemUSerForm::Run(int number, RecordRequest request)
+// The list has one form, so the number the list gives it picks nothing.
+QCoro::Task<quint8> UpdateSystemUSerForm::Run([[maybe_unused]] int number, RecordRequest request)
 {
-    Q_UNUSED(number);
     if (Request() == RecordRequest::View)
         co_return quint8(RequestResult::Cancelled);
     const Globals& g = globals();
