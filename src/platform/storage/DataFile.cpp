@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <sqlite3.h>
@@ -25,6 +26,10 @@ const char* const SqliteMagic = "SQLite format 3";
 // Beside each text field of a key, its folded form, which the key's index
 // orders and compares; a plain column, so the sqlite3 tool reads the file.
 const QString FoldPrefix = QStringLiteral("_fold_");
+// How the stored folded texts were made, kept as the file's user version:
+// 1 full case folding ("ß" as "ss"). A file of an older build (0) has its
+// folded texts made anew by a key rebuild.
+constexpr int FoldingVersion = 1;
 
 // A write outside a transaction takes the one short wait for a file that
 // another station is committing to; reads keep failing fast.
@@ -225,8 +230,10 @@ Status DataFile::createSchema(Connection& c) const
         QStringLiteral("BEGIN;"
                        "CREATE TABLE layout(line INTEGER PRIMARY KEY, entry TEXT NOT NULL);"
                        "CREATE TABLE numbering(line INTEGER PRIMARY KEY, top INTEGER NOT NULL);"
-                       "CREATE TABLE records(%1);")
-            .arg(cols.join(QLatin1String(", ")));
+                       "CREATE TABLE records(%1);"
+                       "PRAGMA user_version = %2;")
+            .arg(cols.join(QLatin1String(", ")))
+            .arg(FoldingVersion);
     if (Status s = c.exec(sql); !s)
         return s;
     Status status;
@@ -409,7 +416,20 @@ Status DataFile::checkLayout()
     for (int i = 0; i < int(m_layout->fields.size()); ++i)
         if (m_folded[i] && !hasColumn(foldName(i)))
             return Status(ErrorCode::InvalidKey, foldName(i), m_name);
+    if (std::find(m_folded.begin(), m_folded.end(), true) != m_folded.end() &&
+        foldingVersion() < FoldingVersion)
+        return Status(ErrorCode::InvalidKey, QStringLiteral("folded texts"), m_name);
     return {};
+}
+
+int DataFile::foldingVersion()
+{
+    Status status;
+    sqlite3_stmt* stmt = m_own.prepare(QStringLiteral("PRAGMA user_version"), status);
+    if (!stmt)
+        return 0;
+    Statement st(stmt);
+    return sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
 }
 
 void DataFile::close()
@@ -554,6 +574,7 @@ Status DataFile::buildKeys()
     }
     if (!m_fullBuild && !added)
         sql += QStringLiteral("REINDEX records;");
+    sql += QStringLiteral("PRAGMA user_version = %1;").arg(FoldingVersion);
     if (Status s = m_own.exec(sql); !s)
         return fail(s);
     if (Status s = m_own.exec(QStringLiteral("COMMIT")); !s)

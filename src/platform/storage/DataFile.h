@@ -156,6 +156,8 @@ private:
     QString keyColumn(int field) const;
     QString foldName(int field) const;
     bool hasColumn(const QString& name);
+    // The file's record of how its folded key texts were made.
+    int foldingVersion();
     Status bindValue(sqlite3_stmt* stmt, int index, int field, const QVariant& value) const;
     // Field -1 binds a row position, -2 a ready-made LIKE pattern.
     Status bindAll(sqlite3_stmt* stmt, const std::vector<std::pair<int, QVariant>>& binds) const;
