@@ -432,6 +432,11 @@ int DataFile::foldingVersion()
     return sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
 }
 
+bool DataFile::permits(OpenMode mode) const
+{
+    return FileLock::permits(path(), mode);
+}
+
 void DataFile::close()
 {
     m_own.close();

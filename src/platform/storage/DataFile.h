@@ -42,6 +42,8 @@ public:
     // open so that buildKeys() can repair it.
     Status open(OpenMode mode = OpenMode::Shared);
     void close();
+    // Whether the file's permissions allow an open in `mode` (FileLock::permits).
+    bool permits(OpenMode mode) const;
     bool isOpen() const { return m_own.isOpen(); }
     OpenMode openMode() const { return m_mode; }
 

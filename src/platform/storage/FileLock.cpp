@@ -30,6 +30,13 @@ std::map<std::pair<unsigned long long, unsigned long long>, std::vector<PooledFd
 // their locks: it must not reuse descriptors that it inherited.
 pid_t poolOwner = 0;
 
+// An exclusive lock needs a descriptor open for writing.
+bool needsWritable(OpenMode mode)
+{
+    const OpenMode sharing = sharingPart(mode);
+    return writes(mode) || sharing == OpenMode::DenyAll || sharing == OpenMode::DenyWrite;
+}
+
 bool lockByte(int fd, off_t at, short type)
 {
     struct flock fl;
@@ -59,9 +66,7 @@ Status FileLock::acquire(const QString& path, OpenMode mode)
 
     const OpenMode sharing = sharingPart(mode);
     const bool writer = writes(mode);
-    // An exclusive lock needs a descriptor open for writing.
-    const bool needWritable =
-        writer || sharing == OpenMode::DenyAll || sharing == OpenMode::DenyWrite;
+    const bool needWritable = needsWritable(mode);
     const auto id = std::make_pair((unsigned long long)st.st_dev, (unsigned long long)st.st_ino);
 
     int fd = -1;
@@ -107,6 +112,14 @@ Status FileLock::acquire(const QString& path, OpenMode mode)
         return Status(ErrorCode::AccessDenied, {}, path);
     }
     return {};
+}
+
+bool FileLock::permits(const QString& path, OpenMode mode)
+{
+    const QByteArray native = path.toLocal8Bit();
+    if (::access(native.constData(), needsWritable(mode) ? R_OK | W_OK : R_OK) == 0)
+        return true;
+    return errno != EACCES && errno != EPERM && errno != EROFS;
 }
 
 void FileLock::release()

@@ -26,6 +26,10 @@ public:
 
     // AccessDenied when another holder's mode excludes `mode`.
     Status acquire(const QString& path, OpenMode mode);
+    // Whether the file's permissions let this process open it as `mode`
+    // needs (a missing file counts as permitted): a refusal there is no lock
+    // that a holder will let go of.
+    static bool permits(const QString& path, OpenMode mode);
     void release();
     bool isHeld() const { return m_fd >= 0; }
     // Reads from the locked file through the lock's own descriptor, which is
