@@ -305,6 +305,39 @@ Status DataFile::create()
     return {};
 }
 
+Status DataFile::storedLayout(const QString& path, QStringList& lines)
+{
+    lines.clear();
+    if (!QFileInfo(path).isFile())
+        return Status(ErrorCode::FileNotFound, {}, path);
+    const QByteArray native = QFile::encodeName(path);
+    sqlite3* db = nullptr;
+    // Read and write where it may, so that SQLite rolls back what a stopped
+    // writer left half done before the layout is read.
+    int rc = sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        db = nullptr;
+        rc = sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, Connection::WriteWaitMs);
+        rc = sqlite3_prepare_v2(db, "SELECT entry FROM layout ORDER BY line", -1, &stmt, nullptr);
+    }
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    if (rc != SQLITE_DONE || lines.isEmpty()) {
+        lines.clear();
+        return Status(ErrorCode::InvalidDataFile, QStringLiteral("not a data file"), path);
+    }
+    return {};
+}
+
 Status DataFile::checkHeader() const
 {
     const QByteArray head = m_lock.read(0, 100);

@@ -34,6 +34,10 @@ public:
     void setName(const QString& name);
     QString path() const;
 
+    // The layout lines a data file stores, read without opening it as a file
+    // of any one layout; InvalidDataFile when it is not a data file of ours.
+    static Status storedLayout(const QString& path, QStringList& lines);
+
     // Creates the file empty (replacing one that exists), and its folder when missing.
     Status create();
     // Errors: FileNotFound, AccessDenied (another holder's mode, or no write

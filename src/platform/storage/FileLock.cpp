@@ -13,6 +13,9 @@
 
 namespace {
 
+// SQLite's own lock bytes: the pending and reserved bytes and the shared range.
+constexpr off_t SqliteLocks = off_t(0x40000000);
+constexpr off_t SqliteLockBytes = 2 + 510;
 // Far above SQLite's lock bytes at 1 GiB, and never part of the data.
 constexpr off_t OpenByte = off_t(0x7FFF0000LL) * 2;
 constexpr off_t WriteByte = OpenByte + 1;
@@ -149,4 +152,21 @@ qint64 FileLock::fileSize() const
     if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
         return -1;
     return qint64(st.st_size);
+}
+
+bool FileLock::sqliteLockedElsewhere() const
+{
+    if (m_fd < 0)
+        return false;
+    // A classic lock query: SQLite's locks are classic ones, and those of
+    // this process never conflict with its own query.
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = SqliteLocks;
+    fl.l_len = SqliteLockBytes;
+    if (fcntl(m_fd, F_GETLK, &fl) != 0)
+        return true;
+    return fl.l_type != F_UNLCK;
 }

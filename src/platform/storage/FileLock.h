@@ -36,6 +36,10 @@ public:
     // never closed, so that SQLite's locks on the file stay as they are.
     QByteArray read(qint64 offset, int length) const;
     qint64 fileSize() const;
+    // Whether another process holds one of SQLite's own locks on the file:
+    // a connection of any program in a read or write transaction. Idle
+    // connections hold none; this process's own never count.
+    bool sqliteLockedElsewhere() const;
 
 private:
     int m_fd = -1;
