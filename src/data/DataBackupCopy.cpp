@@ -5,6 +5,7 @@
 #include "platform/storage/FileLock.h"
 #include "platform/storage/LiveCopy.h"
 #include "platform/storage/SnapshotCopy.h"
+#include "platform/storage/SuperJournals.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDeadlineTimer>
@@ -50,6 +51,10 @@ bool DataBackupCopy::takesName(const QString& name)
     for (const char* working : {"-journal", "-wal", "-shm", ".creating"})
         if (name.endsWith(QLatin1String(working), Qt::CaseInsensitive))
             return false;
+    // Nor the super-journal of a commit over several files that a stopped
+    // station left: restored, it would tell a journal beside it to play back.
+    if (SuperJournals::isSuperJournal(name))
+        return false;
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     const QString extension = dot < 0 ? name.left(3) : name.mid(dot + 1, 3);
     return extension.compare(QLatin1String("TPS"), Qt::CaseInsensitive) == 0;

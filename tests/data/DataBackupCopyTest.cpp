@@ -235,6 +235,7 @@ TEST(DataBackupCopy, TakesTheFilesWhoseFirstExtensionIsTps)
         {"codes.tp", false},
         {".copy-dbo_codes.tps", false},
         {"dbo_codes.tps-journal", false},
+        {"dbo_codes.tps-mj1A2B3C945", false},
         {"dbo_codes.tps.12-0.creating", false},
     };
     for (const auto& c : cases)
