@@ -1,5 +1,6 @@
 #include "platform/storage/DataFile.h"
 
+#include "platform/storage/PageCheck.h"
 #include "platform/values/FixedText.h"
 
 #include <QDir>
@@ -20,8 +21,6 @@ QString quoted(const QString& identifier)
     s.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
-
-const char* const SqliteMagic = "SQLite format 3";
 
 // Beside each text field of a key, its folded form, which the key's index
 // orders and compares; a plain column, so the sqlite3 tool reads the file.
@@ -338,25 +337,23 @@ Status DataFile::storedLayout(const QString& path, QStringList& lines)
     return {};
 }
 
-Status DataFile::checkHeader() const
+Status DataFile::checkPages()
 {
-    const QByteArray head = m_lock.read(0, 100);
-    if (head.size() < 100 || !head.startsWith(SqliteMagic))
-        return Status(ErrorCode::InvalidDataFile, QStringLiteral("not a data file"), m_name);
-    const auto be = [&](int at, int n) {
-        quint64 v = 0;
-        for (int i = 0; i < n; ++i)
-            v = (v << 8) | quint8(head[at + i]);
-        return v;
-    };
-    quint64 pageSize = be(16, 2);
-    if (pageSize == 1)
-        pageSize = 65536;
-    const quint64 pages = be(28, 4);
-    // The page count in the header is valid when its change counters agree.
-    if (be(24, 4) == be(92, 4) && pages > 0 && quint64(m_lock.fileSize()) < pageSize * pages)
-        return Status(ErrorCode::InvalidDataFile, QStringLiteral("the file is truncated"), m_name);
-    return {};
+    Status status;
+    sqlite3_stmt* stmt = m_own.prepare(
+        QStringLiteral("SELECT rootpage FROM sqlite_master WHERE rootpage > 0"), status);
+    if (!stmt)
+        return status.setFileName(m_name);
+    std::vector<quint32> roots;
+    {
+        Statement st(stmt);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            roots.push_back(quint32(sqlite3_column_int64(stmt, 0)));
+        if (rc != SQLITE_DONE)
+            return m_own.lastError(rc, m_name);
+    }
+    return PageCheck::check(m_lock, roots, m_name);
 }
 
 Status DataFile::open(OpenMode mode)
@@ -402,7 +399,7 @@ Status DataFile::checkUnderLock()
             status = m_own.lastError(rc, m_name);
     }
     if (status)
-        status = checkHeader();
+        status = checkPages();
     if (status)
         status = checkLayout();
     (void)m_own.exec(QStringLiteral("ROLLBACK"));

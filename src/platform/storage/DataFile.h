@@ -126,7 +126,8 @@ private:
     QString keyPresence(KeyRef key) const; // the WHERE of an optional key
     QStringList expectedIndexes() const;
     Status createSchema(Connection& connection) const;
-    Status checkHeader() const;
+    // The cheap damage check of an open, under SQLite's shared lock (PageCheck).
+    Status checkPages();
     Status checkUnderLock();
     Status checkLayout();
     Status requireOpen() const;

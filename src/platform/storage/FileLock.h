@@ -32,6 +32,9 @@ public:
     static bool permits(const QString& path, OpenMode mode);
     void release();
     bool isHeld() const { return m_fd >= 0; }
+    // The locked file, however it was named.
+    unsigned long long device() const { return m_device; }
+    unsigned long long inode() const { return m_inode; }
     // Reads from the locked file through the lock's own descriptor, which is
     // never closed, so that SQLite's locks on the file stay as they are.
     QByteArray read(qint64 offset, int length) const;
