@@ -2,6 +2,7 @@
 
 #include "data/FileConversion.h"
 #include "data/ThreadDictionary.h"
+#include "platform/storage/SuperJournals.h"
 #include "platform/windows/WindowStyles.h"
 #include "registers/equipment/AssetTotals.h"
 #include "shell/CompanyInformation.h"
@@ -11,6 +12,7 @@
 #include "shell/NextTurn.h"
 
 #include <QCoro/QCoroSignal>
+#include <QDir>
 
 namespace {
 
@@ -22,6 +24,9 @@ constexpr FileId frameFiles[] = {FileId::Code, FileId::Config, FileId::SystemLev
 QCoro::Task<> Main(Program& program, ProgramThread& thread)
 {
     program.FrameThread = thread.number();
+    // What killed stations left of their commits over several files goes
+    // before any file is opened, when no other station works on the folder.
+    SuperJournals::removeOrphans(QDir::current().filePath(QStringLiteral("Data")));
     // Every convertible file is brought to its layout before anything opens
     // one; a file left unconverted is refused by its first open.
     ConversionWindows* windows = ThreadDictionary::of(thread).conversionWindows();

@@ -87,8 +87,11 @@ bool FileManager::openSteps(OpenState& st, int waitMs, Status& result)
             return true;
         }
         // A denied open, or a file in another station's commit: one wait for
-        // the whole open, never one per attempt.
-        if (s.code() == ErrorCode::AccessDenied || s.code() == ErrorCode::FileIsLocked) {
+        // the whole open, never one per attempt. A file whose permissions
+        // refuse the mode is no holder's: its next attempt follows at once.
+        const bool permitted = s.code() != ErrorCode::AccessDenied || m_file.permits(st.mode);
+        if ((s.code() == ErrorCode::AccessDenied || s.code() == ErrorCode::FileIsLocked) &&
+            permitted) {
             if (!st.recovering) {
                 st.recovering = true;
                 m_file.sendDriverString(QStringLiteral("Recover=%1").arg(RecoverSeconds));

@@ -10,8 +10,7 @@ ReportEngine::ReportEngine(ReportLayout layout, const Clock& clock, const QStrin
     : m_layout(std::move(layout)), m_clock(clock)
 {
     const QString parent = pagesIn.isEmpty() ? QDir::tempPath() : pagesIn;
-    m_ownFolder = std::make_unique<QTemporaryDir>(
-        QDir(parent).filePath(QStringLiteral("velmora-report-XXXXXX")));
+    m_ownFolder = std::make_unique<ReportFolder>(parent);
     if (m_ownFolder->isValid())
         m_folder = m_ownFolder->path();
     else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/reporting/ReportFolder.h"
 #include "platform/reporting/ReportLayout.h"
 #include "platform/reporting/WmfWriter.h"
 #include "platform/storage/Status.h"
@@ -8,7 +9,6 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <memory>
 #include <optional>
 
@@ -23,8 +23,9 @@ class ReportEngine
 {
 public:
     // Pages go into a folder of the run's own, made inside `pagesIn` (the
-    // system's temporary folder when empty) and removed with the engine, so
-    // that two reports never write over each other's pages. The clock must
+    // system's temporary folder when empty) and removed with the engine or at
+    // the program's end (ReportFolder), so that two reports never write over
+    // each other's pages. The clock must
     // outlive the engine.
     ReportEngine(ReportLayout layout, const Clock& clock, const QString& pagesIn = {});
     ReportEngine(ReportLayout, const Clock&&, const QString& = {}) = delete;
@@ -71,7 +72,7 @@ private:
     void resetTotals(ReportControl::Reset reset, int group);
 
     ReportLayout m_layout;
-    std::unique_ptr<QTemporaryDir> m_ownFolder;
+    std::unique_ptr<ReportFolder> m_ownFolder;
     QString m_folder;
     const Clock& m_clock;
     Status m_status;

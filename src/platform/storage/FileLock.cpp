@@ -13,6 +13,9 @@
 
 namespace {
 
+// SQLite's own lock bytes: the pending and reserved bytes and the shared range.
+constexpr off_t SqliteLocks = off_t(0x40000000);
+constexpr off_t SqliteLockBytes = 2 + 510;
 // Far above SQLite's lock bytes at 1 GiB, and never part of the data.
 constexpr off_t OpenByte = off_t(0x7FFF0000LL) * 2;
 constexpr off_t WriteByte = OpenByte + 1;
@@ -29,6 +32,13 @@ std::map<std::pair<unsigned long long, unsigned long long>, std::vector<PooledFd
 // A forked child shares its parent's open file descriptions, and with them
 // their locks: it must not reuse descriptors that it inherited.
 pid_t poolOwner = 0;
+
+// An exclusive lock needs a descriptor open for writing.
+bool needsWritable(OpenMode mode)
+{
+    const OpenMode sharing = sharingPart(mode);
+    return writes(mode) || sharing == OpenMode::DenyAll || sharing == OpenMode::DenyWrite;
+}
 
 bool lockByte(int fd, off_t at, short type)
 {
@@ -59,9 +69,7 @@ Status FileLock::acquire(const QString& path, OpenMode mode)
 
     const OpenMode sharing = sharingPart(mode);
     const bool writer = writes(mode);
-    // An exclusive lock needs a descriptor open for writing.
-    const bool needWritable =
-        writer || sharing == OpenMode::DenyAll || sharing == OpenMode::DenyWrite;
+    const bool needWritable = needsWritable(mode);
     const auto id = std::make_pair((unsigned long long)st.st_dev, (unsigned long long)st.st_ino);
 
     int fd = -1;
@@ -109,6 +117,14 @@ Status FileLock::acquire(const QString& path, OpenMode mode)
     return {};
 }
 
+bool FileLock::permits(const QString& path, OpenMode mode)
+{
+    const QByteArray native = path.toLocal8Bit();
+    if (::access(native.constData(), needsWritable(mode) ? R_OK | W_OK : R_OK) == 0)
+        return true;
+    return errno != EACCES && errno != EPERM && errno != EROFS;
+}
+
 void FileLock::release()
 {
     if (m_fd < 0)
@@ -136,4 +152,21 @@ qint64 FileLock::fileSize() const
     if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
         return -1;
     return qint64(st.st_size);
+}
+
+bool FileLock::sqliteLockedElsewhere() const
+{
+    if (m_fd < 0)
+        return false;
+    // A classic lock query: SQLite's locks are classic ones, and those of
+    // this process never conflict with its own query.
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = SqliteLocks;
+    fl.l_len = SqliteLockBytes;
+    if (fcntl(m_fd, F_GETLK, &fl) != 0)
+        return true;
+    return fl.l_type != F_UNLCK;
 }
