@@ -89,6 +89,11 @@ int WindowProcedure::Init()
     return 0;
 }
 
+QCoro::Task<> WindowProcedure::closing()
+{
+    co_return;
+}
+
 void WindowProcedure::Kill()
 {
     releaseWindow();
@@ -109,6 +114,12 @@ QCoro::Task<quint8> WindowProcedure::Run()
         if (!m_ending)
             co_await qCoro(this, &WindowProcedure::ended);
         m_running = false;
+    }
+    QCoro::Task<> closed = closing();
+    if (!closed.isReady()) {
+        holdInput();
+        co_await std::move(closed);
+        releaseInput();
     }
     Kill();
     m_thread.ThreadResponse = quint8(m_response);

@@ -76,6 +76,11 @@ protected:
     virtual QCoro::Task<bool> InitFiles();
     // The rest of the opening sequence; non-zero when the window must not run.
     virtual int Init();
+    // The part of the closing sequence that may wait (a write the window
+    // makes as it closes): Run awaits it after the window's events have
+    // ended and before Kill, whether or not the window opened, while the
+    // window takes no input and the other windows stay live.
+    virtual QCoro::Task<> closing();
     virtual void Kill();
     // Every event of the window and its controls; true when handled.
     virtual bool TakeEvent(QObject* target, QEvent* event);

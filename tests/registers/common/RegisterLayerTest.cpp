@@ -155,7 +155,8 @@ TEST_F(RegisterLayer, JoinsColoursIconsTabButtonsHeaderSortAndTotals)
         .buttons = {{QStringLiteral("&Print"),
                      {0},
                      [&](RegisterList& l) { clicked = l.sortOrder(); }}},
-        .total = TotalSpec{dbo_comps::Cost, [&](const Decimal& d, RegisterList&) { stored = d; }},
+        .total =
+            TotalSpec{dbo_comps::Cost, {}, [&](const Decimal& d, RegisterList&) { stored = d; }},
     };
     QWidget* w = open(spec);
     ASSERT_NE(w, nullptr);

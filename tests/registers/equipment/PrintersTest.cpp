@@ -73,6 +73,30 @@ TEST_F(PrintersTest, ClosingWritesOnlyThePrinterRowAndNothingWithoutIt)
     }
 }
 
+// Another station (a program thread of its own) adds a printer while this
+// browse is open and idle: closing it writes the printers' total as it is
+// then, not the total the browse listed.
+TEST_F(PrintersTest, ClosingAStaleBrowseWritesTheTotalAsItIsWhenWritten)
+{
+    codeWithTotal("PRN", "PRN", "0.00");
+    printer("100.00");
+    QWidget* b = openPrinters();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(totalShown(b), "$100.00");
+
+    ProgramThread other(boxes, ThreadDictionary::make);
+    FileManager& printers = ThreadDictionary::of(other).file(FileId::Printers);
+    ASSERT_TRUE(printers.openNow());
+    ASSERT_TRUE(printers.primeRecord());
+    ASSERT_TRUE(printers.buffer().setDecimal(dbo_prn::Cost, money("23.45")));
+    ASSERT_TRUE(printers.insert());
+    printers.close();
+
+    click(button(b, "Close"));
+    ASSERT_TRUE(closed("Printers", true));
+    EXPECT_EQ(codeTotals(), QStringList{"123.45"});
+}
+
 // A tab whose key leaves out printers with a blank field lists fewer
 // printers, but the total, and the Code row written on close, count them all.
 TEST_F(PrintersTest, TheTotalCountsThePrintersATabLeavesOut)
