@@ -122,6 +122,40 @@ TEST_F(RegisterLayer, ASimpleRegisterIsItsDescription)
     closeList(s, "Buildings");
 }
 
+// A character typed into a list is sought only by a locator, and a number
+// locator seeks only digits: a letter once went to the key's leading number
+// field, failed as a value that does not fit, and emptied the list.
+TEST_F(RegisterLayer, ATypedLetterNeverSeeksANumberField)
+{
+    add(FileId::Buildings, [](Record& r) { r.setText(dbo_bldn::Building, "West"); });
+    add(FileId::Buildings, [](Record& r) { r.setText(dbo_bldn::Building, "East"); });
+    ListSpec noLocator = buildingList(false);
+    noLocator.orders = {{QString(), dbo_bldn::KeyBuildingID, std::nullopt, false}};
+    struct Case
+    {
+        const char* what;
+        ListSpec spec;
+        const char* typed;
+        const char* current; // the building highlighted afterwards
+    };
+    const Case cases[] = {
+        {"number locator, a letter", buildingList(true), "E", "West"},
+        {"number locator, a digit", buildingList(true), "2", "East"},
+        {"key without a locator, a letter", noLocator, "E", "West"},
+        {"key without a locator, a digit", noLocator, "2", "West"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget* l = open(c.spec);
+        ASSERT_NE(l, nullptr);
+        QTest::keyClicks(table(l), QString::fromLatin1(c.typed));
+        EXPECT_EQ(rows(l).size(), 2);
+        EXPECT_EQ(cell(l, currentRow(l), 1), c.current);
+        EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
+        closeList(l, "Buildings");
+    }
+}
+
 TEST_F(RegisterLayer, JoinsColoursIconsTabButtonsHeaderSortAndTotals)
 {
     const qint64 pc1 = computer("PC1", "100.50");
