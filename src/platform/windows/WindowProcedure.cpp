@@ -205,11 +205,16 @@ void WindowProcedure::giveUpReservedRow(FileManager& file)
     if (!file.isPrimed())
         return;
     if (Status s = file.cancelPrimed(); !s)
-        m_thread.errors().show(
-            Message{QStringLiteral("Record Delete Error"),
-                    QStringLiteral("The new record reserved in %1 could not be removed: %2")
-                        .arg(file.fileName(), file.argsFor(s).errorText),
-                    MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
+        reservedRowKept(file, s);
+}
+
+void WindowProcedure::reservedRowKept(FileManager& file, const Status& why)
+{
+    m_thread.errors().show(
+        Message{QStringLiteral("Record Delete Error"),
+                QStringLiteral("The new record reserved in %1 could not be removed: %2")
+                    .arg(file.fileName(), file.argsFor(why).errorText),
+                MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
 }
 
 void WindowProcedure::changeToView()

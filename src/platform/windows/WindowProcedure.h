@@ -105,6 +105,8 @@ protected:
     // Deletes the row reserved for a new record of `file` when it is still
     // primed; says so when it cannot be removed.
     void giveUpReservedRow(FileManager& file);
+    // Says that the row reserved in `file` could not be removed, and why.
+    void reservedRowKept(FileManager& file, const Status& why);
     // A window called without a request sets its own (a view form that
     // changes what it shows); it has no effect once a request was given.
     void takeRequest(RecordRequest request);
