@@ -151,7 +151,7 @@ QCoro::Task<> DataBackupCopy::backup(const QStringList& files, Outcome& outcome)
         FileLock reading;
         if (Status held = reading.acquire(file, OpenMode::ReadOnly | OpenMode::DenyNone); !held) {
             const Status why =
-                held.detail().isEmpty()
+                reading.refusal() == FileLock::Refusal::HeldElsewhere
                     ? Status(held.code(), QStringLiteral("The file is in use elsewhere"), file)
                     : held;
             outcome.failed << failure(why, file);
@@ -167,7 +167,7 @@ QCoro::Task<> DataBackupCopy::backup(const QStringList& files, Outcome& outcome)
         FileLock replacing;
         if (s && QFileInfo::exists(to))
             if (Status held = replacing.acquire(to, OpenMode::Exclusive); !held)
-                s = held.detail().isEmpty()
+                s = replacing.refusal() == FileLock::Refusal::HeldElsewhere
                         ? Status(held.code(), QStringLiteral("The file is open at a station"), to)
                         : held;
         if (s)
@@ -251,7 +251,7 @@ QCoro::Task<> DataBackupCopy::restore(const QStringList& files, Outcome& outcome
             locks.push_back(std::move(lock));
             continue;
         }
-        if (held.code() == ErrorCode::AccessDenied && held.detail().isEmpty())
+        if (lock->refusal() == FileLock::Refusal::HeldElsewhere)
             outcome.heldElsewhere << copy->destination();
         else
             outcome.failed << failure(held, copy->destination());
