@@ -233,7 +233,9 @@ TEST_F(ComputersBrowseTest, AStaleBrowseClosingWritesTheTotalAsItIsWhenWritten)
     setCost("1000.00");
 
     click(button(a, "Close"));
-    WindowDriver::waitFor([] { return false; }, 300); // A waits meanwhile
+    // A waits for B's write, taking no input meanwhile.
+    ASSERT_TRUE(waitFor([&] { return !a->isEnabled(); }));
+    EXPECT_EQ(classTotal(1), "0.00");
     ASSERT_TRUE(open->commit());
     open.reset();
     ASSERT_TRUE(waitFor([] { return all().isEmpty(); }));
