@@ -123,36 +123,49 @@ TEST_F(RegisterLayer, ASimpleRegisterIsItsDescription)
 }
 
 // A character typed into a list is sought only by a locator, and a number
-// locator seeks only digits: a letter once went to the key's leading number
-// field, failed as a value that does not fit, and emptied the list.
+// locator seeks only digits: a letter typed into the devices list once went
+// to its key's leading number field (dbo_dev:CodeID), failed as a value that
+// does not fit, and emptied the list.
 TEST_F(RegisterLayer, ATypedLetterNeverSeeksANumberField)
 {
-    add(FileId::Buildings, [](Record& r) { r.setText(dbo_bldn::Building, "West"); });
-    add(FileId::Buildings, [](Record& r) { r.setText(dbo_bldn::Building, "East"); });
-    ListSpec noLocator = buildingList(false);
-    noLocator.orders = {{QString(), dbo_bldn::KeyBuildingID, std::nullopt, false}};
+    for (const auto& [type, name] : {std::pair{1, "West"}, {2, "East"}})
+        add(FileId::Devices, [&](Record& r) {
+            EXPECT_TRUE(r.setNumber(dbo_dev::CodeID, type));
+            r.setText(dbo_dev::Description, QString::fromLatin1(name));
+        });
+    const auto devices = [](std::optional<FieldRef> locator) {
+        return ListSpec{
+            .procedure = QStringLiteral("BrowseDevices"),
+            .title = QStringLiteral("Devices"),
+            .file = FileId::Devices,
+            .columns = {{QStringLiteral("Description"), dbo_dev::Description,
+                         QStringLiteral("@s35"), 80}},
+            .orders = {{QString(), dbo_dev::KeyCodeID, locator, false}},
+        };
+    };
     struct Case
     {
         const char* what;
         ListSpec spec;
         const char* typed;
-        const char* current; // the building highlighted afterwards
+        const char* current; // the device highlighted afterwards
     };
     const Case cases[] = {
-        {"number locator, a letter", buildingList(true), "E", "West"},
-        {"number locator, a digit", buildingList(true), "2", "East"},
-        {"key without a locator, a letter", noLocator, "E", "West"},
-        {"key without a locator, a digit", noLocator, "2", "West"},
+        {"key without a locator, a letter", devices(std::nullopt), "E", "West"},
+        {"key without a locator, a digit", devices(std::nullopt), "2", "West"},
+        {"number locator, a letter", devices(dbo_dev::CodeID), "E", "West"},
+        {"number locator, a digit", devices(dbo_dev::CodeID), "2", "East"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        boxes.clear();
         QWidget* l = open(c.spec);
         ASSERT_NE(l, nullptr);
         QTest::keyClicks(table(l), QString::fromLatin1(c.typed));
-        EXPECT_EQ(rows(l).size(), 2);
-        EXPECT_EQ(cell(l, currentRow(l), 1), c.current);
+        EXPECT_EQ(rows(l), (QStringList{"West", "East"}));
+        EXPECT_EQ(cell(l, currentRow(l), 0), c.current);
         EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
-        closeList(l, "Buildings");
+        closeList(l, "Devices");
     }
 }
 
