@@ -44,6 +44,9 @@ TEST_F(PrintersTest, TheTotalCountsEachPrinterOnceAndReplacesThePrinterCodeRowOn
     EXPECT_GT(monitors, 0);
 }
 
+// The total written is counted as it is written: a printer that another
+// station (a program thread of its own) adds while the browse is open and
+// idle counts too, though the browse never listed it.
 TEST_F(PrintersTest, ClosingWritesOnlyThePrinterRowAndNothingWithoutIt)
 {
     struct Case
@@ -51,11 +54,13 @@ TEST_F(PrintersTest, ClosingWritesOnlyThePrinterRowAndNothingWithoutIt)
         bool prnRow;
         std::vector<const char*> costs;
         QStringList after; // the totals of CMP/X and, when there, PRN/PRN
+        const char* addedElsewhere = nullptr;
     };
     const Case cases[] = {
         {true, {}, {"7.00", "0.00"}},
         {true, {"12.50", "0.05"}, {"7.00", "12.55"}},
         {false, {"12.50"}, {"7.00"}},
+        {true, {"100.00"}, {"7.00", "123.45"}, "23.45"},
     };
     for (const Case& c : cases) {
         empty(FileId::Code);
@@ -67,34 +72,19 @@ TEST_F(PrintersTest, ClosingWritesOnlyThePrinterRowAndNothingWithoutIt)
             printer(cost);
         QWidget* b = openPrinters();
         ASSERT_NE(b, nullptr);
+        if (c.addedElsewhere) {
+            ProgramThread other(boxes, ThreadDictionary::make);
+            FileManager& printers = ThreadDictionary::of(other).file(FileId::Printers);
+            ASSERT_TRUE(printers.openNow());
+            ASSERT_TRUE(printers.primeRecord());
+            ASSERT_TRUE(printers.buffer().setDecimal(dbo_prn::Cost, money(c.addedElsewhere)));
+            ASSERT_TRUE(printers.insert());
+            printers.close();
+        }
         click(button(b, "Close"));
         ASSERT_TRUE(closed("Printers", true));
         EXPECT_EQ(codeTotals(), c.after) << c.costs.size();
     }
-}
-
-// Another station (a program thread of its own) adds a printer while this
-// browse is open and idle: closing it writes the printers' total as it is
-// then, not the total the browse listed.
-TEST_F(PrintersTest, ClosingAStaleBrowseWritesTheTotalAsItIsWhenWritten)
-{
-    codeWithTotal("PRN", "PRN", "0.00");
-    printer("100.00");
-    QWidget* b = openPrinters();
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(totalShown(b), "$100.00");
-
-    ProgramThread other(boxes, ThreadDictionary::make);
-    FileManager& printers = ThreadDictionary::of(other).file(FileId::Printers);
-    ASSERT_TRUE(printers.openNow());
-    ASSERT_TRUE(printers.primeRecord());
-    ASSERT_TRUE(printers.buffer().setDecimal(dbo_prn::Cost, money("23.45")));
-    ASSERT_TRUE(printers.insert());
-    printers.close();
-
-    click(button(b, "Close"));
-    ASSERT_TRUE(closed("Printers", true));
-    EXPECT_EQ(codeTotals(), QStringList{"123.45"});
 }
 
 // A tab whose key leaves out printers with a blank field lists fewer
