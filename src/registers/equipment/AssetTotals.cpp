@@ -131,7 +131,7 @@ CodeTotal printersTotal()
                 Filter::equal(dbo_cod::CodeType, QStringLiteral("PRN"))};
 }
 
-QCoro::Task<Status> WriteCodeTotal(ProgramThread& thread, CodeTotal total, Decimal* written)
+QCoro::Task<Status> WriteCodeTotal(ProgramThread& thread, CodeTotal total)
 {
     ThreadDictionary& dictionary = ThreadDictionary::of(thread);
     FileManager& code = dictionary.file(FileId::Code);
@@ -140,8 +140,8 @@ QCoro::Task<Status> WriteCodeTotal(ProgramThread& thread, CodeTotal total, Decim
         co_return s;
     if (Status s = co_await counted.useFileAsync(); !s)
         co_return s;
-    Decimal sum(0, 2);
     std::function<Status()> write = [&]() -> Status {
+        Decimal sum(0, 2);
         ViewQuery costs;
         costs.filter = total.counted;
         if (Status s = counted.file().sum(costs, total.cost, sum); !s)
@@ -168,10 +168,7 @@ QCoro::Task<Status> WriteCodeTotal(ProgramThread& thread, CodeTotal total, Decim
         return code.file().put(row, &asRead);
     };
     std::vector<DataFile*> further{&counted.file()};
-    const Status s = co_await code.writeWaiting(std::move(write), std::move(further));
-    if (s && written)
-        *written = sum;
-    co_return s;
+    co_return co_await code.writeWaiting(std::move(write), std::move(further));
 }
 
 void SumAssets(ProgramThread& thread, Globals& globals)

@@ -3,7 +3,6 @@
 #include "data/Layouts.h"
 #include "platform/storage/Filter.h"
 #include "platform/storage/Status.h"
-#include "platform/values/Decimal.h"
 
 #include <QCoro/QCoroTask>
 
@@ -50,9 +49,8 @@ CodeTotal printersTotal();
 // and a browse that has been open for long never puts back an older sum than
 // the one another station wrote since. Waits on a timer for other stations'
 // writes. The thread must have both files open; a missing row takes nothing
-// (RecordNotFound). `written`, when given, gets the total written.
-QCoro::Task<Status> WriteCodeTotal(ProgramThread& thread, CodeTotal total,
-                                   Decimal* written = nullptr);
+// (RecordNotFound).
+QCoro::Task<Status> WriteCodeTotal(ProgramThread& thread, CodeTotal total);
 
 // GLO:Assets := the sum of dbo_cod:TotalAmount over every Code row. The
 // thread must have Code open; nothing is cached, so what other threads and

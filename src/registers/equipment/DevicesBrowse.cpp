@@ -162,7 +162,7 @@ void DevicesBrowse::recount()
 
 QCoro::Task<> DevicesBrowse::writeBack()
 {
-    // One write at a time; a later one would count the same devices.
+    // While a write waits for another station, no second one starts.
     if (m_type.codeId == 0 || m_writing)
         co_return;
     m_writing = true;
