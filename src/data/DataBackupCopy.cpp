@@ -147,7 +147,7 @@ QCoro::Task<> DataBackupCopy::backup(const QStringList& files, Outcome& outcome)
         FileLock reading;
         if (Status held = reading.acquire(file, OpenMode::ReadOnly | OpenMode::DenyNone); !held) {
             const Status why =
-                held.detail().isEmpty()
+                reading.refusal() == FileLock::Refusal::HeldElsewhere
                     ? Status(held.code(), QStringLiteral("The file is in use elsewhere"), file)
                     : held;
             outcome.failed << failure(why, file);
@@ -163,7 +163,7 @@ QCoro::Task<> DataBackupCopy::backup(const QStringList& files, Outcome& outcome)
         FileLock replacing;
         if (s && QFileInfo::exists(to))
             if (Status held = replacing.acquire(to, OpenMode::Exclusive); !held)
-                s = held.detail().isEmpty()
+                s = replacing.refusal() == FileLock::Refusal::HeldElsewhere
                         ? Status(held.code(), QStringLiteral("The file is open at a station"), to)
                         : held;
         if (s)
@@ -256,7 +256,7 @@ QCoro::Task<> DataBackupCopy::restore(const QStringList& files, Outcome& outcome
         const Status held = lock->acquire(place.target, OpenMode::Exclusive);
         if (held)
             locks.emplace_back(std::move(lock), place.target);
-        else if (held.code() == ErrorCode::AccessDenied && held.detail().isEmpty())
+        else if (lock->refusal() == FileLock::Refusal::HeldElsewhere)
             outcome.heldElsewhere << place.target;
         else
             outcome.failed << failure(held, place.target);

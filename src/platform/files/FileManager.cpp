@@ -253,12 +253,14 @@ Status FileManager::primeRecord()
     }
 }
 
-QCoro::Task<Status> FileManager::writeWaiting(std::function<Status()> write)
+QCoro::Task<Status> FileManager::writeWaiting(std::function<Status()> write,
+                                              std::vector<DataFile*> further)
 {
     const QDeadlineTimer until(WriteWaitMs);
     Transaction tx;
     Status s;
-    while (!(s = tx.begin({&m_file}, 0)) && s.code() == ErrorCode::FileIsLocked &&
+    further.insert(further.begin(), &m_file);
+    while (!(s = tx.begin(further, 0)) && s.code() == ErrorCode::FileIsLocked &&
            !until.hasExpired())
         co_await QCoro::sleepFor(std::chrono::milliseconds(RetryMs));
     if (!s)

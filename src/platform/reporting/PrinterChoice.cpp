@@ -1,36 +1,31 @@
 #include "platform/reporting/PrinterChoice.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPrinter>
 
 namespace {
-QMutex guard;
+// Only the GUI thread sets and reads them: every program thread is an object
+// on it, so no lock is needed.
 QString chosen;
 QString pdf;
 } // namespace
 
 void PrinterChoice::set(const QString& printerName)
 {
-    QMutexLocker lock(&guard);
     chosen = printerName;
 }
 
 QString PrinterChoice::printerName()
 {
-    QMutexLocker lock(&guard);
     return chosen;
 }
 
 void PrinterChoice::setPdfFile(const QString& path)
 {
-    QMutexLocker lock(&guard);
     pdf = path;
 }
 
 QString PrinterChoice::pdfFile()
 {
-    QMutexLocker lock(&guard);
     return pdf;
 }
 

@@ -6,7 +6,8 @@ class QPrinter;
 
 // The printer chosen in the frame's Printer Setup, kept for the whole process
 // (never stored): every print that follows starts on it. Blank is the
-// system's default printer.
+// system's default printer. Used on the GUI thread only, where every window
+// and report of every program thread runs.
 class PrinterChoice
 {
 public:

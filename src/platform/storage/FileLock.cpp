@@ -2,7 +2,6 @@
 
 #include "platform/storage/OpenMode.h"
 
-#include <QMutex>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -26,8 +25,13 @@ struct PooledFd
     bool writable;
 };
 
-// Idle descriptors by (device, inode).
-QMutex poolMutex;
+// The process's idle descriptors, by the (device, inode) of their file.
+// Closing any descriptor of a file drops every classic POSIX lock that this
+// process holds on it, SQLite's included, so a descriptor once opened stays
+// open until the process ends; a released one waits here for the next open
+// of the same file, which keeps their number at the most opens of one file
+// at a time. Only the GUI thread opens files (every program thread is an
+// object on it), so the pool needs no lock.
 std::map<std::pair<unsigned long long, unsigned long long>, std::vector<PooledFd>> pool;
 // A forked child shares its parent's open file descriptions, and with them
 // their locks: it must not reuse descriptors that it inherited.
@@ -61,6 +65,7 @@ FileLock::~FileLock()
 Status FileLock::acquire(const QString& path, OpenMode mode)
 {
     release();
+    m_refusal = Refusal::File;
     const QByteArray native = path.toLocal8Bit();
     struct stat st;
     if (::stat(native.constData(), &st) != 0)
@@ -73,20 +78,17 @@ Status FileLock::acquire(const QString& path, OpenMode mode)
     const auto id = std::make_pair((unsigned long long)st.st_dev, (unsigned long long)st.st_ino);
 
     int fd = -1;
-    {
-        QMutexLocker guard(&poolMutex);
-        if (poolOwner != ::getpid()) {
-            pool.clear();
-            poolOwner = ::getpid();
-        }
-        auto& idle = pool[id];
-        for (auto it = idle.begin(); it != idle.end(); ++it) {
-            if (it->writable || !needWritable) {
-                fd = it->fd;
-                m_writable = it->writable;
-                idle.erase(it);
-                break;
-            }
+    if (poolOwner != ::getpid()) {
+        pool.clear();
+        poolOwner = ::getpid();
+    }
+    auto& idle = pool[id];
+    for (auto it = idle.begin(); it != idle.end(); ++it) {
+        if (it->writable || !needWritable) {
+            fd = it->fd;
+            m_writable = it->writable;
+            idle.erase(it);
+            break;
         }
     }
     if (fd < 0) {
@@ -112,8 +114,10 @@ Status FileLock::acquire(const QString& path, OpenMode mode)
         locked = lockByte(fd, WriteByte, denyWrite ? F_WRLCK : F_RDLCK);
     if (!locked) {
         release();
+        m_refusal = Refusal::HeldElsewhere;
         return Status(ErrorCode::AccessDenied, {}, path);
     }
+    m_refusal = Refusal::None;
     return {};
 }
 
@@ -131,7 +135,6 @@ void FileLock::release()
         return;
     lockByte(m_fd, OpenByte, F_UNLCK);
     lockByte(m_fd, WriteByte, F_UNLCK);
-    QMutexLocker guard(&poolMutex);
     pool[{m_device, m_inode}].push_back({m_fd, m_writable});
     m_fd = -1;
 }

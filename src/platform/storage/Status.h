@@ -43,7 +43,8 @@ public:
     explicit operator bool() const { return isOk(); }
     int code() const { return m_code; }
     // The error's text as the program's messages show it; for file-system
-    // errors the system's own message.
+    // errors the system's own message; a value that does not fit names its
+    // field.
     QString errorText() const;
     QString detail() const { return m_detail; }
     QString fileName() const { return m_fileName; }

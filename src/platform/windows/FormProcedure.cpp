@@ -319,8 +319,10 @@ void FormProcedure::Kill()
 {
     // An insert that ends without OK, however it ends (also when its opening
     // failed), must not leave its reserved row.
-    if (OriginalRequest() == RecordRequest::Insert && Response() != RequestResult::Completed)
-        giveUpReservedRow(file());
+    if (OriginalRequest() == RecordRequest::Insert && Response() != RequestResult::Completed &&
+        file().isPrimed())
+        if (Status s = giveUpInsert(); !s)
+            reservedRowKept(file(), s);
     if (m_filesOpen) {
         closeFiles();
         m_relations.close();
@@ -388,6 +390,11 @@ QCoro::Task<bool> FormProcedure::saveRecord()
     co_return false;
 }
 
+Status FormProcedure::giveUpInsert()
+{
+    return file().cancelPrimed();
+}
+
 void FormProcedure::cancel()
 {
     if (isEnding() || isWaiting())
@@ -400,8 +407,7 @@ void FormProcedure::cancel()
             focusFirstField();
             return;
         }
-        if (OriginalRequest() == RecordRequest::Insert && file().isPrimed() &&
-            !file().cancelPrimed()) {
+        if (OriginalRequest() == RecordRequest::Insert && file().isPrimed() && !giveUpInsert()) {
             focusFirstField();
             return;
         }

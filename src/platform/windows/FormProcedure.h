@@ -90,6 +90,11 @@ protected:
     // request asks: into the reserved row of an insert, or a change through
     // the relation manager.
     virtual QCoro::Task<bool> saveRecord();
+    // Removes what an insert that ends without OK has written: the reserved
+    // row, and what a form writes for it before OK (a new user's rights
+    // rows), so that a cancelled insert leaves nothing of itself. Run by
+    // Cancel and by Kill while the row is still reserved.
+    virtual Status giveUpInsert();
 
     // After Init: 0 lets Cancel close without asking (a form that writes
     // nothing before OK).

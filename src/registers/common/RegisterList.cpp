@@ -52,15 +52,16 @@ QCoro::Task<bool> RegisterList::openFilesAsync()
     co_return true;
 }
 
+QCoro::Task<> RegisterList::closing()
+{
+    if (FilesOpened() && m_spec.total && m_spec.total->store) {
+        QCoro::Task<> stored = m_spec.total->store(*this);
+        co_await std::move(stored);
+    }
+}
+
 void RegisterList::closeFiles()
 {
-    if (m_spec.total && m_spec.total->store) {
-        Decimal sum(0, 2);
-        if (m_lastTotal)
-            m_spec.total->store(*m_lastTotal, *this);
-        else if (total(sum))
-            m_spec.total->store(sum, *this);
-    }
     m_rights.close(thread());
 }
 

@@ -311,6 +311,16 @@ TEST_F(DriverTest, PassesContinueByKeyPositionAndFilterByBoundValues)
         ASSERT_TRUE(file.count(q, n));
         EXPECT_EQ(n, c.expected);
     }
+
+    // A text sought in a number field is refused, and the error names the field.
+    ViewQuery letter;
+    letter.key = key(2);
+    letter.start = ViewQuery::Start::AtOrAfter;
+    letter.startValues = {"odd", "E"};
+    const Status refused = file.select(letter, r, [] { return true; });
+    EXPECT_EQ(refused.code(), ErrorCode::ValueDoesNotFit);
+    EXPECT_EQ(refused.errorText(),
+              "Value Does Not Fit Its Field (" + items().fieldName(fld(4)) + ")");
 }
 
 TEST_F(DriverTest, BlobsAreKeptWhenAListRowIsWrittenBack)
