@@ -70,7 +70,7 @@ TEST(StationSafety, AnIdIsNeverHandedOutTwiceSoNoNewRecordInheritsOldChildren)
                         }),
                   0);
         ASSERT_TRUE(load(d, c.parent, 2));
-        ASSERT_TRUE(d.relations(c.parent).deleteRecord(false));
+        ASSERT_TRUE(deleted(d.relations(c.parent)));
         ASSERT_EQ(childrenOf(d, c.child, c.link, 2), 1); // the delete rule leaves it
 
         // A new record, also in a later thread and after a cancelled one.
@@ -102,18 +102,18 @@ TEST(StationSafety, AStaleBufferNeverWritesOrDeletesAnotherRecord)
     ASSERT_TRUE(load(d, FileId::Code, first));
     ASSERT_TRUE(load(d, FileId::Code, first, other.get()));
     theirs.fileManager().buffer().setText(dbo_cod::Description, "theirs");
-    ASSERT_TRUE(theirs.update());
+    ASSERT_TRUE(updated(theirs));
     mine.fileManager().buffer().setText(dbo_cod::Description, "mine");
     d.boxes.clear();
-    EXPECT_EQ(mine.update().code(), ErrorCode::RecordChanged);
+    EXPECT_EQ(updated(mine).code(), ErrorCode::RecordChanged);
     EXPECT_EQ(d.boxes.titles(), QStringList{"Record Was Not Updated"});
     ASSERT_TRUE(load(d, FileId::Code, first, other.get()));
     EXPECT_EQ(theirs.fileManager().buffer().text(dbo_cod::Description), "theirs");
     ASSERT_TRUE(load(d, FileId::Code, first, other.get()));
     theirs.fileManager().buffer().setText(dbo_cod::Description, "theirs again");
-    ASSERT_TRUE(theirs.update());
+    ASSERT_TRUE(updated(theirs));
     d.boxes.clear();
-    EXPECT_EQ(mine.deleteRecord(false).code(), ErrorCode::RecordChanged);
+    EXPECT_EQ(deleted(mine).code(), ErrorCode::RecordChanged);
     EXPECT_EQ(d.boxes.titles(), QStringList{"Record Was Not Updated"});
     EXPECT_TRUE(load(d, FileId::Code, first, other.get()));
 
@@ -121,7 +121,7 @@ TEST(StationSafety, AStaleBufferNeverWritesOrDeletesAnotherRecord)
     // fails once without offering a retry, and the new record stays as it is.
     ASSERT_TRUE(load(d, FileId::Code, first));
     ASSERT_TRUE(load(d, FileId::Code, first, other.get()));
-    ASSERT_TRUE(theirs.deleteRecord(false));
+    ASSERT_TRUE(deleted(theirs));
     ThreadDictionary& them = d.dict(other.get());
     FileManager& theirFile = them.file(FileId::Code);
     ASSERT_TRUE(theirFile.primeRecord());
@@ -131,12 +131,12 @@ TEST(StationSafety, AStaleBufferNeverWritesOrDeletesAnotherRecord)
     EXPECT_NE(newer, first);
     mine.fileManager().buffer().setText(dbo_cod::Description, "mine");
     d.boxes.clear();
-    EXPECT_EQ(mine.update().code(), ErrorCode::RecordNotFound);
+    EXPECT_EQ(updated(mine).code(), ErrorCode::RecordNotFound);
     ASSERT_EQ(d.boxes.shown().size(), 1);
     EXPECT_EQ(d.boxes.shown().front().title, "Record Update Error");
     EXPECT_EQ(d.boxes.shown().front().buttons, MessageButton::Ok);
     d.boxes.clear();
-    EXPECT_EQ(mine.deleteRecord(false).code(), ErrorCode::RecordNotFound);
+    EXPECT_EQ(deleted(mine).code(), ErrorCode::RecordNotFound);
     EXPECT_EQ(d.boxes.titles(), QStringList{"Record Delete Error"});
     EXPECT_EQ(d.boxes.shown().front().buttons, MessageButton::Ok);
     ASSERT_TRUE(load(d, FileId::Code, newer, other.get()));

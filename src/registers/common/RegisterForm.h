@@ -65,7 +65,8 @@ private:
     // The rows behind each file-filled drop list, by choice index.
     std::vector<std::vector<Record>> m_choiceRows;
     std::vector<QPointer<InPlaceList>> m_lists;
-    int m_listFilesOpen = 0; // how many of the lists' files are counted open
+    int m_listFilesOpen = 0;             // how many of the lists' files are counted open
+    std::vector<FileId> m_readFilesOpen; // the look-ups' and drop lists' files counted open
     RightsCheck m_rights;
 };
 
