@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -337,4 +338,79 @@ TEST(StationSafety, AFileHeldElsewhereIsWaitedForOnceBeforeItsMessages)
     EXPECT_GT(boxes.seen[0].second, 0);                    // the one wait kept the loop live
     EXPECT_EQ(boxes.seen[1].second, boxes.seen[0].second); // and there was no second
     EXPECT_EQ(d.fatalEnds, 1);
+}
+
+// While another station commits (or waits to commit behind a long reader),
+// new readers are kept out for a while. The program's reads wait for it on a
+// timer, the event loop running, as its writes do; the plain read of the
+// tools gives up at once.
+TEST(StationSafety, AReadHeldUpByAnotherStationsCommitWaitsForIt)
+{
+    DataFixture d;
+    ASSERT_GT(addCode(d, "HELD"), 0);
+    FileManager& code = d.file(FileId::Code);
+    ASSERT_TRUE(QCoro::waitFor(code.openNowAsync()));
+
+    using Read = std::function<QCoro::Task<Status>(FileManager&)>;
+    const std::pair<const char*, Read> reads[] = {
+        {"fetch",
+         [](FileManager& f) -> QCoro::Task<Status> {
+             EXPECT_TRUE(f.buffer().setNumber(dbo_cod::CodeID, 1));
+             co_return co_await f.fetchAsync(dbo_cod::KeyCodeID);
+         }},
+        {"select",
+         [](FileManager& f) -> QCoro::Task<Status> {
+             Record row(f.layout());
+             int n = 0;
+             std::function<bool()> each = [&n] { return ++n > 0; };
+             const Status s = co_await f.selectAsync(ViewQuery(), row, std::move(each));
+             EXPECT_EQ(n, 1);
+             co_return s;
+         }},
+        {"count",
+         [](FileManager& f) -> QCoro::Task<Status> {
+             qint64 n = 0;
+             const Status s = co_await f.countAsync(ViewQuery(), n);
+             EXPECT_EQ(n, 1);
+             co_return s;
+         }},
+    };
+    for (const auto& [what, readFile] : reads) {
+        SCOPED_TRACE(what);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t holder = fork();
+        if (holder == 0) {
+            // Up to the end of its commit the file takes no new reader.
+            sqlite3* db = nullptr;
+            char c =
+                sqlite3_open_v2("Data/dbo_codes.tps", &db, SQLITE_OPEN_READWRITE, nullptr) ==
+                            SQLITE_OK &&
+                        sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK
+                    ? 'y'
+                    : 'n';
+            (void)!write(ready[1], &c, 1);
+            usleep(1000 * 1000);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            _exit(0);
+        }
+        char c = 0;
+        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        ASSERT_EQ(c, 'y');
+        close(ready[0]);
+        close(ready[1]);
+        qint64 n = 0;
+        EXPECT_EQ(code.count(ViewQuery(), n).code(), ErrorCode::FileIsLocked) << "no hold";
+
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(10);
+        const Status got = QCoro::waitFor(readFile(code));
+        EXPECT_TRUE(got) << got.errorText().toStdString();
+        EXPECT_GT(ticks, 0) << "the wait held the event loop";
+        waitpid(holder, nullptr, 0);
+    }
+    EXPECT_TRUE(d.boxes.shown().isEmpty());
 }

@@ -147,7 +147,28 @@ TEST_F(HeldFiles, TheStartUpRecountWaitsForThemAndCounts)
     EXPECT_EQ(totals, (QStringList{"100.25", "20.50", "7.00"}));
 }
 
-// A report over computers joined to their staff, with both files held.
+// The frame sums the totals on every event and cannot wait: while Code is
+// held it keeps showing the last sum, not 0, and the next event after it
+// reads the file again.
+TEST_F(HeldFiles, TheFrameKeepsItsLastTotalWhileCodeIsHeld)
+{
+    add(FileId::Code,
+        [](Record& r) { EXPECT_TRUE(r.setDecimal(dbo_cod::TotalAmount, money("12.34"))); });
+    ASSERT_TRUE(dictionary().file(FileId::Code).openNow());
+    globals.Assets = money("99.00");
+    {
+        OtherStation other({FileId::Code});
+        SumAssets(thread, globals);
+        EXPECT_EQ(globals.Assets.toString(), "99.00");
+    }
+    SumAssets(thread, globals);
+    EXPECT_EQ(globals.Assets.toString(), "12.34");
+    dictionary().file(FileId::Code).close();
+    expectNothingShown();
+}
+
+// A report over computers joined to their staff, with the joined file held:
+// the report reads it only in its slices.
 TEST_F(HeldFiles, AReportWaitsForThemAndPrintsItsRows)
 {
     const qint64 pc = add(FileId::Computers, [](Record& r) {
@@ -176,7 +197,7 @@ TEST_F(HeldFiles, AReportWaitsForThemAndPrintsItsRows)
         co_return quint8(2);
     };
     {
-        OtherStation other({FileId::Computers, FileId::Staff});
+        OtherStation other({FileId::Staff});
         ProgramThread::start(boxes, ThreadDictionary::make, [services](ProgramThread& t) {
             return ReportComputers(t, services, QStringLiteral("Computers"));
         });
@@ -234,7 +255,10 @@ TEST_F(HeldFiles, AWindowOpeningAFileForTheFirstTimeWaitsForIt)
         expectNothingShown();
         WindowDriver::click(WindowDriver::button(form, "Cancel"));
     }
+    ASSERT_TRUE(WindowDriver::waitFor(
+        [] { return WindowDriver::windows("Staff Information").size() == 1; }));
     WindowDriver::click(WindowDriver::button(browse, "Close"));
+    EXPECT_TRUE(WindowDriver::gone("Staff Information"));
 }
 
 } // namespace

@@ -396,8 +396,10 @@ QCoro::Task<quint8> RegisterForm::Run(int number)
             co_return quint8(RequestResult::Cancelled);
     if (lookup.fetchBy && !target.keyIsBlank(*lookup.fetchBy)) {
         const Record wanted = target;
-        const Status opened = co_await looked.openNowAsync();
-        if (!opened || !co_await looked.fetchAsync(*lookup.fetchBy))
+        Status found = co_await looked.openNowAsync();
+        if (found)
+            found = co_await looked.fetchAsync(*lookup.fetchBy);
+        if (!found)
             target = wanted; // not there: the list opens on its first row
         looked.close();
     }

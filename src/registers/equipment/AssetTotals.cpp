@@ -113,7 +113,11 @@ void SumAssets(ProgramThread& thread, Globals& globals)
     FileManager& code = ThreadDictionary::of(thread).file(FileId::Code);
     // The whole file is summed again on every call, in the driver, exactly.
     Decimal assets(0, 2);
-    if (!code.sum(ViewQuery{}, dbo_cod::TotalAmount, assets))
-        assets = Decimal(0, 2);
-    globals.Assets = assets;
+    const Status read = code.sum(ViewQuery{}, dbo_cod::TotalAmount, assets);
+    // It runs on every event of the frame, which cannot wait: a sum that
+    // another station's commit holds up keeps the last one until the next
+    // event reads again, rather than showing 0.
+    if (read.code() == ErrorCode::FileIsLocked)
+        return;
+    globals.Assets = read ? assets : Decimal(0, 2);
 }
