@@ -3,9 +3,11 @@
 #include "data/ConversionGuard.h"
 #include "data/DataFileNames.h"
 #include "data/RecordCopy.h"
+#include "platform/files/LockWait.h"
 #include "platform/storage/DataFile.h"
 
 #include <QCoro/QCoroTimer>
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <coroutine>
 
@@ -23,6 +25,12 @@ struct SliceBreak
     }
     void await_resume() const noexcept {}
 };
+
+// Another holder keeps the file: in its commit, or open exclusively.
+bool isHold(const Status& s)
+{
+    return s.code() == ErrorCode::FileIsLocked || s.code() == ErrorCode::AccessDenied;
+}
 
 QString quotedName(const QString& name)
 {
@@ -53,7 +61,7 @@ QCoro::Task<bool> ConversionEngine::convert(FileId file, const QString& diskName
         // Another program thread converts this file: its outcome is this one's.
         if (!m_waits)
             co_return true;
-        co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+        co_await LockWait::pause();
     }
     DataFileNames::putRightInterrupted(named.name());
     co_return co_await ConvertFile();
@@ -96,7 +104,10 @@ void ConversionEngine::rebuildKeys(int index)
 QCoro::Task<bool> ConversionEngine::ConvertFile()
 {
     bool missing = false;
+    bool lookedAgain = false;
     const int current = int(m_versions.size()) - 1;
+    // One wait for another station's hold over the whole run, as an open has.
+    const QDeadlineTimer holdWait(m_waits ? LockWait::RecoverMs : 0);
     for (int i = current; i >= 0;) {
         const Version& version = m_versions[size_t(i)];
         DataFile file(*version.layout);
@@ -105,6 +116,23 @@ QCoro::Task<bool> ConversionEngine::ConvertFile()
         if (s && i == current) {
             file.close();
             co_return false;
+        }
+        if (isHold(s) && !holdWait.hasExpired()) {
+            // Another station writes the file or holds it exclusively: its
+            // layout is not known yet, so nothing is concluded from the lock.
+            file.close();
+            co_await LockWait::pause();
+            continue;
+        }
+        if (missing && !lookedAgain && s.code() != ErrorCode::FileNotFound) {
+            // The file was missing under the current layout and is there now:
+            // another station has just created it. It is looked at again as it
+            // is, under the current layout first, and never taken for an older one.
+            file.close();
+            missing = false;
+            lookedAgain = true;
+            i = current;
+            continue;
         }
         if (s.code() == ErrorCode::InvalidKey) {
             file.close();
@@ -116,6 +144,9 @@ QCoro::Task<bool> ConversionEngine::ConvertFile()
         s = file.open(OpenMode::Exclusive);
         if (s) {
             file.close();
+            // A file that opens under its current layout has nothing to copy.
+            if (i == current)
+                co_return false;
             co_return co_await FileConversion(i);
         }
         file.close();

@@ -4,6 +4,7 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -189,16 +190,25 @@ TEST(StationSafety, StationsStartingTogetherOnAnEmptyFolderAllGetTheirFile)
                     if (!task.isReady())
                         loop.exec();
                 }
+                // What the station was told, for the parent's report.
+                QFile seen(QString("seen-%1.txt").arg(s));
+                if (seen.open(QIODevice::WriteOnly))
+                    for (const Message& m : boxes.shown())
+                        seen.write((m.title + ": " + m.text + "\n").toUtf8());
+                seen.close();
                 _exit(failed ? failed : boxes.shown().isEmpty() ? 0 : 7);
             }
             children.push_back(child);
         }
         (void)!write(go[1], "gggg", Stations);
-        for (pid_t child : children) {
+        for (int s = 0; s < Stations; ++s) {
             int status = 0;
-            waitpid(child, &status, 0);
-            ASSERT_TRUE(WIFEXITED(status));
-            EXPECT_EQ(WEXITSTATUS(status), 0);
+            waitpid(children[size_t(s)], &status, 0);
+            QFile seen(QString("seen-%1.txt").arg(s));
+            const QString told = seen.open(QIODevice::ReadOnly) ? QString::fromUtf8(seen.readAll())
+                                                                : QString("(nothing written)");
+            ASSERT_TRUE(WIFEXITED(status)) << "station " << s << " saw: " << told.toStdString();
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "station " << s << " saw: " << told.toStdString();
         }
         close(go[0]);
         close(go[1]);
