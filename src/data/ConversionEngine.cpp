@@ -6,10 +6,15 @@
 #include "platform/files/LockWait.h"
 #include "platform/storage/DataFile.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 #include <QDeadlineTimer>
+#include <QPromise>
+#include <QThread>
 #include <QTimer>
 #include <coroutine>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -203,6 +208,28 @@ QCoro::Task<bool> ConversionEngine::ConvertFile()
     co_return true;
 }
 
+// A step of the copy. Waiting, it runs on a system thread of its own while
+// the event loop goes on (its commits and the final sync of the file may
+// take longer than a window can stall); the copy's files are used by one
+// thread at a time. Not waiting, it runs here.
+QCoro::Task<Status> ConversionEngine::step(std::function<Status()> work)
+{
+    if (!m_waits)
+        co_return work();
+    Status result;
+    QPromise<void> promise;
+    QFuture<void> done = promise.future();
+    promise.start();
+    std::unique_ptr<QThread> worker(QThread::create([&work, &result, &promise] {
+        result = work();
+        promise.finish();
+    }));
+    worker->start();
+    co_await done;
+    worker->wait();
+    co_return result;
+}
+
 QCoro::Task<bool> ConversionEngine::FileConversion(int index)
 {
     RecordCopy copy(m_file, index + 1, m_versions[size_t(index)].name);
@@ -215,7 +242,8 @@ QCoro::Task<bool> ConversionEngine::FileConversion(int index)
             window->paintNow();
         co_await SliceBreak{m_waits};
     }
-    Status error = copy.start();
+    std::function<Status()> starting = [&copy] { return copy.start(); };
+    Status error = co_await step(std::move(starting));
     if (window)
         window->progress(0, copy.total());
     bool done = false;
@@ -226,7 +254,10 @@ QCoro::Task<bool> ConversionEngine::FileConversion(int index)
                        QStringLiteral("The conversion was stopped before its end"), copy.oldName());
             break;
         }
-        error = copy.slice(std::chrono::milliseconds(SliceMs), done);
+        std::function<Status()> copying = [&copy, &done] {
+            return copy.slice(std::chrono::milliseconds(SliceMs), done);
+        };
+        error = co_await step(std::move(copying));
         if (window) {
             window->progress(copy.processed(), copy.total());
             if (!m_waits)
@@ -237,7 +268,10 @@ QCoro::Task<bool> ConversionEngine::FileConversion(int index)
     }
     qint64 converted = 0;
     const bool failed = !error || !done;
-    const Status finished = copy.finish(failed, converted);
+    std::function<Status()> finishing = [&copy, failed, &converted] {
+        return copy.finish(failed, converted);
+    };
+    const Status finished = co_await step(std::move(finishing));
     window.reset();
     if (failed) {
         impossible(error);
