@@ -21,6 +21,13 @@ ConversionGuard::~ConversionGuard()
     converting.remove(m_path);
 }
 
+bool ConversionGuard::isConverting(const QString& diskName)
+{
+    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(diskName));
+    QMutexLocker lock(&convertingMutex);
+    return converting.contains(path);
+}
+
 bool ConversionGuard::tryAcquire()
 {
     if (m_held)

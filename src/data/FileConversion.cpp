@@ -1,8 +1,10 @@
 #include "data/FileConversion.h"
 
 #include "data/ConversionEngine.h"
+#include "data/ConversionGuard.h"
 #include "data/Layouts.h"
 #include "platform/files/FileManager.h"
+#include "platform/files/LockWait.h"
 
 #include <optional>
 
@@ -40,6 +42,22 @@ QCoro::Task<bool> run(ErrorReporter& reporter, ConversionWindows* windows, bool 
         co_return false;
     const QString trimmedName = diskName.trimmed();
     co_return co_await engine.convert(*file, trimmedName);
+}
+
+QCoro::Task<> convertBeforeOpen(ConversionWindows* windows, FileManager& file)
+{
+    // The file that another program thread converts is opened once that
+    // conversion has ended, as its outcome left it.
+    while (ConversionGuard::isConverting(file.fileName()))
+        co_await LockWait::pause();
+    if (!FileNeedsConversion(file))
+        co_return;
+    QString diskName = file.fileName();
+    QString label = file.layout().label;
+    // The outcome is not looked at: the open that follows shows what the
+    // conversion could not mend.
+    [[maybe_unused]] const bool left =
+        co_await run(file.reporter(), windows, true, false, std::move(diskName), std::move(label));
 }
 
 } // namespace
@@ -94,4 +112,9 @@ std::function<void(FileManager&)> openTimeTest(ConversionWindows* windows)
         if (FileNeedsConversion(file))
             ConvertFiles(file.reporter(), windows, false, file.fileName(), file.layout().label);
     };
+}
+
+std::function<QCoro::Task<>(FileManager&)> openTimeTestAsync(ConversionWindows* windows)
+{
+    return [windows](FileManager& file) { return convertBeforeOpen(windows, file); };
 }

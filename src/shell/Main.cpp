@@ -50,7 +50,7 @@ QCoro::Task<> Main(Program& program, ProgramThread& thread)
     configOpened.ignore(); // reported and ended, as above
     Record& config = dictionary.buffer(FileId::Config);
     config.setNumber(Con::SystemConfigID, 1).ignore(); // 1 fits the id
-    if (!dictionary.file(FileId::Config).fetch(Con::KeySystemConfigID)) {
+    if (!co_await dictionary.file(FileId::Config).fetchAsync(Con::KeySystemConfigID)) {
         config.clear();
         co_await CompanyInformation(program, thread);
     }
@@ -69,7 +69,9 @@ QCoro::Task<> Main(Program& program, ProgramThread& thread)
     Q_UNUSED(usersOpened);
     config.setNumber(Con::SystemConfigID, 1).ignore();
     // No company row (the form was cancelled) leaves the name blank in the frame.
-    dictionary.file(FileId::Config).fetch(Con::KeySystemConfigID).ignore();
+    const Status companyRead =
+        co_await dictionary.file(FileId::Config).fetchAsync(Con::KeySystemConfigID);
+    companyRead.ignore();
 
     auto* frame = new MainFrame(program, thread);
     frame->show();

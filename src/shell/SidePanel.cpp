@@ -127,7 +127,8 @@ QCoro::Task<> SidePanelWindow::callDirect(SidePanelAction action)
         // is not checked: the report gets what the Code buffer holds.
         FileManager& code = ThreadDictionary::of(thread()).file(FileId::Code);
         code.buffer().setNumber(dbo_cod::CodeID, action.number).ignore(); // 1 and 2 fit
-        code.fetch(dbo_cod::KeyCodeID).ignore();
+        const Status read = co_await code.fetchAsync(dbo_cod::KeyCodeID);
+        read.ignore();
         parameter = code.buffer().text(dbo_cod::Description);
     }
     // The browse fetches its class row by the id on this thread itself.

@@ -70,7 +70,8 @@ private:
     std::vector<QPointer<InPlaceList>> m_lists;
     // The sums of lists that their fields cannot hold, by field.
     std::vector<std::pair<FieldRef, Decimal>> m_unfitSums;
-    int m_listFilesOpen = 0; // how many of the lists' files are counted open
+    int m_listFilesOpen = 0;             // how many of the lists' files are counted open
+    std::vector<FileId> m_readFilesOpen; // the look-ups' and drop lists' files counted open
     RightsCheck m_rights;
 };
 

@@ -134,8 +134,10 @@ QCoro::Task<> ComputersOfClass(ProgramThread& thread, Globals& globals, qint32 c
     if (opened) {
         Record& row = codes.fileManager().buffer();
         // A class row that is missing leaves the header blank; the list still opens.
-        if (row.setNumber(dbo_cod::CodeID, classId) &&
-            codes.fileManager().fetch(dbo_cod::KeyCodeID)) {
+        Status found = row.setNumber(dbo_cod::CodeID, classId);
+        if (found)
+            found = co_await codes.fileManager().fetchAsync(dbo_cod::KeyCodeID);
+        if (found) {
             description = row.text(dbo_cod::Description);
             code = row.text(dbo_cod::CodeType);
         }

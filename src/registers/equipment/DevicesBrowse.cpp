@@ -234,8 +234,11 @@ QCoro::Task<> SelectDevices(ProgramThread& thread, const Globals& globals, QStri
     FileManager& file = devices.fileManager();
     const qint64 id = file.buffer().number(dbo_dev::DeviceID);
     const Status opened = co_await devices.openAsync();
-    if (opened && id != 0 && file.buffer().position() == 0 && !file.fetch(dbo_dev::KeyDeviceID))
-        file.buffer().setNumber(dbo_dev::DeviceID, id).ignore(); // gone: the list starts at the top
+    if (opened && id != 0 && file.buffer().position() == 0) {
+        const Status found = co_await file.fetchAsync(dbo_dev::KeyDeviceID);
+        if (!found) // gone: the list starts at the top
+            file.buffer().setNumber(dbo_dev::DeviceID, id).ignore();
+    }
     ListSpec spec = SelectDevicesSpec(codeType);
     co_await runList(thread, globals, std::move(spec));
     devices.close(); // every open is counted, also one that failed
