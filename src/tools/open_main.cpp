@@ -17,6 +17,7 @@
 #include "shell/ConversionWindowFactory.h"
 #include "shell/ProcedureCatalog.h"
 #include "shell/Program.h"
+#include "shell/WebEngineStart.h"
 #include "ui/XPThemeManager.h"
 #include "ui/XPThemeWindow.h"
 
@@ -28,6 +29,7 @@
 
 int main(int argc, char** argv)
 {
+    WebEngineStart::prepare();
     // The browser window's engine shares its drawing contexts with the windows.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
