@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a layer above its own. The layers, lowest
-# first: platform (values, storage, files, threads, windows, reporting), ui,
+# first: platform (values and fonts, storage, files, threads, windows, reporting), ui,
 # data, reports, registers (common below the rest), shell, main.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 rank() {
     case "$1" in
-    platform/values/*) echo 1 ;;
+    platform/values/* | platform/fonts/*) echo 1 ;;
     platform/storage/*) echo 2 ;;
     platform/files/*) echo 3 ;;
     platform/threads/*) echo 4 ;;

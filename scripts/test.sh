@@ -4,7 +4,7 @@
 # with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/install-deps.sh" --tests
 bash "$root/scripts/check-layers.sh"
 bash "$root/scripts/check-format.sh"
 VELMORA_WERROR=ON bash "$root/scripts/build.sh"

@@ -1,6 +1,7 @@
 #include "shell/Main.h"
 
 #include "data/ThreadDictionary.h"
+#include "platform/fonts/PinnedFonts.h"
 #include "platform/windows/DragFullWindows.h"
 #include "platform/windows/WidgetMessageBoxes.h"
 #include "platform/windows/WindowStyles.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     // The browser window's engine shares its drawing contexts with the windows.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    PinnedFonts::pinApplicationFont();
     // The visual styles, once per process: every window attaches them as it opens.
     XPThemeManager themes;
     themes.Construct();

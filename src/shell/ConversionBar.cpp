@@ -1,5 +1,7 @@
 #include "shell/ConversionBar.h"
 
+#include "platform/fonts/PinnedFonts.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <cmath>
@@ -32,7 +34,7 @@ QFont ConversionBar::textFont() const
     f.setBold(true);
     for (int points = std::max(8, f.pointSize()); points > 1; --points) {
         if (points < 8)
-            f.setFamily(QStringLiteral("Small Fonts"));
+            f.setFamily(PinnedFonts::family(QStringLiteral("Small Fonts")));
         f.setPointSize(points);
         if (QFontMetrics(f).height() <= height() - 2)
             break;

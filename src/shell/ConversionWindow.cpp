@@ -1,5 +1,6 @@
 #include "shell/ConversionWindow.h"
 
+#include "platform/fonts/PinnedFonts.h"
 #include "platform/windows/DialogUnits.h"
 #include "platform/windows/IconMap.h"
 #include "platform/windows/WindowStyles.h"
@@ -15,7 +16,7 @@ ConversionWindow::ConversionWindow(const QString& displayName)
 {
     setObjectName(QStringLiteral("FileConversion"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(PinnedFonts::font(QStringLiteral("MS Sans Serif"), 8));
     setWindowIcon(IconMap::windowIcon());
     setWindowTitle(QStringLiteral("File Conversion - ") + displayName.trimmed());
     setFixedSize(DialogUnits::size(font(), 224, 52));

@@ -1,5 +1,6 @@
 #include "shell/DataBackup.h"
 
+#include "platform/fonts/PinnedFonts.h"
 #include "platform/windows/DecorateWindow.h"
 #include "platform/windows/DialogUnits.h"
 #include "platform/windows/FolderDialog.h"
@@ -113,7 +114,7 @@ void DataBackupWindow::buildWindow()
     m_action->setObjectName(QStringLiteral("StringAction"));
     m_action->setWordWrap(true);
     // The window's own font of every event, on its progress and result line.
-    QFont font(QStringLiteral("Arial"), 7, QFont::Normal);
+    QFont font = PinnedFonts::font(QStringLiteral("Arial"), 7, QFont::Normal);
     m_action->setFont(font);
     QPalette red = m_action->palette();
     red.setColor(QPalette::WindowText, Qt::red);

@@ -1,6 +1,7 @@
 #include "shell/Introduction.h"
 
 #include "data/ThreadDictionary.h"
+#include "platform/fonts/PinnedFonts.h"
 #include "platform/windows/DecorateWindow.h"
 #include "platform/windows/DialogUnits.h"
 #include "ui/ImageBitmap.h"
@@ -63,7 +64,7 @@ int IntroductionWindow::Init()
     m_text->setObjectName(QStringLiteral("MovingText"));
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_text->setFont(QFont(QStringLiteral("MS Sans Serif"), 9));
+    m_text->setFont(PinnedFonts::font(QStringLiteral("MS Sans Serif"), 9));
     m_text->setStyleSheet(QStringLiteral("color: rgb(0, 255, 255); background: transparent;"));
     m_text->setAttribute(Qt::WA_TranslucentBackground);
     m_top = GlideFrom;

@@ -1,6 +1,7 @@
 #include "shell/MainFrame.h"
 
 #include "data/ThreadDictionary.h"
+#include "platform/fonts/PinnedFonts.h"
 #include "platform/values/Picture.h"
 #include "platform/windows/DecorateWindow.h"
 #include "platform/windows/IconMap.h"
@@ -105,7 +106,7 @@ MainFrame::MainFrame(Program& program, ProgramThread& thread) : m_program(progra
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QString::fromLatin1(Caption));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(PinnedFonts::font(QStringLiteral("MS Sans Serif"), 8));
     // The frame's icon is the whole application's too.
     const QIcon icon = IconMap::icon(QStringLiteral("IT-Quorvin.ico"));
     QApplication::setWindowIcon(icon);
@@ -215,7 +216,7 @@ void MainFrame::buildToolBar()
     totalsPanel->setFrameShape(QFrame::StyledPanel);
     auto* totals = new QHBoxLayout(totalsPanel);
     auto* prompt = new QLabel(QStringLiteral("Total Assets:"), totalsPanel);
-    prompt->setFont(QFont(QStringLiteral("Arial"), font().pointSize(), QFont::Bold));
+    prompt->setFont(PinnedFonts::font(QStringLiteral("Arial"), font().pointSize(), QFont::Bold));
     m_assets = new QLabel(totalsPanel);
     m_assets->setObjectName(QStringLiteral("GLO:Assets"));
     m_company = new QLabel(totalsPanel);

@@ -1,6 +1,7 @@
 #include "shell/SidePanel.h"
 
 #include "data/ThreadDictionary.h"
+#include "platform/fonts/PinnedFonts.h"
 #include "platform/windows/DecorateWindow.h"
 #include "platform/windows/DialogUnits.h"
 #include "shell/MainFrame.h"
@@ -32,7 +33,7 @@ int SidePanelWindow::Init()
     WindowProcedure::Init();
     auto* body = new QWidget(nullptr, m_frame ? Qt::Widget : Qt::Window | Qt::FramelessWindowHint);
     body->setObjectName(name());
-    body->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    body->setFont(PinnedFonts::font(QStringLiteral("MS Sans Serif"), 8));
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     m_panel = new SidePanelTasks([this](const SidePanelAction& action) { act(action); }, body);

@@ -1,6 +1,7 @@
 #include "shell/WebBrowserWindow.h"
 
 #include "data/ThreadDictionary.h"
+#include "platform/fonts/PinnedFonts.h"
 #include "platform/windows/DecorateWindow.h"
 #include "platform/windows/DialogUnits.h"
 #include "shell/BrowserAddress.h"
@@ -168,7 +169,7 @@ int WebBrowserWindow::Init()
     WindowProcedure::Init();
     auto* body = new QWidget;
     body->setObjectName(name());
-    body->setFont(QFont(QStringLiteral("Arial"), 8));
+    body->setFont(PinnedFonts::font(QStringLiteral("Arial"), 8));
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -347,7 +348,7 @@ QWidget* WebBrowserWindow::buildToolStrip(QWidget* body)
     m_entry = new QLineEdit(strip);
     m_entry->setObjectName(QStringLiteral("Address"));
     m_entry->setMaxLength(255);
-    m_entry->setFont(QFont(QStringLiteral("Arial"), 8));
+    m_entry->setFont(PinnedFonts::font(QStringLiteral("Arial"), 8));
     addressRow->addWidget(m_entry, 1);
     auto* lookup = new QPushButton(QStringLiteral("..."), strip);
     lookup->setObjectName(QStringLiteral("Lookup"));
@@ -380,7 +381,7 @@ QWidget* WebBrowserWindow::buildToolStrip(QWidget* body)
         button->setToolTip(tip);
         button->setIcon(QIcon::fromTheme(QString::fromLatin1(def.theme)));
         button->setAutoRaise(true);
-        button->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+        button->setFont(PinnedFonts::font(QStringLiteral("MS Sans Serif"), 8));
         const int command = def.command;
         connect(button, &QToolButton::clicked, this, [this, command] {
             switch (command) {

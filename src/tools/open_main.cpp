@@ -10,6 +10,7 @@
 // folder when none is given); the user id decides the rights, as GLO:UserID does.
 // --print-to sends every print of the run to that PDF file instead of a printer.
 #include "data/ThreadDictionary.h"
+#include "platform/fonts/PinnedFonts.h"
 #include "platform/reporting/PrinterChoice.h"
 #include "platform/windows/DragFullWindows.h"
 #include "platform/windows/WidgetMessageBoxes.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     // The browser window's engine shares its drawing contexts with the windows.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    PinnedFonts::pinApplicationFont();
     // The visual styles, once per process: every window attaches them as it opens.
     XPThemeManager themes;
     themes.Construct();

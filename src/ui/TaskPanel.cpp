@@ -1,5 +1,6 @@
 #include "ui/TaskPanel.h"
 
+#include "platform/fonts/PinnedFonts.h"
 #include "platform/windows/IconMap.h"
 #include "ui/ImageValues.h"
 
@@ -346,13 +347,11 @@ void TaskPanel::rebuildBrushes()
 
 void TaskPanel::rebuildFonts()
 {
-    // Where the face is not installed, the narrow faces that stand in for it
-    // keep the titles about as wide as the panel was measured for.
-    const QStringList families = {m_fontName, QStringLiteral("Microsoft Sans Serif"),
-                                  QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                  QStringLiteral("DejaVu Sans Condensed")};
+    // The panel's width was measured for a narrow face: its titles are drawn
+    // in the installed family with Arial's widths, the narrowest the program
+    // has, whatever face was set, so that they break alike on every station.
     m_boldFont = QFont();
-    m_boldFont.setFamilies(families);
+    m_boldFont.setFamilies({PinnedFonts::family(QStringLiteral("Arial"))});
     m_boldFont.setPixelSize(13);
     m_boldFont.setWeight(QFont::Bold);
     // The titles' weight 100 asks for the thinnest cut; the panel's face has

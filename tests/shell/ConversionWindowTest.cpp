@@ -3,6 +3,7 @@
 #include "../data/ConversionFixture.h"
 #include "data/FileConversion.h"
 #include "data/ThreadDictionary.h"
+#include "platform/fonts/PinnedFonts.h"
 #include "platform/windows/DialogUnits.h"
 #include "shell/ConversionBar.h"
 #include "shell/ConversionWindowFactory.h"
@@ -45,7 +46,7 @@ TEST(ConversionWindow, ShowsTheShareAndTheCountOfTheCopy)
     EXPECT_LE(QFontMetrics(bar->textFont()).height(), bar->height() - 2);
     bar->setFixedHeight(8);
     EXPECT_LT(bar->textFont().pointSize(), 8);
-    EXPECT_EQ(bar->textFont().family(), "Small Fonts");
+    EXPECT_EQ(bar->textFont().family(), PinnedFonts::family("Small Fonts"));
 
     EXPECT_FALSE(window.closedByUser());
     window.close();

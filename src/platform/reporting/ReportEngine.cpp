@@ -1,5 +1,7 @@
 #include "platform/reporting/ReportEngine.h"
 
+#include "platform/fonts/PinnedFonts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -246,7 +248,7 @@ double ReportEngine::textWidth(const WmfWriter::Font& font, const QString& text)
                         QString::number(font.weight) + (font.italic ? u'i' : u'-');
     auto& metrics = m_metrics[key];
     if (!metrics) {
-        QFont f(font.face);
+        QFont f(PinnedFonts::family(font.face));
         f.setPixelSize(std::max(1, font.height));
         f.setWeight(QFont::Weight(std::clamp(font.weight / 10 * 10, 100, 900)));
         f.setItalic(font.italic);

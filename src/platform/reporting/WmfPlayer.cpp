@@ -1,5 +1,6 @@
 #include "platform/reporting/WmfPlayer.h"
 
+#include "platform/fonts/PinnedFonts.h"
 #include "platform/reporting/WindowsCodePage.h"
 
 #include <QBrush>
@@ -253,7 +254,8 @@ void WmfPlayer::play(QPainter& painter, const QRectF& target) const
                 const QString chars = WindowsCodePage::toUnicode(
                     b.constData() + text, std::min<qsizetype>(count, available));
 
-                QFont qfont(font.face.isEmpty() ? QStringLiteral("Arial") : font.face);
+                QFont qfont(
+                    PinnedFonts::family(font.face.isEmpty() ? QStringLiteral("Arial") : font.face));
                 qfont.setPixelSize(std::max(1, std::abs(font.height)));
                 qfont.setWeight(QFont::Weight(std::clamp(font.weight / 10 * 10, 100, 900)));
                 qfont.setItalic(font.italic);

@@ -1,5 +1,6 @@
 #include "platform/windows/BrowseProcedure.h"
 
+#include "platform/fonts/PinnedFonts.h"
 #include "platform/windows/DecorateWindow.h"
 #include "platform/windows/DialogUnits.h"
 #include "platform/windows/LetterScrollBar.h"
@@ -108,7 +109,7 @@ void BrowseProcedure::buildWindow()
     auto* layout = new QVBoxLayout(body);
     if (!m_heading.isEmpty()) {
         auto* heading = new QLabel(m_heading, body);
-        QFont font(QStringLiteral("Arial"));
+        QFont font = PinnedFonts::font(QStringLiteral("Arial"));
         font.setPointSizeF(font.pointSizeF() * 1.5);
         font.setBold(true);
         heading->setFont(font);

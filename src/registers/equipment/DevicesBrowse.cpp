@@ -1,6 +1,7 @@
 #include "registers/equipment/DevicesBrowse.h"
 
 #include "data/ThreadDictionary.h"
+#include "platform/fonts/PinnedFonts.h"
 #include "platform/values/Picture.h"
 
 #include <QApplication>
@@ -76,7 +77,7 @@ int DevicesBrowse::Init()
     m_types = new QComboBox(window());
     m_types->setObjectName(QStringLiteral("typeList"));
     m_types->setToolTip(QStringLiteral("Devices"));
-    m_types->setFont(QFont(QStringLiteral("Arial")));
+    m_types->setFont(PinnedFonts::font(QStringLiteral("Arial")));
     m_types->setMinimumContentsLength(35);
     m_total = new QLabel(window());
     m_total->setObjectName(QStringLiteral("total"));
