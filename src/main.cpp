@@ -7,6 +7,7 @@
 #include "platform/windows/WindowStyles.h"
 #include "shell/ConversionWindowFactory.h"
 #include "shell/ProgramMain.h"
+#include "shell/WebEngineStart.h"
 #include "ui/XPThemeManager.h"
 #include "ui/XPThemeWindow.h"
 
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv)
 {
+    WebEngineStart::prepare();
     // The browser window's engine shares its drawing contexts with the windows.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

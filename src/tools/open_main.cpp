@@ -18,6 +18,7 @@
 #include "shell/ConversionWindowFactory.h"
 #include "shell/ProcedureCatalog.h"
 #include "shell/Program.h"
+#include "shell/WebEngineStart.h"
 #include "ui/XPThemeManager.h"
 #include "ui/XPThemeWindow.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
             return 0;
         }
 
+    WebEngineStart::prepare();
     // The browser window's engine shares its drawing contexts with the windows.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
