@@ -3,6 +3,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace {
 QMutex guard;
@@ -36,9 +37,10 @@ QString PrinterChoice::pdfFile()
 
 QString PrinterChoice::shownName(const QPrinter& printer)
 {
-    if (printer.outputFormat() == QPrinter::PdfFormat)
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
         return printer.outputFileName();
-    return printer.printerName();
+    const QString name = printer.printerName();
+    return name.isEmpty() && QPrinterInfo::availablePrinterNames().isEmpty() ? NoPrinter : name;
 }
 
 void PrinterChoice::apply(QPrinter& printer)
