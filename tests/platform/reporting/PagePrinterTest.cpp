@@ -2,6 +2,7 @@
 
 #include "platform/reporting/LibraryPrintPreview.h"
 #include "platform/reporting/MessageSink.h"
+#include "platform/reporting/PrinterChoice.h"
 #include "platform/reporting/WmfWriter.h"
 
 #include <QFile>
@@ -136,6 +137,26 @@ TEST(LibraryPrintPreview, KeepsItsPlacementInTheSettingsFile)
     again.open();
     EXPECT_EQ(again.dialog()->size(), QSize(640, 480));
     again.dialog()->reject();
+}
+
+// The PDF file chosen for the run is where the window's Print goes, as it is
+// for every other print; without one the printer is left as the system has it.
+TEST(LibraryPrintPreview, PrintsWhereTheRunsPrintsGo)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Velmora.INI");
+    const QStringList pages = writePages(dir, 1);
+    const QString pdf = dir.filePath("chosen.pdf");
+    PrinterChoice::setPdfFile(pdf);
+    {
+        LibraryPrintPreview preview(pages, "Printers Report", true, ini);
+        EXPECT_EQ(preview.printer()->outputFormat(), QPrinter::PdfFormat);
+        EXPECT_EQ(preview.printer()->outputFileName(), pdf);
+        EXPECT_EQ(preview.printer()->pageLayout().orientation(), QPageLayout::Landscape);
+    }
+    PrinterChoice::setPdfFile({});
+    LibraryPrintPreview preview(pages, "Printers Report", false, ini);
+    EXPECT_NE(preview.printer()->outputFileName(), pdf);
 }
 
 TEST(LibraryPrintPreview, APrintThatFailsIsSaidAndNotTakenAsPrinted)
