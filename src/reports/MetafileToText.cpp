@@ -9,6 +9,8 @@
 namespace {
 
 constexpr quint16 ExtTextOut = 0x0A32;
+// The option that cuts a text record to the rectangle it carries.
+constexpr int ClippedText = 0x0004;
 // The grid is filled from fixed 200-byte reads of the file.
 constexpr qsizetype ReadSize = 200;
 
@@ -95,12 +97,27 @@ bool MetafileToText(QIODevice& out, int lineWidth, const QString& metafileName)
             while (shown > 0 && record.bytes[at + shown - 1] == ' ')
                 --shown;
             const int row = std::max(1, int(y * YScale + 0.5));
-            const int column = std::max(1, int(x * XScale + 0.5));
+            int column = std::max(1, int(x * XScale + 0.5));
+            int endColumn = MetafileTextColumns + 1; // just past the text's room
+            // Text cut to a rectangle on the page keeps to its rectangle's
+            // columns on the grid too, so that a value the page prints in
+            // narrower letters than the grid's never runs into the next
+            // column: text that would run past the rectangle's end moves
+            // back towards its start (a right-aligned amount stays whole),
+            // and what the rectangle cannot hold is cut.
+            if ((options & ClippedText) && record.size >= 22) {
+                const int clipLeft = std::max(1, int(PeekUShort(record.bytes + 14) * XScale + 0.5));
+                const int clipRight = int(PeekUShort(record.bytes + 18) * XScale + 0.5);
+                endColumn = std::clamp(clipRight, 1, MetafileTextColumns + 1);
+                if (column + shown > endColumn)
+                    column = std::max<qsizetype>(clipLeft, endColumn - shown);
+            }
             // Text whose place lies beyond the box is left out rather than
             // put on a row or column it does not belong to.
             const bool inBox = x >= left && x <= right && y >= top && y <= bottom;
-            if (shown > 0 && inBox && row <= MetafileTextRows && column <= MetafileTextColumns) {
-                const qsizetype room = MetafileTextColumns - (column - 1);
+            if (shown > 0 && inBox && row <= MetafileTextRows && column < endColumn &&
+                column <= MetafileTextColumns) {
+                const qsizetype room = endColumn - column;
                 std::memcpy(&grid[row - 1][column - 1], record.bytes + at,
                             size_t(std::min(shown, room)));
             }
