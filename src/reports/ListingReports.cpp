@@ -114,7 +114,7 @@ ReportLayout ruledList(const QString& title, const QString& column, Record& r, F
 {
     ReportLayout l = ReportLayout::portrait();
     heading(l, title);
-    l.pageHeader.height = 700;
+    l.pageHeader.height = 660; // the first row meets the title box, as tall as the rest
     l.pageHeader.add(ReportControl::box({0, 420, 4000, 240}));
     l.pageHeader.add(ReportControl::label({100, 460, 3800, 180}, column));
     ReportBand d;
@@ -395,7 +395,7 @@ ListingReportDescription controlCodes()
         ReportLayout l = ReportLayout::portrait();
         l.title = QStringLiteral("Code Report");
         heading(l, QStringLiteral("Control Codes List"));
-        l.pageHeader.height = 700;
+        l.pageHeader.height = 660; // the first row meets the title box
         l.pageHeader.add(ReportControl::box({0, 420, 6000, 240}));
         l.pageHeader.add(ReportControl::line({1000, 420, 0, 240}));
         l.pageHeader.add(ReportControl::line({2000, 420, 0, 240}));

@@ -465,6 +465,21 @@ TEST(ListingReports, EveryColumnHoldsItsPictureOnThePage)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.report);
         const ReportLayout l = c.description.layout(f.dict());
+        // Ruled rows begin where the title box ends, so that the first row
+        // is as tall as the others.
+        int boxBottom = 0;
+        for (const ReportControl& control : l.pageHeader.controls)
+            if (control.kind == ReportControl::Kind::Box)
+                boxBottom = std::max(boxBottom, control.at.y() + control.at.height());
+        const bool ruledRows = std::any_of(
+            l.details.first().controls.begin(), l.details.first().controls.end(),
+            [&](const ReportControl& rule) {
+                return rule.kind == ReportControl::Kind::Line && rule.at.height() == 0 &&
+                       rule.at.y() == l.details.first().height;
+            });
+        if (ruledRows && boxBottom > 0) {
+            EXPECT_EQ(l.pageHeader.height, boxBottom);
+        }
         QList<const ReportBand*> bands = {&l.pageHeader, &l.pageFooter};
         for (const ReportGroup& g : l.groups)
             bands << &g.header << &g.footer;
