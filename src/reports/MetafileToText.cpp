@@ -1,10 +1,12 @@
 #include "reports/MetafileToText.h"
 
-#include "platform/reporting/WindowsCodePage.h"
+#include "platform/reporting/PageText.h"
 
 #include <QFile>
 #include <QIODevice>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -74,8 +76,9 @@ bool MetafileToText(QIODevice& out, int lineWidth, const QString& metafileName)
     const qint64 first = 22 + 2 * qint64(PeekUShort(head.bytes + 24));
     const qint64 end = 22 + 2 * (qint64(PeekLong(head.bytes + 28)) & 0xFFFFFFFF);
 
-    char grid[MetafileTextRows][MetafileTextColumns];
-    std::memset(grid, ' ', sizeof grid);
+    // One character a place: text the page marks as UTF-8 takes as many
+    // places as it has characters, as code-page text does.
+    std::vector<QChar> grid(size_t(MetafileTextRows) * MetafileTextColumns, QChar(u' '));
 
     for (qint64 offset = first; offset < end;) {
         const Window record = readAt(data, fileSize, offset);
@@ -93,8 +96,10 @@ bool MetafileToText(QIODevice& out, int lineWidth, const QString& metafileName)
             const int options = PeekUShort(record.bytes + 12);
             const qsizetype at = (options & 0xFF) ? 22 : 14;
             const qsizetype length = std::clamp<qsizetype>(record.size - at, 0, count);
-            qsizetype shown = length;
-            while (shown > 0 && record.bytes[at + shown - 1] == ' ')
+            const QString chars =
+                PageText::decode(reinterpret_cast<const char*>(record.bytes + at), length);
+            qsizetype shown = chars.size();
+            while (shown > 0 && chars[shown - 1] == u' ')
                 --shown;
             const int row = std::max(1, int(y * YScale + 0.5));
             int column = std::max(1, int(x * XScale + 0.5));
@@ -118,8 +123,8 @@ bool MetafileToText(QIODevice& out, int lineWidth, const QString& metafileName)
             if (shown > 0 && inBox && row <= MetafileTextRows && column < endColumn &&
                 column <= MetafileTextColumns) {
                 const qsizetype room = endColumn - column;
-                std::memcpy(&grid[row - 1][column - 1], record.bytes + at,
-                            size_t(std::min(shown, room)));
+                std::copy_n(chars.constData(), std::min(shown, room),
+                            grid.begin() + (row - 1) * MetafileTextColumns + (column - 1));
             }
         }
         offset += 2 * words;
@@ -128,14 +133,15 @@ bool MetafileToText(QIODevice& out, int lineWidth, const QString& metafileName)
     const int keep = std::clamp(lineWidth, 0, MetafileTextColumns);
     QByteArray text;
     text.reserve(4096);
-    for (const auto& row : grid) {
+    for (int r = 0; r < MetafileTextRows; ++r) {
+        const QChar* row = grid.data() + size_t(r) * MetafileTextColumns;
         int last = MetafileTextColumns;
-        while (last > 0 && row[last - 1] == ' ')
+        while (last > 0 && row[last - 1] == u' ')
             --last;
         if (last == 0)
             continue;
-        // The page's code page becomes the desktop's text encoding.
-        text.append(WindowsCodePage::toUnicode(row, std::min(last, keep)).toUtf8());
+        // The page's characters in the desktop's text encoding.
+        text.append(QString(row, std::min(last, keep)).toUtf8());
         text.append("\r\n");
     }
     return text.isEmpty() || out.write(text) == text.size();

@@ -471,12 +471,12 @@ TEST(ListingReports, EveryColumnHoldsItsPictureOnThePage)
         for (const ReportControl& control : l.pageHeader.controls)
             if (control.kind == ReportControl::Kind::Box)
                 boxBottom = std::max(boxBottom, control.at.y() + control.at.height());
-        const bool ruledRows = std::any_of(
-            l.details.first().controls.begin(), l.details.first().controls.end(),
-            [&](const ReportControl& rule) {
-                return rule.kind == ReportControl::Kind::Line && rule.at.height() == 0 &&
-                       rule.at.y() == l.details.first().height;
-            });
+        const bool ruledRows =
+            std::any_of(l.details.first().controls.begin(), l.details.first().controls.end(),
+                        [&](const ReportControl& rule) {
+                            return rule.kind == ReportControl::Kind::Line &&
+                                   rule.at.height() == 0 && rule.at.y() == l.details.first().height;
+                        });
         if (ruledRows && boxBottom > 0) {
             EXPECT_EQ(l.pageHeader.height, boxBottom);
         }
@@ -570,4 +570,20 @@ TEST(ListingReports, FullFieldsKeepToTheirColumnsInTheText)
                         v == "$99,999.99")
                 << qPrintable(v) << " in " << qPrintable(row);
     }
+}
+
+// A value with characters the Western code page lacks reads back from the
+// report's pages as it was typed, never as '?'.
+TEST(ListingReports, ValuesKeepCharactersBeyondTheWesternCodePage)
+{
+    ListingReports f;
+    f.addStaff(7, QStringLiteral("\u0416anna"), "Archer", "Accounts", "", 0, "North", "Main");
+    f.add(FileId::Staff, [](Record& r) {
+        r.setText(dbo_sta::Department, "Accounts");
+        r.setText(dbo_sta::Email, QStringLiteral("\u03a9-omega@example.org"));
+    });
+    f.runReport(PrintStaff);
+    EXPECT_TRUE(f.text.contains(QStringLiteral("\u03a9-omega@example.org"))) << qPrintable(f.text);
+    EXPECT_TRUE(f.text.contains(QStringLiteral("\u0416anna")));
+    EXPECT_FALSE(f.text.contains(u'?'));
 }

@@ -75,6 +75,10 @@ TEST(MetafileToText, PlacesTextOnTheGrid)
          gridPage({{2, 2, "a"}, {3, 4, "b"}, {5, 6, "c"}}, {400, 300}),
          {"a", at(2, "b"), at(3, "c")}},
         {"the bottom right corner is the last cell", gridPage({{200, 150, "Z"}}), {at(200, "Z")}},
+        {"characters beyond the code page keep one place each",
+         gridPage(
+             {{1, 5, QStringLiteral("\u03a9-omega")}, {9, 5, QStringLiteral("\u4e2d\u6587x")}}),
+         {QStringLiteral("\u03a9-omega \u4e2d\u6587x")}},
         {"euro, dash and curly quotes survive the page",
          gridPage({{1, 1, QStringLiteral("\u20ac5 \u2013 \u2018a\u2019 \u201cb\u201d")}}),
          {QStringLiteral("\u20ac5 \u2013 \u2018a\u2019 \u201cb\u201d")}},

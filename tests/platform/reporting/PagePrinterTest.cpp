@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -80,6 +82,28 @@ TEST(PagePrinter, OneSheetPerEntryInTheOrientationUnderTheJobName)
             title += QByteArray(1, '\0') + c;
         EXPECT_TRUE(bytes.contains(title) || bytes.contains("Devices Report"));
     }
+}
+
+// Text the Western code page lacks reaches the paper as it was typed.
+TEST(PagePrinter, PrintsCharactersBeyondTheWesternCodePage)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("\u03a9-omega@example.org \u0416uk caf\u00e9 \u20ac5");
+    WmfWriter w({8500, 11000}, 1000);
+    w.setFont({});
+    w.textOut(500, 500, text, QRect(500, 500, 6000, 200));
+    const QString page = dir.filePath("page.wmf");
+    ASSERT_TRUE(w.writeTo(page));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("out.pdf"));
+    ASSERT_TRUE(PagePrinter::print(printer, {page}, "Job", false).printed());
+    QProcess pdfText;
+    pdfText.start(QStringLiteral("pdftotext"), {dir.filePath("out.pdf"), QStringLiteral("-")});
+    ASSERT_TRUE(pdfText.waitForFinished(20000));
+    EXPECT_EQ(QString::fromUtf8(pdfText.readAllStandardOutput()).trimmed(), text);
 }
 
 TEST(PagePrinter, APrinterThatFailsIsNotTakenAsPrinted)
