@@ -24,6 +24,7 @@ public:
     // Opens the window (not modal to the event loop) at its kept placement.
     void open();
     QPrintPreviewDialog* dialog() const { return m_dialog; }
+    QPrinter* printer() const { return m_printer; }
     // Where a failed print is reported; none leaves it unsaid.
     void setMessageSink(MessageSink* sink) { m_sink = sink; }
 

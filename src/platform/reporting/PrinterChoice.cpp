@@ -1,6 +1,7 @@
 #include "platform/reporting/PrinterChoice.h"
 
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace {
 // Only the GUI thread sets and reads them: every program thread is an object
@@ -31,9 +32,10 @@ QString PrinterChoice::pdfFile()
 
 QString PrinterChoice::shownName(const QPrinter& printer)
 {
-    if (printer.outputFormat() == QPrinter::PdfFormat)
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
         return printer.outputFileName();
-    return printer.printerName();
+    const QString name = printer.printerName();
+    return name.isEmpty() && QPrinterInfo::availablePrinterNames().isEmpty() ? NoPrinter : name;
 }
 
 void PrinterChoice::apply(QPrinter& printer)

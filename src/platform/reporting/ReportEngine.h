@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/reporting/ReportFontMetrics.h"
 #include "platform/reporting/ReportFolder.h"
 #include "platform/reporting/ReportLayout.h"
 #include "platform/reporting/WmfWriter.h"
 #include "platform/storage/Status.h"
 #include "platform/values/Clock.h"
 
-#include <QFontMetricsF>
 #include <QHash>
 #include <QStringList>
 #include <memory>
@@ -89,5 +89,5 @@ private:
     QStringList m_groupValues;
     QHash<const ReportControl*, Decimal> m_totals;
     QList<const ReportControl*> m_totalControls;
-    QHash<QString, std::shared_ptr<QFontMetricsF>> m_metrics;
+    ReportFontMetrics m_metrics;
 };
