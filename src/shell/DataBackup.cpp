@@ -2,7 +2,6 @@
 
 #include "platform/fonts/PinnedFonts.h"
 #include "platform/windows/DecorateWindow.h"
-#include "platform/windows/DialogUnits.h"
 #include "platform/windows/FolderDialog.h"
 #include "platform/windows/Resizer.h"
 
@@ -84,8 +83,8 @@ int DataBackupWindow::Init()
     buildWindow();
     openWindow();
     // The opening size, or what the instructions need to be read whole.
-    window()->resize(DialogUnits::size(window(), 281, 160).expandedTo(window()->sizeHint()));
-    Resizer::apply(window(), ResizeStrategy::ListsAndEntries);
+    Resizer::apply(window(), ResizeStrategy::ListsAndEntries, QSize(281, 160));
+    centre();
     DecorateWindow(window(), QStringLiteral("Data Backup"),
                    {{StandardButton::Cancel, m_cancel}, {StandardButton::Help, m_help}}, m_backup);
     // The folder dialog's own tip; the window's buttons keep their texts.

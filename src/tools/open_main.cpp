@@ -13,6 +13,7 @@
 #include "platform/fonts/PinnedFonts.h"
 #include "platform/reporting/PrinterChoice.h"
 #include "platform/windows/DragFullWindows.h"
+#include "platform/windows/ProgramStyle.h"
 #include "platform/windows/WidgetMessageBoxes.h"
 #include "platform/windows/WindowStyles.h"
 #include "shell/ConversionWindowFactory.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     PinnedFonts::pinApplicationFont();
+    ProgramStyle::install();
     // The visual styles, once per process: every window attaches them as it opens.
     XPThemeManager themes;
     themes.Construct();

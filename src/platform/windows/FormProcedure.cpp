@@ -399,23 +399,41 @@ void FormProcedure::cancel()
 {
     if (isEnding() || isWaiting())
         return;
+    giveUp(true);
+}
+
+bool FormProcedure::letGo()
+{
+    if (isEnding())
+        return true;
+    // A form that waits for a window it called is left to the program's end;
+    // its question is asked all the same.
+    return giveUp(!isWaiting());
+}
+
+bool FormProcedure::giveUp(bool end)
+{
     if (Request() != RecordRequest::View) {
         Record probe = record();
         const bool changed = !takeAll(probe, false) || !(probe == m_saved);
         if (changed && m_cancelAction == 2 &&
             thread().errors().show(ChangesWillBeLost) != MessageButton::Yes) {
             focusFirstField();
-            return;
+            return false;
         }
+        if (!end)
+            return true;
         if (OriginalRequest() == RecordRequest::Insert && file().isPrimed() && !giveUpInsert()) {
             focusFirstField();
-            return;
+            return false;
         }
         record() = m_saved;
         if (OriginalRequest() == RecordRequest::Insert)
             record().clear();
     }
-    post(RequestResult::Cancelled);
+    if (end)
+        post(RequestResult::Cancelled);
+    return true;
 }
 
 void FormProcedure::closeRequested()

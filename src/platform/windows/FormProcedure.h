@@ -70,6 +70,11 @@ public:
     QPushButton* OkControl() const { return m_okControl; }
     QKeySequence HistoryKey() const { return m_historyKey; }
 
+    // The program is ending: a form with unsaved changes asks its cancel
+    // question. True when the form may go (no changes, or Yes): it then ends
+    // as Cancel ends it; false when the user keeps it (No).
+    bool letGo();
+
 protected:
     // Declares the window: title, tabs, fields, further buttons.
     virtual void build() = 0;
@@ -141,6 +146,8 @@ protected:
     // The OK and Cancel protocol; public to the derived form's own buttons.
     QCoro::Task<> ok();
     void cancel();
+    // Cancel's protocol; `end` false only asks and leaves the form open.
+    bool giveUp(bool end);
 
 private:
     QFormLayout* currentForm();

@@ -11,7 +11,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 const char* const OwnerProperty = "windowProcedure";
@@ -194,6 +196,24 @@ void WindowProcedure::openWindow(const std::function<void(QWidget*)>& place)
     watch(m_window);
 }
 
+void WindowProcedure::centre()
+{
+    QWidget* outer = hostFrame();
+    if (!outer)
+        return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(outer); sub && sub->mdiArea()) {
+        const QSize room = sub->mdiArea()->viewport()->size();
+        sub->move(std::max(0, (room.width() - sub->width()) / 2),
+                  std::max(0, (room.height() - sub->height()) / 2));
+        return;
+    }
+    if (const QScreen* screen = outer->screen()) {
+        QRect placed = outer->frameGeometry();
+        placed.moveCenter(screen->availableGeometry().center());
+        outer->move(placed.topLeft());
+    }
+}
+
 void WindowProcedure::focusFirstField()
 {
     if (m_firstField)
@@ -260,6 +280,11 @@ bool WindowProcedure::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (isWaiting() || m_ending)
+        return false;
+    // An open drop list takes its own keys: Esc closes the list, Enter picks
+    // the item, and neither is the window's.
+    if (auto* widget = qobject_cast<QWidget*>(watched);
+        widget && widget->window()->windowType() == Qt::Popup)
         return false;
     if (event->type() == QEvent::KeyPress && pressButton(watched, static_cast<QKeyEvent*>(event)))
         return true;

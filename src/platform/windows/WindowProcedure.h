@@ -94,6 +94,10 @@ protected:
     // The same for a window that `place` shows where it belongs instead of
     // where windows are shown.
     void openWindow(const std::function<void(QWidget*)>& place);
+    // Moves the opened window to the middle of where it is shown (its
+    // workspace or the screen), so that it covers no corner where the
+    // windows before it stand.
+    void centre();
     // Puts the focus back where a refused action leaves it.
     void focusFirstField();
     void setFirstField(QWidget* control) { m_firstField = control; }
