@@ -382,6 +382,23 @@ Status DataFile::open(OpenMode mode)
     return s;
 }
 
+Status DataFile::openReader(const DataFile& open, const std::atomic<bool>* cancelled)
+{
+    if (isOpen())
+        return Status(ErrorCode::AlreadyOpen, {}, m_name);
+    if (!open.isOpen())
+        return Status(ErrorCode::FileNotOpen, {}, open.m_name);
+    m_name = open.m_name;
+    if (Status s = m_own.open(open.path(), false, false); !s)
+        return s.setFileName(m_name);
+    // Off the windows' thread a reader may wait for a committing writer.
+    m_own.setBusyTimeout(Connection::WriteWaitMs * 10);
+    m_own.setCancel(cancelled);
+    m_mode = OpenMode::ReadOnly;
+    route(&m_own, QStringLiteral("main"));
+    return {};
+}
+
 // The damage check reads the file under SQLite's shared lock: by then SQLite
 // has rolled back the hot journal of a writer that died in its commit, and no
 // writer is halfway through writing its pages.
@@ -1304,6 +1321,14 @@ Status DataFile::buildQuery(const ViewQuery& q, const QString& head, QString& sq
             return s;
         where << f;
     }
+    if (!q.positions.empty()) {
+        QStringList marks;
+        for (qint64 position : q.positions) {
+            marks << QStringLiteral("?");
+            binds.emplace_back(-1, position);
+        }
+        where << QStringLiteral("rowid IN (%1)").arg(marks.join(QLatin1Char(',')));
+    }
     if (q.start != ViewQuery::Start::Beginning) {
         const std::vector<int> comps = orderComponents(q);
         const bool after = q.start == ViewQuery::Start::After;
@@ -1390,6 +1415,29 @@ Status DataFile::count(const ViewQuery& q, qint64& count)
 {
     count = 0;
     return aggregate(q, QStringLiteral("SELECT count(*)"), count);
+}
+
+Status DataFile::positions(const ViewQuery& q, std::vector<qint64>& out)
+{
+    out.clear();
+    if (Status s = requireOpen(); !s)
+        return s;
+    QString sql;
+    std::vector<std::pair<int, QVariant>> binds;
+    if (Status s = buildQuery(q, QStringLiteral("SELECT rowid"), sql, binds); !s)
+        return s;
+    sql += QStringLiteral(" ORDER BY ") + keyOrder(q);
+    Status status;
+    sqlite3_stmt* stmt = m_active->prepare(sql, status);
+    if (!stmt)
+        return status.setFileName(m_name);
+    Statement st(stmt);
+    if (Status s = bindAll(stmt, binds); !s)
+        return s;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        out.push_back(sqlite3_column_int64(stmt, 0));
+    return rc == SQLITE_DONE ? Status() : m_active->lastError(rc, m_name);
 }
 
 Status DataFile::sum(const ViewQuery& q, FieldRef field, Decimal& total)

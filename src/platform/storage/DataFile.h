@@ -9,6 +9,7 @@
 #include "platform/storage/ViewQuery.h"
 
 #include <QString>
+#include <atomic>
 #include <functional>
 
 class Transaction;
@@ -45,6 +46,11 @@ public:
     // RecordMismatch (another layout), AlreadyOpen. InvalidKey leaves the file
     // open so that buildKeys() can repair it.
     Status open(OpenMode mode = OpenMode::Shared);
+    // For reads on another OS thread: a read-only connection of its own to
+    // the file that `open` has open, under that instance's lock (it takes
+    // none and checks nothing again), so that a long pass runs beside the
+    // windows. A pass stops as soon as `cancelled` is set.
+    Status openReader(const DataFile& open, const std::atomic<bool>* cancelled);
     void close();
     // Whether the file's permissions allow an open in `mode` (FileLock::permits).
     bool permits(OpenMode mode) const;
@@ -97,6 +103,8 @@ public:
     // false to stop. The statement is finished before select returns.
     Status select(const ViewQuery& query, Record& row, const std::function<bool()>& each);
     Status count(const ViewQuery& query, qint64& count);
+    // The positions of the records of a pass, in its order.
+    Status positions(const ViewQuery& query, std::vector<qint64>& out);
     // The exact sum of a numeric field over the records of a pass.
     Status sum(const ViewQuery& query, FieldRef field, Decimal& total);
 

@@ -12,6 +12,7 @@ class LetterScrollBar;
 class QHBoxLayout;
 class QKeyEvent;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QTabBar;
 class QTableView;
@@ -85,6 +86,12 @@ public:
     // -1 when none.
     int sortColumn() const { return m_sortColumn; }
     bool sortReversed() const { return m_sortReversed; }
+    // A long step of the list (a sort by a column, a seek of the thumb) runs
+    // in the background: meanwhile the window shows that it is busy, takes
+    // no input but Esc, which cancels the step, and Close.
+    bool isStepping() const;
+    QProgressBar* busyIndicator() const { return m_busy; }
+    void cancelStep();
 
     // The buttons of the actions; null when the action does not exist. Set
     // once by Init from the request and the right.
@@ -174,6 +181,9 @@ private:
     bool fetchHighlighted(bool withBlobs);
     void refillOn(const Record& record);
     void shiftTop(int rows);
+    // `onCancel` puts back what the step changed when Esc cancels it.
+    void beginStep(std::function<void()> onCancel);
+    void endStep();
     void showReadError(const Status& status);
 
     RelationManager& m_relations;
@@ -216,5 +226,8 @@ private:
     QPushButton* m_help = nullptr;
     bool m_filesOpen = false;
     bool m_thumbPending = false;
+    bool m_stepping = false;
+    std::function<void()> m_onCancel;
+    QProgressBar* m_busy = nullptr;
     bool m_thumbByView = false; // the list was scrolled, not its highlight moved
 };
