@@ -24,7 +24,6 @@ ConversionGuard::~ConversionGuard()
 bool ConversionGuard::isConverting(const QString& diskName)
 {
     const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(diskName));
-    QMutexLocker lock(&convertingMutex);
     return converting.contains(path);
 }
 
