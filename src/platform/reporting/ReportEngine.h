@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/reporting/ReportFontMetrics.h"
 #include "platform/reporting/ReportFolder.h"
+#include "platform/reporting/ReportFontMetrics.h"
 #include "platform/reporting/ReportLayout.h"
 #include "platform/reporting/WmfWriter.h"
 #include "platform/storage/Status.h"

@@ -231,8 +231,10 @@ TEST_F(RegisterLayer, JoinsColoursIconsTabButtonsHeaderSortAndTotals)
     EXPECT_EQ(tabs->currentIndex(), 0) << "a click on a heading sorts by its key";
     EXPECT_TRUE(printButton->isVisible());
 
+    // The total is counted beside the window.
+    EXPECT_TRUE(waitFor([&] { return stored.toString() == "120.50"; }))
+        << "over the filtered view, PC1 counted once: " << stored.toString().toStdString();
     closeList(w, "Computers");
-    EXPECT_EQ(stored.toString(), "120.50") << "over the filtered view, PC1 counted once";
 }
 
 TEST_F(RegisterLayer, ARightsRuleTurnsChangeIntoView)
