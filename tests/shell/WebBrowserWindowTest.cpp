@@ -455,11 +455,12 @@ tries.push(new Promise(done => {
   i.src = '%5';
 }));
 results.beacon = navigator.sendBeacon('%6', 'hunter2') ? 'queued' : 'refused';
-Promise.all(tries).then(() => {
-  window.done = true;
+// The page moves on only once the test listens for the refusals.
+window.moveOn = () => {
   document.getElementById('f').submit();
   setTimeout(() => { location.href = '%8'; }, 0);
-});
+};
+Promise.all(tries).then(() => { window.done = true; });
 </script></body></html>)")
             .arg(listener.address("/form"), listener.address("/fetch"), listener.address("/xhr"),
                  QString(listener.address("/ws"))
@@ -473,6 +474,7 @@ Promise.all(tries).then(() => {
     const QJsonObject results = pageResults();
     for (const char* way : {"fetch", "xhr", "websocket", "picture"})
         EXPECT_EQ(results.value(QLatin1String(way)).toString(), QStringLiteral("refused")) << way;
+    pageScript(QStringLiteral("window.moveOn()"));
     EXPECT_TRUE(driver.waitFor(
         [&] {
             return refused.contains(QUrl(listener.address("/form"))) &&
