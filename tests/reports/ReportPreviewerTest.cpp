@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -470,6 +471,32 @@ TEST(PreviewWindow, NothingChosenOrAFailedPrinterKeepsThePreview)
         EXPECT_EQ(printedOrder(pdf), QList<int>({2}));
     }
     EXPECT_TRUE(w->button("Next Page")->isEnabled());
+}
+
+// On a machine without printers the print window and the failed print say
+// that none is installed instead of showing a blank name.
+TEST(PreviewWindow, WithoutPrintersSaysNoneIsInstalled)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has printers";
+    PreviewFixture f;
+    const QStringList pages = letterPages(f.dir, 2);
+    PrinterChoice::setPdfFile({});
+    PreviewWindow* w = f.open(pages);
+    ASSERT_NE(w, nullptr);
+    WindowDriver::click(w->button("Print Current Page Only"));
+    ASSERT_EQ(f.boxes.shown().size(), 1);
+    EXPECT_EQ(f.boxes.shown().first().text,
+              "The report could not be printed: no printer is installed.");
+
+    WindowDriver::click(w->button("Print The Report"));
+    QWidget* options = WindowDriver::window(PrintWindow::Caption);
+    ASSERT_NE(options, nullptr);
+    auto* print = dynamic_cast<PrintWindow*>(WindowDriver::procedure(options));
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->printerName()->text(), PrinterChoice::NoPrinter);
+    WindowDriver::click(WindowDriver::button(options, "Cancel"));
+    WindowDriver::gone(PrintWindow::Caption);
 }
 
 // A print of many sheets runs in slices: its progress shows while the event

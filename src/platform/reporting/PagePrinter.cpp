@@ -14,8 +14,10 @@ namespace {
 
 PrintStatus failed(const QPrinter& printer, int sheets)
 {
-    const QString name = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
-                                                                       : printer.printerName();
+    const QString name = PrinterChoice::shownName(printer);
+    if (name == PrinterChoice::NoPrinter)
+        return {PrintStatus::Code::PrinterFailed, sheets,
+                QStringLiteral("The report could not be printed: no printer is installed.")};
     return {PrintStatus::Code::PrinterFailed, sheets,
             QStringLiteral("The report could not be printed on %1.").arg(name)};
 }

@@ -212,8 +212,11 @@ void BrowseProcedure::buildWindow()
         m_thumbByView = true;
         scheduleThumb();
     });
-    connect(m_letters, &LetterScrollBar::letterChosen, this,
-            [this](QChar letter) { locate(QString(letter)); });
+    connect(m_letters, &LetterScrollBar::letterChosen, this, [this](QChar letter) {
+        // Letters stand only for a key that leads with a text field.
+        if (const std::optional<FieldRef> field = letterField())
+            moveToLeading(*field, QString(letter), QString(letter));
+    });
     connect(m_letters, &LetterScrollBar::fractionChosen, this, [this](double fraction) {
         if (isWaiting() || isEnding())
             return;
@@ -500,26 +503,41 @@ void BrowseProcedure::setSortOrder(int order)
 
 void BrowseProcedure::locate(const QString& typed)
 {
+    // Only an order with a locator moves on a typed character; without one
+    // the character would be sought in the key's first field, a number in
+    // most keys, which no text can be compared with.
     const SortOrder& o = m_orders[m_order];
-    if (!o.key || typed.isEmpty())
+    if (!o.key || !o.locatorField || typed.isEmpty())
         return;
     const auto& comps = file().layout().key(*o.key).components;
-    if (comps.empty())
+    const FieldRef field = *o.locatorField;
+    if (comps.empty() || comps.front() != field)
         return;
-    const FieldRef field = o.locatorField ? *o.locatorField : comps.front();
-    if (comps.front() != field)
-        return;
+    // A numeric locator moves on digits only.
+    QVariant leading = typed;
+    if (!isText(file().layout().field(field).type)) {
+        bool digits = false;
+        const qint64 number = typed.toLongLong(&digits);
+        if (!digits)
+            return;
+        leading = number;
+    }
+    moveToLeading(field, typed, leading);
+}
+
+void BrowseProcedure::moveToLeading(FieldRef field, const QString& typed, const QVariant& leading)
+{
     if (hasRecord() &&
         m_model->recordAt(currentRow()).text(field).startsWith(typed, Qt::CaseInsensitive))
         return;
     if (!m_model->holdsOrder()) {
-        setCurrent(m_model->resetAt({typed}), true);
+        setCurrent(m_model->resetAt({leading}), true);
         return;
     }
     // Under a column sort the row at or after the typed text is looked for
     // in the background.
     beginStep({});
-    m_model->locateInBackground({typed}, [this](int row) {
+    m_model->locateInBackground({leading}, [this](int row) {
         endStep();
         setCurrent(row, true);
     });

@@ -73,7 +73,8 @@ public:
     void selectRecord();
     void closeList();
     // Moves to the first row whose locator field, in the current order, is
-    // not before `typed`.
+    // not before `typed`; nothing without a locator, or with a number
+    // locator and a typed text that is not a number.
     void locate(const QString& typed);
     void setSortOrder(int order);
     // A click on the heading of `column` with header sort on: the list is
@@ -153,11 +154,7 @@ protected:
     virtual void newSelection() {}
     // A further part of the window shown at the right of the list (a second
     // list of the highlighted record's children); none by default.
-    virtual QWidget* besideList(QWidget* body)
-    {
-        (void)body;
-        return nullptr;
-    }
+    virtual QWidget* besideList([[maybe_unused]] QWidget* body) { return nullptr; }
 
     QCoro::Task<bool> InitFiles() override;
     int Init() override;
@@ -172,6 +169,9 @@ private:
     // The field whose leading character the thumb shows; none when the
     // thumb stands for the share of the file before the row.
     std::optional<FieldRef> letterField();
+    // Moves to the first row at or after `leading` in the key that `field`
+    // leads, unless the current row already begins with `typed`.
+    void moveToLeading(FieldRef field, const QString& typed, const QVariant& leading);
     void scheduleThumb();
     void placeThumb();
     void updateButtons();

@@ -51,22 +51,26 @@ QCoro::Task<bool> RegisterList::openFilesAsync()
     co_return true;
 }
 
-void RegisterList::closeFiles()
+QCoro::Task<> RegisterList::closing()
 {
-    if (m_spec.total && m_spec.total->store) {
+    if (FilesOpened() && m_spec.total && m_spec.total->store) {
         // A count still under way is made here, so that what is stored is
         // the list as it is.
         if (!m_lastTotal || m_totalPending) {
             Decimal sum(0, 2);
             if (total(sum)) {
-                m_lastTotal = sum;
-                if (m_spec.total->counted)
-                    m_spec.total->counted(sum, *this);
+                ++m_totalsAsked; // the count on its way comes too late
+                m_totalPending = false;
+                showTotal(sum);
             }
         }
-        if (m_lastTotal)
-            m_spec.total->store(*m_lastTotal, *this);
+        QCoro::Task<> stored = m_spec.total->store(*this);
+        co_await std::move(stored);
     }
+}
+
+void RegisterList::closeFiles()
+{
     m_rights.close(thread());
 }
 

@@ -32,6 +32,7 @@ public:
 protected:
     ProgramThread::Procedure formProcedure(int number) override;
     QCoro::Task<bool> openFilesAsync() override;
+    QCoro::Task<> closing() override;
     void closeFiles() override;
     void orderSet() override;
     void newSelection() override;
