@@ -328,7 +328,9 @@ bool DataBackupCopy::layoutBelongs(const QString& fileName, const QStringList& s
     }
     for (int id = 0; id < FileCount; ++id) {
         const FileId file = FileId(id);
-        if (QFileInfo(layoutOf(file).diskName).fileName().compare(name, Qt::CaseInsensitive) != 0)
+        // A disk name without an extension ("Data/dbo_departments") is kept with ".tps".
+        const QString onDisk = QFileInfo(DataFile::nameOnDisk(layoutOf(file).diskName)).fileName();
+        if (onDisk.compare(name, Qt::CaseInsensitive) != 0)
             continue;
         for (int version = 1; version <= layoutVersions(file); ++version)
             if (layoutVersion(file, version).signature() == stored)

@@ -636,6 +636,22 @@ TEST(DataBackupCopyLayouts, ARestoredFileOfAnOlderLayoutIsConvertedAtItsNextUse)
     EXPECT_EQ(d.fatalEnds, 0);
 }
 
+TEST(DataBackupCopyLayouts, ARestoreTakesBackEveryDataFileOfItsFolder)
+{
+    // Each file by its disk name, also the one named without its extension.
+    BackupFixture d;
+    for (int id = 0; id < FileCount; ++id)
+        ASSERT_TRUE(d.relations(FileId(id)).open()) << id;
+    d.thread.reset();
+    auto out = copyFolder(DataBackupCopy::Mode::Backup, d.dataFolder(), d.backupFolder);
+    ASSERT_TRUE(out.complete()) << out.failed.join('\n').toStdString();
+    ASSERT_TRUE(QFileInfo::exists(d.backup("dbo_departments.tps")));
+    out = copyFolder(DataBackupCopy::Mode::Restore, d.backupFolder, d.dataFolder());
+    EXPECT_TRUE(out.foreignLayouts.isEmpty()) << out.foreignLayouts.join('\n').toStdString();
+    EXPECT_TRUE(out.complete()) << out.failed.join('\n').toStdString();
+    EXPECT_EQ(out.copied.size(), out.listed);
+}
+
 TEST(DataBackupCopyLayouts, ARestoreRefusesAFileWhoseLayoutNoFileOfItsNameHas)
 {
     BackupFixture d;

@@ -126,11 +126,16 @@ Status DataFile::refused(KeyRef key) const
 
 void DataFile::setName(const QString& name)
 {
+    m_name = nameOnDisk(name);
+}
+
+QString DataFile::nameOnDisk(const QString& name)
+{
     QString n = FixedText::clip(name).trimmed();
     n.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!n.isEmpty() && QFileInfo(n).suffix().isEmpty())
         n += QStringLiteral(".tps");
-    m_name = n;
+    return n;
 }
 
 QString DataFile::path() const

@@ -33,6 +33,8 @@ public:
     // and a name without an extension gets ".tps".
     QString name() const { return m_name; }
     void setName(const QString& name);
+    // `name` as the file is kept on disk, by the rules of setName().
+    static QString nameOnDisk(const QString& name);
     QString path() const;
 
     // The layout lines a data file stores, read without opening it as a file
