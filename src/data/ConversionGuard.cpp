@@ -1,11 +1,11 @@
 #include "data/ConversionGuard.h"
 
 #include <QDir>
-#include <QMutex>
 #include <QSet>
 
 namespace {
-QMutex convertingMutex;
+// The files being converted in this process. Conversions of every program
+// thread run on the GUI thread, so only it touches the set.
 QSet<QString> converting;
 } // namespace
 
@@ -18,14 +18,12 @@ ConversionGuard::~ConversionGuard()
 {
     if (!m_held)
         return;
-    QMutexLocker lock(&convertingMutex);
     converting.remove(m_path);
 }
 
 bool ConversionGuard::isConverting(const QString& diskName)
 {
     const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(diskName));
-    QMutexLocker lock(&convertingMutex);
     return converting.contains(path);
 }
 
@@ -33,7 +31,6 @@ bool ConversionGuard::tryAcquire()
 {
     if (m_held)
         return true;
-    QMutexLocker lock(&convertingMutex);
     if (converting.contains(m_path))
         return false;
     converting.insert(m_path);

@@ -40,7 +40,8 @@ QCoro::Task<bool> run(ErrorReporter& reporter, ConversionWindows* windows, bool 
     const std::optional<FileId> file = convertibleNamed(label);
     if (!file)
         co_return false;
-    co_return co_await engine.convert(*file, diskName.trimmed());
+    const QString trimmedName = diskName.trimmed();
+    co_return co_await engine.convert(*file, trimmedName);
 }
 
 QCoro::Task<> convertBeforeOpen(ConversionWindows* windows, FileManager& file)
@@ -98,8 +99,8 @@ bool ConvertFiles(ErrorReporter& reporter, ConversionWindows* windows, bool allF
     if (!task.isReady())
         qFatal("a conversion that may not wait has waited");
     bool result = true;
-    auto taken = task.then([&result](bool r) { result = r; });
-    Q_UNUSED(taken);
+    // The task is ready, so the continuation has run when then() returns.
+    [[maybe_unused]] auto taken = task.then([&result](bool r) { result = r; });
     return result;
 }
 

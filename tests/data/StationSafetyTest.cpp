@@ -362,14 +362,16 @@ TEST(StationSafety, AReadHeldUpByAnotherStationsCommitWaitsForIt)
              Record row(f.layout());
              int n = 0;
              std::function<bool()> each = [&n] { return ++n > 0; };
-             const Status s = co_await f.selectAsync(ViewQuery(), row, std::move(each));
+             const ViewQuery all;
+             const Status s = co_await f.selectAsync(all, row, std::move(each));
              EXPECT_EQ(n, 1);
              co_return s;
          }},
         {"count",
          [](FileManager& f) -> QCoro::Task<Status> {
              qint64 n = 0;
-             const Status s = co_await f.countAsync(ViewQuery(), n);
+             const ViewQuery all;
+             const Status s = co_await f.countAsync(all, n);
              EXPECT_EQ(n, 1);
              co_return s;
          }},

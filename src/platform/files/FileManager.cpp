@@ -86,8 +86,11 @@ bool FileManager::openSteps(OpenState& st, int waitMs, Status& result)
             return true;
         }
         // A denied open, or a file in another station's commit: one wait for
-        // the whole open, never one per attempt.
-        if (s.code() == ErrorCode::AccessDenied || s.code() == ErrorCode::FileIsLocked) {
+        // the whole open, never one per attempt. A file whose permissions
+        // refuse the mode is no holder's: its next attempt follows at once.
+        const bool permitted = s.code() != ErrorCode::AccessDenied || m_file.permits(st.mode);
+        if ((s.code() == ErrorCode::AccessDenied || s.code() == ErrorCode::FileIsLocked) &&
+            permitted) {
             if (!st.recovering) {
                 st.recovering = true;
                 m_file.sendDriverString(
@@ -291,11 +294,12 @@ Status FileManager::primeRecord()
     }
 }
 
-QCoro::Task<Status> FileManager::writeWaiting(std::function<Status()> write)
+QCoro::Task<Status> FileManager::writeWaiting(std::function<Status()> write,
+                                              std::vector<DataFile*> further)
 {
     Transaction tx;
-    std::vector<DataFile*> files{&m_file};
-    if (Status s = co_await LockWait::begin(tx, std::move(files)); !s)
+    further.insert(further.begin(), &m_file);
+    if (Status s = co_await LockWait::begin(tx, std::move(further)); !s)
         co_return s;
     if (Status s = write(); !s)
         co_return s; // the transaction rolls back

@@ -96,6 +96,12 @@ public:
     // holder can finish meanwhile.
     QCoro::Task<Status> primeRecordAsync();
     QCoro::Task<Status> insertAsync();
+    // One write in its own transaction over this file and `further` files,
+    // whose start and commit wait on a timer for a holder of the files'
+    // write locks; a failed write rolls it back. Reads that `write` makes of
+    // those files see them as the commit leaves them.
+    QCoro::Task<Status> writeWaiting(std::function<Status()> write,
+                                     std::vector<DataFile*> further = {});
     // Deletes the reserved row of a primed buffer (the form's Cancel).
     Status cancelPrimed();
     // Plain writes without relation rules; the relation manager uses them.
@@ -148,9 +154,6 @@ private:
     // A read, tried again while another station's commit holds it up.
     QCoro::Task<Status> readWaiting(std::function<Status()> read,
                                     std::function<bool()> mayRetry = {});
-    // One write of the buffer in its own transaction, whose start and
-    // commit wait on a timer for a holder of the file's write lock.
-    QCoro::Task<Status> writeWaiting(std::function<Status()> write);
     // The parts of insert() around its write.
     bool duplicateRefused(Status& refused);
     Status insertWrite();

@@ -154,17 +154,28 @@ void RegisterForm::addList(const InPlaceListSpec& spec)
     list->setViewOnly(Request() == RecordRequest::View);
     if (spec.sumInto) {
         const FieldRef into = *spec.sumInto;
-        // Only the total is shown again: the other fields keep what was typed.
-        list->onSummed([this, into](const Decimal& total) {
-            if (!record().setDecimal(into, total))
-                return;
-            for (const FieldBinding& b : bindings())
-                if (b.field() == into)
-                    b.display(record());
-        });
+        list->onSummed([this, into](const Decimal& total) { showSum(into, total); });
     }
     m_lists.push_back(list);
     list->refill();
+}
+
+void RegisterForm::showSum(FieldRef into, const Decimal& total)
+{
+    std::erase_if(m_unfitSums, [into](const auto& unfit) { return unfit.first == into; });
+    // A sum the field cannot hold is never stored in its place (the record
+    // keeps what it held): OK refuses to save until the rows' sum fits.
+    const bool fits = bool(record().setDecimal(into, total));
+    if (!fits)
+        m_unfitSums.emplace_back(into, total);
+    // Only the total is shown again: the other fields keep what was typed.
+    for (const FieldBinding& b : bindings())
+        if (b.field() == into) {
+            if (fits)
+                b.display(record());
+            else
+                b.displayOverflow();
+        }
 }
 
 InPlaceList* RegisterForm::list(int number) const
@@ -432,6 +443,24 @@ void RegisterForm::PrimeFields()
 
 bool RegisterForm::validate()
 {
+    if (!m_unfitSums.empty()) {
+        const auto& [field, sum] = m_unfitSums.front();
+        const FieldDef& def = record().layout().field(field);
+        const QLabel* label = prompt(field);
+        QString name = label ? label->text().trimmed() : record().layout().fieldName(field);
+        if (name.endsWith(u':'))
+            name.chop(1);
+        qint64 largest = 1;
+        for (int d = 0; d < Decimal::digitsForBytes(def.width); ++d)
+            largest *= 10;
+        thread().errors().show(Message{
+            QStringLiteral("Invalid Entry"),
+            QStringLiteral("%1 cannot hold %2, the sum of the listed rows: it holds at most %3.\n"
+                           "The record is not saved until the sum fits.")
+                .arg(name, sum.toString(), Decimal(largest - 1, def.places).toString()),
+            MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
+        return false;
+    }
     return m_spec.validate ? m_spec.validate(*this) : true;
 }
 

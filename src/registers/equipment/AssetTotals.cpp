@@ -108,6 +108,65 @@ QCoro::Task<Status> RecalculateCodeTotals(ProgramThread& thread)
     co_return co_await LockWait::commit(recount);
 }
 
+CodeTotal computersTotal(qint64 classId)
+{
+    return {FileId::Computers, dbo_comps::Cost, Filter::equal(dbo_comps::CodeID, classId),
+            dbo_cod::KeyCodeID, Filter::equal(dbo_cod::CodeID, classId)};
+}
+
+CodeTotal devicesTotal(qint64 typeId)
+{
+    return {FileId::Devices, dbo_dev::Cost, Filter::equal(dbo_dev::CodeID, typeId),
+            dbo_cod::KeyCodeID, Filter::equal(dbo_cod::CodeID, typeId)};
+}
+
+CodeTotal printersTotal()
+{
+    return {FileId::Printers, dbo_prn::Cost, Filter{}, dbo_cod::KeyCode_Type,
+            Filter::equal(dbo_cod::Code, QStringLiteral("PRN")) &&
+                Filter::equal(dbo_cod::CodeType, QStringLiteral("PRN"))};
+}
+
+QCoro::Task<Status> WriteCodeTotal(ProgramThread& thread, CodeTotal total)
+{
+    ThreadDictionary& dictionary = ThreadDictionary::of(thread);
+    FileManager& code = dictionary.file(FileId::Code);
+    FileManager& counted = dictionary.file(total.file);
+    if (Status s = co_await code.useFileAsync(); !s)
+        co_return s;
+    if (Status s = co_await counted.useFileAsync(); !s)
+        co_return s;
+    std::function<Status()> write = [&]() -> Status {
+        Decimal sum(0, 2);
+        ViewQuery costs;
+        costs.filter = total.counted;
+        if (Status s = counted.file().sum(costs, total.cost, sum); !s)
+            return s;
+        ViewQuery rowQuery;
+        rowQuery.key = total.rowKey;
+        rowQuery.filter = total.row;
+        rowQuery.limit = 1;
+        Record row(code.layout());
+        bool found = false;
+        if (Status s = code.file().select(rowQuery, row,
+                                          [&] {
+                                              found = true;
+                                              return false;
+                                          });
+            !s)
+            return s;
+        if (!found)
+            return Status(ErrorCode::RecordNotFound, {}, code.fileName());
+        const Record asRead = row;
+        if (Status s = row.setDecimal(dbo_cod::TotalAmount, sum); !s)
+            return s.setFileName(code.fileName());
+        // Over the row as read: only the total is rewritten.
+        return code.file().put(row, &asRead);
+    };
+    std::vector<DataFile*> further{&counted.file()};
+    co_return co_await code.writeWaiting(std::move(write), std::move(further));
+}
+
 void SumAssets(ProgramThread& thread, Globals& globals)
 {
     FileManager& code = ThreadDictionary::of(thread).file(FileId::Code);

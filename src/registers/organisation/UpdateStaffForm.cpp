@@ -207,7 +207,7 @@ void UpdateStaffForm::refillSubDepartments()
             names << row.text(dbo_sub::Sub_Department);
             return true;
         });
-        (void)s; // a failed read offers what it read; the ">>" list reports the fault
+        s.ignore(); // a failed read offers what it read; the ">>" list reports the fault
     }
     subs.close();
     box->clear();
