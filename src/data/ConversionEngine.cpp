@@ -208,10 +208,12 @@ QCoro::Task<bool> ConversionEngine::ConvertFile()
     co_return true;
 }
 
-// A step of the copy. Waiting, it runs on a system thread of its own while
-// the event loop goes on (its commits and the final sync of the file may
-// take longer than a window can stall); the copy's files are used by one
-// thread at a time. Not waiting, it runs here.
+// A slice of the copy. Waiting, it runs on a system thread of its own while
+// the event loop goes on, since its commit every so many records takes
+// longer than a window may stall; it only reads and writes the copy's two
+// files, which are already open and which nothing else uses meanwhile (the
+// opens and closes, whose descriptors are shared by the process, stay on
+// this thread). Not waiting, it runs here.
 QCoro::Task<Status> ConversionEngine::step(std::function<Status()> work)
 {
     if (!m_waits)
@@ -242,8 +244,7 @@ QCoro::Task<bool> ConversionEngine::FileConversion(int index)
             window->paintNow();
         co_await SliceBreak{m_waits};
     }
-    std::function<Status()> starting = [&copy] { return copy.start(); };
-    Status error = co_await step(std::move(starting));
+    Status error = copy.start();
     if (window)
         window->progress(0, copy.total());
     bool done = false;
@@ -268,10 +269,12 @@ QCoro::Task<bool> ConversionEngine::FileConversion(int index)
     }
     qint64 converted = 0;
     const bool failed = !error || !done;
-    std::function<Status()> finishing = [&copy, failed, &converted] {
-        return copy.finish(failed, converted);
-    };
-    const Status finished = co_await step(std::move(finishing));
+    if (!failed) {
+        std::function<Status()> syncing = [&copy] { return copy.syncAhead(); };
+        const Status synced = co_await step(std::move(syncing));
+        synced.ignore(); // finish() syncs again and reports what fails
+    }
+    const Status finished = copy.finish(failed, converted);
     window.reset();
     if (failed) {
         impossible(error);

@@ -103,6 +103,11 @@ Status RecordCopy::slice(std::chrono::milliseconds budget, bool& done)
     return {};
 }
 
+Status RecordCopy::syncAhead() const
+{
+    return syncFile(m_temporaryName);
+}
+
 Status RecordCopy::finish(bool failed, qint64& converted)
 {
     converted = 0;

@@ -37,6 +37,10 @@ public:
     // step; `done` once the last is in and committed. A read that fails is an
     // error, not the end of the file.
     Status slice(std::chrono::milliseconds budget, bool& done);
+    // Writes the new file to the disk ahead of finish(), which syncs it
+    // again before it takes the file's name and then finds little to write;
+    // it touches no lock, so it may run on a thread of its own.
+    Status syncAhead() const;
     // Closes both files. After a failure the new file is removed; after a
     // success the old file is kept under the backup name (an earlier backup
     // of the same version replaced) and the new file takes its name, with

@@ -1,5 +1,6 @@
 #include "DataFixture.h"
 #include "platform/storage/DataFile.h"
+#include "support/PaintCounter.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -249,19 +250,7 @@ TEST(StationSafety, AnAwaitedOpenLetsAHolderOfThisProcessFinish)
     QWidget other;
     other.resize(100, 100);
     other.show();
-    int paints = 0;
-    struct Counter : QObject
-    {
-        int& n;
-        explicit Counter(int& count) : n(count) {}
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (e->type() == QEvent::Paint)
-                ++n;
-            return false;
-        }
-    } counter(paints);
-    other.installEventFilter(&counter);
+    PaintCounter counter(&other);
     QTimer repaint;
     QObject::connect(&repaint, &QTimer::timeout, &other, [&] { other.update(); });
     repaint.start(50);
@@ -275,7 +264,7 @@ TEST(StationSafety, AnAwaitedOpenLetsAHolderOfThisProcessFinish)
     const auto wait = [&]() -> QCoro::Task<> {
         got = co_await d.dict(waiter.get()).relations(FileId::Code).openAsync();
         holderWasDone = holderDone;
-        paintsWhileWaiting = paints;
+        paintsWhileWaiting = counter.paints();
         loop.quit();
     };
     auto task = wait();

@@ -8,6 +8,7 @@
 #include "platform/windows/DialogUnits.h"
 #include "shell/ConversionBar.h"
 #include "shell/ConversionWindowFactory.h"
+#include "support/PaintCounter.h"
 #include "support/WindowDriver.h"
 
 #include <QElapsedTimer>
@@ -167,19 +168,7 @@ TEST_F(ConversionWindowRun, OtherWindowsWorkWhileAnOpenConverts)
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     list.setCurrentIndex(model.index(0, 0));
-    int paints = 0;
-    struct Counter : QObject
-    {
-        int& n;
-        explicit Counter(int& count) : n(count) {}
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (e->type() == QEvent::Paint)
-                ++n;
-            return false;
-        }
-    } counter(paints);
-    list.viewport()->installEventFilter(&counter);
+    PaintCounter counter(list.viewport());
     // The user pages down now and then; a page that moved the current row counts.
     int moves = 0;
     qint64 longestGap = 0; // between two pages, for the record (not a target of the test)
@@ -206,7 +195,7 @@ TEST_F(ConversionWindowRun, OtherWindowsWorkWhileAnOpenConverts)
                 WindowDriver::topLevel("File Conversion - Data/dbo_computers.tps"))) {
             progressShown = progressShown || w->infoString().startsWith("Records processed");
             pagedWhileConverting = moves;
-            paintedWhileConverting = paints;
+            paintedWhileConverting = counter.paints();
         }
     });
     watch.start(5);

@@ -191,9 +191,22 @@ QCoro::Task<Status> FileManager::openNowAsync()
     co_return co_await useFileAsync();
 }
 
-bool FileManager::existsOnDisk() const
+QCoro::Task<> FileManager::openAheadAsync()
 {
-    return QFileInfo::exists(m_file.path());
+    if (m_file.isOpen() || m_openCount == 0 || m_released || !QFileInfo::exists(m_file.path()))
+        co_return;
+    const QDeadlineTimer until(LockWait::RecoverMs);
+    for (;;) {
+        const Status s = m_file.open(m_openMode);
+        if (s)
+            co_return;
+        m_file.close(); // a file with damaged keys stays open for its repair
+        const bool held =
+            s.code() == ErrorCode::FileIsLocked || s.code() == ErrorCode::AccessDenied;
+        if (!held || until.hasExpired())
+            co_return;
+        co_await LockWait::pause();
+    }
 }
 
 void FileManager::release()

@@ -63,9 +63,12 @@ public:
     QCoro::Task<> openLaterAsync();
     QCoro::Task<Status> openNowAsync();
     QCoro::Task<Status> useFileAsync();
-    // Whether the file is on disk (a counted open of a missing one creates
-    // it at its first use).
-    bool existsOnDisk() const;
+    // Opens a counted file that is on disk now rather than at its first
+    // use, waiting on the timer for a holder (up to the lock-recover wait).
+    // Quiet: a file that does not open so is left to its first use, which
+    // runs the whole open with its messages; a missing one is created only
+    // then.
+    QCoro::Task<> openAheadAsync();
     void close();
     // Closes the file itself while its opens stay counted, so that it can be
     // replaced on disk (a restore); the next record operation opens it again,

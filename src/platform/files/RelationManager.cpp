@@ -49,14 +49,9 @@ QCoro::Task<Status> RelationManager::openAsync()
     for (size_t i = 1; i < closure.size(); ++i) {
         FileManager& related = closure[i]->m_file;
         co_await related.openLaterAsync();
-        // A related file that is there opens now, with the waits of an open,
-        // so that no later first use meets a holder it cannot wait for; a
-        // missing one is still created only when something uses it. A fault
-        // has shown its message; the window goes on with its own file.
-        if (related.existsOnDisk()) {
-            const Status used = co_await related.useFileAsync();
-            used.ignore();
-        }
+        // Opened now, waiting for a holder, so that a later first use from a
+        // window's event handler, which cannot wait, finds it open.
+        co_await related.openAheadAsync();
     }
     co_return s;
 }

@@ -35,7 +35,7 @@ public:
     // The plain open, for tools and tests: it never waits (FileManager::open).
     Status open();
     // The awaitable open: waits on a timer for a holder that denies it, and
-    // opens the related files that exist with the same waits.
+    // opens ahead the related files that exist (FileManager::openAheadAsync).
     QCoro::Task<Status> openAsync();
     void close();
     // Every file connected through relations, this one first, each once.
