@@ -3,6 +3,7 @@
 #include "data/ThreadDictionary.h"
 #include "platform/fonts/PinnedFonts.h"
 #include "platform/windows/DragFullWindows.h"
+#include "platform/windows/ProgramStyle.h"
 #include "platform/windows/WidgetMessageBoxes.h"
 #include "platform/windows/WindowStyles.h"
 #include "shell/ConversionWindowFactory.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     PinnedFonts::pinApplicationFont();
+    ProgramStyle::install();
     // The visual styles, once per process: every window attaches them as it opens.
     XPThemeManager themes;
     themes.Construct();

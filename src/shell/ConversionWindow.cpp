@@ -5,11 +5,17 @@
 #include "platform/windows/IconMap.h"
 #include "platform/windows/WindowStyles.h"
 #include "shell/ConversionBar.h"
+#include "shell/MainFrame.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 ConversionWindow::ConversionWindow(const QString& displayName)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -35,8 +41,45 @@ ConversionWindow::ConversionWindow(const QString& displayName)
     m_info->setObjectName(QStringLiteral("InfoString"));
     m_info->setAlignment(Qt::AlignCenter);
     inner->addWidget(m_info);
+    place();
     show();
     WindowStyles::attach(this);
+}
+
+QPoint ConversionWindow::placeBeside(const QRect& room, const QRect& starter, QSize size)
+{
+    const int x = room.left() + std::max(0, (room.width() - size.width()) / 2);
+    if (starter.isValid()) {
+        if (starter.bottom() + 1 + size.height() <= room.bottom() + 1)
+            return {x, starter.bottom() + 1};
+        if (starter.top() - size.height() >= room.top())
+            return {x, starter.top() - size.height()};
+    }
+    return {x, room.top() + std::max(0, (room.height() - size.height()) / 2)};
+}
+
+void ConversionWindow::place()
+{
+    QRect room;
+    QRect starter;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* frame = qobject_cast<MainFrame*>(top);
+        if (!frame || !frame->isVisible())
+            continue;
+        QWidget* workspace = frame->mdiArea()->viewport();
+        room = QRect(workspace->mapToGlobal(QPoint(0, 0)), workspace->size());
+        if (QMdiSubWindow* active = frame->mdiArea()->activeSubWindow())
+            starter = QRect(active->mapToGlobal(QPoint(0, 0)), active->size());
+        break;
+    }
+    if (!room.isValid()) {
+        if (const QScreen* s = screen())
+            room = s->availableGeometry();
+        if (const QWidget* active = QApplication::activeWindow())
+            starter = active->frameGeometry();
+    }
+    if (room.isValid())
+        move(placeBeside(room, starter, size()));
 }
 
 QString ConversionWindow::infoString() const

@@ -2,7 +2,6 @@
 
 #include "platform/fonts/PinnedFonts.h"
 #include "platform/windows/DecorateWindow.h"
-#include "platform/windows/DialogUnits.h"
 #include "platform/windows/FolderDialog.h"
 #include "platform/windows/Resizer.h"
 
@@ -84,8 +83,8 @@ int DataBackupWindow::Init()
     buildWindow();
     openWindow();
     // The opening size, or what the instructions need to be read whole.
-    window()->resize(DialogUnits::size(window(), 281, 160).expandedTo(window()->sizeHint()));
-    Resizer::apply(window(), ResizeStrategy::ListsAndEntries);
+    Resizer::apply(window(), ResizeStrategy::ListsAndEntries, QSize(281, 160));
+    centre();
     DecorateWindow(window(), QStringLiteral("Data Backup"),
                    {{StandardButton::Cancel, m_cancel}, {StandardButton::Help, m_help}}, m_backup);
     // The folder dialog's own tip; the window's buttons keep their texts.
@@ -303,12 +302,16 @@ void DataBackupWindow::reportOutcome(const DataBackupCopy::Outcome& outcome)
         if (!outcome.notDataFiles.isEmpty())
             why = QStringLiteral("These files of the restore folder are not data files:\n") +
                   lines(outcome.notDataFiles);
+        else if (!outcome.foreignLayouts.isEmpty())
+            why = QStringLiteral("These files of the restore folder do not hold the records of "
+                                 "the data file of their name:\n") +
+                  lines(outcome.foreignLayouts);
         else if (!outcome.heldByThreads.empty())
             why = QStringLiteral("These windows have data files open:\n") +
                   windowTitles(outcome.heldByThreads).join(QLatin1Char('\n')) +
                   QStringLiteral("\n\nClose them, then restore again.");
         else
-            why = QStringLiteral("Another station has these data files open:\n") +
+            why = QStringLiteral("Another station or program is using these data files:\n") +
                   lines(outcome.heldElsewhere);
         m_action->setText(QStringLiteral("Nothing was restored"));
         notify(title, why + QStringLiteral("\n\nNothing was restored."));

@@ -4,6 +4,7 @@
 #include "platform/fonts/PinnedFonts.h"
 #include "platform/values/Picture.h"
 #include "platform/windows/DecorateWindow.h"
+#include "platform/windows/FormProcedure.h"
 #include "platform/windows/IconMap.h"
 #include "platform/windows/WindowProcedure.h"
 #include "registers/equipment/AssetTotals.h"
@@ -121,6 +122,10 @@ MainFrame::MainFrame(Program& program, ProgramThread& thread) : m_program(progra
     m_sideArea->setObjectName(QStringLiteral("SidePanelArea"));
     m_sideArea->setFixedWidth(0);
     m_mdi = new QMdiArea(central);
+    // A window larger than the workspace can still be worked to its last
+    // button: the workspace scrolls to it.
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     beside->addWidget(m_sideArea);
     beside->addWidget(m_mdi, 1);
     setCentralWidget(central);
@@ -130,7 +135,13 @@ MainFrame::MainFrame(Program& program, ProgramThread& thread) : m_program(progra
             window->show();
             return;
         }
-        mdi->addSubWindow(window)->show();
+        // A window that asks to open maximised fills the workspace.
+        const bool maximized = window->windowState() & Qt::WindowMaximized;
+        QMdiSubWindow* sub = mdi->addSubWindow(window);
+        if (maximized)
+            sub->showMaximized();
+        else
+            sub->show();
     });
     buildMenus();
     buildToolBar();
@@ -360,8 +371,29 @@ void MainFrame::resizeEvent(QResizeEvent* event)
     emit sidePanelHeight(int(height() / dialogUnitY()) - 30);
 }
 
+bool MainFrame::formsLetGo()
+{
+    // The newest first: a form called by another is asked before its caller.
+    const QList<QMdiSubWindow*> subs = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+        auto* form = qobject_cast<FormProcedure*>(WindowProcedure::of((*it)->widget()));
+        if (!form)
+            continue;
+        m_mdi->setActiveSubWindow(*it);
+        if (!form->letGo())
+            return false;
+    }
+    return true;
+}
+
 void MainFrame::closeEvent(QCloseEvent* event)
 {
+    // Every form with unsaved changes asks before the program ends; one
+    // that is kept keeps the program running.
+    if (!m_closed && !formsLetGo()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     if (!m_closed) {
         m_closed = true;

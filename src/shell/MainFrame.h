@@ -89,6 +89,9 @@ private:
     void fetchCompany();
     void scheduleEachEvent();
     void onFocusedControl(const char* action);
+    // Asks each open form whether its unsaved changes may go; false as soon
+    // as one is kept.
+    bool formsLetGo();
 
     Program& m_program;
     ProgramThread& m_thread;

@@ -366,8 +366,8 @@ QWidget* WebBrowserWindow::buildToolStrip(QWidget* body)
     rows->addWidget(line);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(1);
-    // The icon buttons in their order: tip, icon (a freedesktop name standing
-    // in for the window's own pictures) and what the button does.
+    // The icon buttons in their order: tip, icon (a name of the desktop icon
+    // theme) and what the button does.
     struct IconButton
     {
         const char* tip;

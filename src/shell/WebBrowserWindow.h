@@ -87,7 +87,7 @@ public:
     // Where "&Code Templates" loads from (a setting).
     static QString SampleAddress();
 
-    // What the buttons and menu items do.
+    // The browser's operations, as the buttons and menu items use them.
     void Load(const QString& address);
     void Update(Setting setting, bool value);
     QCoro::Task<int> NumberOfFrames();

@@ -319,8 +319,10 @@ void FormProcedure::Kill()
 {
     // An insert that ends without OK, however it ends (also when its opening
     // failed), must not leave its reserved row.
-    if (OriginalRequest() == RecordRequest::Insert && Response() != RequestResult::Completed)
-        giveUpReservedRow(file());
+    if (OriginalRequest() == RecordRequest::Insert && Response() != RequestResult::Completed &&
+        file().isPrimed())
+        if (Status s = giveUpInsert(); !s)
+            reservedRowKept(file(), s);
     if (m_filesOpen) {
         closeFiles();
         m_relations.close();
@@ -379,7 +381,8 @@ QCoro::Task<bool> FormProcedure::saveRecord()
         co_return true;
     if (s.code() == ErrorCode::RecordChanged) {
         const qint64 position = record().position();
-        (void)file().fetchPosition(position);
+        // A row deleted meanwhile leaves the entries as typed, to save again.
+        file().fetchPosition(position).ignore();
         m_saved = record();
     }
     displayAll(); // a restricted link was put back
@@ -387,28 +390,50 @@ QCoro::Task<bool> FormProcedure::saveRecord()
     co_return false;
 }
 
+Status FormProcedure::giveUpInsert()
+{
+    return file().cancelPrimed();
+}
+
 void FormProcedure::cancel()
 {
     if (isEnding() || isWaiting())
         return;
+    giveUp(true);
+}
+
+bool FormProcedure::letGo()
+{
+    if (isEnding())
+        return true;
+    // A form that waits for a window it called is left to the program's end;
+    // its question is asked all the same.
+    return giveUp(!isWaiting());
+}
+
+bool FormProcedure::giveUp(bool end)
+{
     if (Request() != RecordRequest::View) {
         Record probe = record();
         const bool changed = !takeAll(probe, false) || !(probe == m_saved);
         if (changed && m_cancelAction == 2 &&
             thread().errors().show(ChangesWillBeLost) != MessageButton::Yes) {
             focusFirstField();
-            return;
+            return false;
         }
-        if (OriginalRequest() == RecordRequest::Insert && file().isPrimed() &&
-            !file().cancelPrimed()) {
+        if (!end)
+            return true;
+        if (OriginalRequest() == RecordRequest::Insert && file().isPrimed() && !giveUpInsert()) {
             focusFirstField();
-            return;
+            return false;
         }
         record() = m_saved;
         if (OriginalRequest() == RecordRequest::Insert)
             record().clear();
     }
-    post(RequestResult::Cancelled);
+    if (end)
+        post(RequestResult::Cancelled);
+    return true;
 }
 
 void FormProcedure::closeRequested()

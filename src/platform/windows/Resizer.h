@@ -16,4 +16,10 @@ public:
     // `opening`, in dialog units, when valid: the window opens at least that
     // large, and that is the least it keeps.
     static void apply(QWidget* window, ResizeStrategy strategy, QSize opening = {});
+
+    // The size a window opens with, alone on the desktop or inside a
+    // workspace alike: what its layout would like, within two thirds of the
+    // screen, never less than its layout needs nor than `opening` (dialog
+    // units, when valid).
+    static QSize openingSize(const QWidget* window, QSize opening = {});
 };

@@ -11,7 +11,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 const char* const OwnerProperty = "windowProcedure";
@@ -89,6 +91,11 @@ int WindowProcedure::Init()
     return 0;
 }
 
+QCoro::Task<> WindowProcedure::closing()
+{
+    co_return;
+}
+
 void WindowProcedure::Kill()
 {
     releaseWindow();
@@ -109,6 +116,12 @@ QCoro::Task<quint8> WindowProcedure::Run()
         if (!m_ending)
             co_await qCoro(this, &WindowProcedure::ended);
         m_running = false;
+    }
+    QCoro::Task<> closed = closing();
+    if (!closed.isReady()) {
+        holdInput();
+        co_await std::move(closed);
+        releaseInput();
     }
     Kill();
     m_thread.ThreadResponse = quint8(m_response);
@@ -183,6 +196,24 @@ void WindowProcedure::openWindow(const std::function<void(QWidget*)>& place)
     watch(m_window);
 }
 
+void WindowProcedure::centre()
+{
+    QWidget* outer = hostFrame();
+    if (!outer)
+        return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(outer); sub && sub->mdiArea()) {
+        const QSize room = sub->mdiArea()->viewport()->size();
+        sub->move(std::max(0, (room.width() - sub->width()) / 2),
+                  std::max(0, (room.height() - sub->height()) / 2));
+        return;
+    }
+    if (const QScreen* screen = outer->screen()) {
+        QRect placed = outer->frameGeometry();
+        placed.moveCenter(screen->availableGeometry().center());
+        outer->move(placed.topLeft());
+    }
+}
+
 void WindowProcedure::focusFirstField()
 {
     if (m_firstField)
@@ -194,11 +225,16 @@ void WindowProcedure::giveUpReservedRow(FileManager& file)
     if (!file.isPrimed())
         return;
     if (Status s = file.cancelPrimed(); !s)
-        m_thread.errors().show(
-            Message{QStringLiteral("Record Delete Error"),
-                    QStringLiteral("The new record reserved in %1 could not be removed: %2")
-                        .arg(file.fileName(), file.argsFor(s).errorText),
-                    MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
+        reservedRowKept(file, s);
+}
+
+void WindowProcedure::reservedRowKept(FileManager& file, const Status& why)
+{
+    m_thread.errors().show(
+        Message{QStringLiteral("Record Delete Error"),
+                QStringLiteral("The new record reserved in %1 could not be removed: %2")
+                    .arg(file.fileName(), file.argsFor(why).errorText),
+                MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
 }
 
 void WindowProcedure::changeToView()
@@ -244,6 +280,11 @@ bool WindowProcedure::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (isWaiting() || m_ending)
+        return false;
+    // An open drop list takes its own keys: Esc closes the list, Enter picks
+    // the item, and neither is the window's.
+    if (auto* widget = qobject_cast<QWidget*>(watched);
+        widget && widget->window()->windowType() == Qt::Popup)
         return false;
     if (event->type() == QEvent::KeyPress && pressButton(watched, static_cast<QKeyEvent*>(event)))
         return true;
