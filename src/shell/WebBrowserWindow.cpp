@@ -42,47 +42,40 @@
 
 namespace {
 
-struct ButtonDef
+// What a kind of page information reads, as a script expression over the
+// frame's window `w`, its document `d`, its body `b` and `selected(outer)`.
+QString infoExpression(WebBrowserWindow::Info kind)
 {
-    const char* tip;
-    const char* theme; // the freedesktop icon standing in for the program's
-    int command;       // the edit command, or one of the actions below
-};
-
-enum Action : int {
-    Back = -1,
-    Forward = -2,
-    Refresh = -3,
-    Stop = -4,
-    Print = -5,
-    CloseWindow = -6
-};
-
-const ButtonDef buttonDefs[] = {
-    {"Back", "go-previous", Back},
-    {"Forward", "go-next", Forward},
-    {"Refresh", "view-refresh", Refresh},
-    {"Stop", "process-stop", Stop},
-    {"Save As", "document-save-as", 2},
-    {"Print", "document-print", Print},
-    {"Print Preview", "document-print-preview", 4},
-    {"Page Setup", "document-page-setup", 5},
-    {"Cut", "edit-cut", 7},
-    {"Copy", "edit-copy", 8},
-    {"Undo", "edit-undo", 9},
-    {"Redo", "edit-redo", 10},
-    {"Select All", "edit-select-all", 11},
-    {"Clear Selection", "edit-select-none", 12},
-    {"Find", "edit-find", 13},
-    {"Delete", "edit-delete", 14},
-    {"Close ", "window-close", CloseWindow},
-};
+    switch (kind) {
+    case WebBrowserWindow::LocationURL:
+        return QStringLiteral("String(w.location.href)");
+    case WebBrowserWindow::PageTitle:
+        return QStringLiteral("d.title || ''");
+    case WebBrowserWindow::DocumentType:
+        return QStringLiteral("d.contentType || ''");
+    case WebBrowserWindow::Busy:
+        return QStringLiteral("d.readyState === 'complete' ? '0' : '1'");
+    case WebBrowserWindow::InnerText:
+        return QStringLiteral("b ? b.innerText : ''");
+    case WebBrowserWindow::OuterText:
+        return QStringLiteral("b ? b.outerText : ''");
+    case WebBrowserWindow::InnerHTML:
+        return QStringLiteral("b ? b.innerHTML : ''");
+    case WebBrowserWindow::OuterHTML:
+        return QStringLiteral("b ? b.outerHTML : ''");
+    case WebBrowserWindow::SelectedHTML:
+        return QStringLiteral("selected(false)");
+    case WebBrowserWindow::SelectedOuterHTML:
+        return QStringLiteral("selected(true)");
+    }
+    return QStringLiteral("''");
+}
 
 // One script, run in the program's own world of the page so that the page's
 // scripts cannot change what it reads. `frame` 0 is the page itself.
-QString infoScript(int kind, int frame)
+QString infoScript(WebBrowserWindow::Info kind, int frame)
 {
-    return QStringLiteral(R"JS((function (kind, frame) {
+    return QStringLiteral(R"JS((function (frame) {
   try {
     var w = frame > 0 ? window.frames[frame - 1] : window;
     if (!w) return '';
@@ -101,23 +94,12 @@ QString infoScript(int kind, int frame)
       div.appendChild(r.cloneContents());
       return div.innerHTML;
     };
-    switch (kind) {
-    case 1: return String(w.location.href);
-    case 2: return d.title || '';
-    case 3: return d.contentType || '';
-    case 4: return d.readyState === 'complete' ? '0' : '1';
-    case 5: return b ? b.innerText : '';
-    case 6: return b ? b.outerText : '';
-    case 7: return b ? b.innerHTML : '';
-    case 8: return b ? b.outerHTML : '';
-    case 21: return selected(false);
-    case 22: return selected(true);
-    }
+    return String(%2);
   } catch (e) {}
   return '';
-})(%1, %2))JS")
-        .arg(kind)
-        .arg(frame);
+})(%1))JS")
+        .arg(frame)
+        .arg(infoExpression(kind));
 }
 
 } // namespace
@@ -175,7 +157,36 @@ int WebBrowserWindow::Init()
     layout->setSpacing(0);
     buildMenu(body, layout);
     layout->addWidget(buildToolStrip(body));
+    buildEngine();
+    m_view = new QWebEngineView(body);
+    m_view->setObjectName(QStringLiteral("Browser"));
+    m_view->setPage(m_page);
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    layout->addWidget(m_view, 1);
+    // The user's clicks reach the page through the engine's own widget,
+    // which the view makes when it first shows a page.
+    watchPageInput(m_view);
+    for (QObject* child : m_view->children())
+        watchPageInput(child);
+    layout->addWidget(buildStatusBar(body));
+    followPage();
 
+    setWindow(body);
+    body->setMinimumSize(DialogUnits::size(body, 381, 220));
+    body->resize(DialogUnits::size(body, 480, 320));
+    openWindow();
+    DecorateWindow(body, QString::fromLatin1(Caption), {}, nullptr);
+    body->setWindowIcon(QIcon::fromTheme(QStringLiteral("text-html")));
+    connect(this, &WindowProcedure::opened, this, [this] {
+        if (m_entry)
+            m_entry->setText(m_start);
+        Load(m_start);
+    });
+    return 0;
+}
+
+void WebBrowserWindow::buildEngine()
+{
     // A profile of the window's own that keeps nothing on disk. When the
     // program ends with the window still open, the engine stops after the
     // event loop; the page and its profile go before that.
@@ -211,18 +222,10 @@ int WebBrowserWindow::Init()
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     s->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
     s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+}
 
-    m_view = new QWebEngineView(body);
-    m_view->setObjectName(QStringLiteral("Browser"));
-    m_view->setPage(m_page);
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
-    layout->addWidget(m_view, 1);
-    // The user's clicks reach the page through the engine's own widget,
-    // which the view makes when it first shows a page.
-    watchPageInput(m_view);
-    for (QObject* child : m_view->children())
-        watchPageInput(child);
-
+QStatusBar* WebBrowserWindow::buildStatusBar(QWidget* body)
+{
     auto* status = new QStatusBar(body);
     m_zone1 = new QLabel(status);
     m_zone1->setObjectName(QStringLiteral("Zone1"));
@@ -230,32 +233,36 @@ int WebBrowserWindow::Init()
     m_zone2->setObjectName(QStringLiteral("Zone2"));
     status->addWidget(m_zone1, 1);
     status->addPermanentWidget(m_zone2);
-    layout->addWidget(status);
+    return status;
+}
 
+void WebBrowserWindow::followPage()
+{
     connect(m_page, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
         m_hoveredLink = url;
         statusText(url);
-        lastEvent(102);
+        lastEvent(PageEvent::LinkHovered);
     });
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
         m_loading = true;
-        lastEvent(250);
+        lastEvent(PageEvent::LoadStarted);
     });
     connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         m_loading = false;
-        lastEvent(259);
+        lastEvent(PageEvent::LoadFinished);
         if (!ok && m_page && m_page->url().isValid())
             statusText(QStringLiteral("The page could not be shown: %1")
                            .arg(m_page->requestedUrl().toDisplayString().left(200)));
         emit pageLoaded(ok);
     });
-    connect(m_page, &QWebEnginePage::titleChanged, this, [this] { lastEvent(113); });
+    connect(m_page, &QWebEnginePage::titleChanged, this,
+            [this] { lastEvent(PageEvent::TitleChanged); });
     // The entry keeps in step with the page it shows.
     connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
         m_rules.shows(url);
         m_hoveredLink.clear();
         statusText(QString()); // what was said of the last page is not said of this one
-        lastEvent(105);
+        lastEvent(PageEvent::UrlChanged);
         if (m_entry && url.isValid() && url != QUrl(QStringLiteral("about:blank")))
             m_entry->setText(url.isLocalFile() ? url.toLocalFile() : url.toString());
     });
@@ -268,19 +275,6 @@ int WebBrowserWindow::Init()
     };
     follow(m_page->action(QWebEnginePage::Back), m_back);
     follow(m_page->action(QWebEnginePage::Forward), m_forward);
-
-    setWindow(body);
-    body->setMinimumSize(DialogUnits::size(body, 381, 220));
-    body->resize(DialogUnits::size(body, 480, 320));
-    openWindow();
-    DecorateWindow(body, QString::fromLatin1(Caption), {}, nullptr);
-    body->setWindowIcon(QIcon::fromTheme(QStringLiteral("text-html")));
-    connect(this, &WindowProcedure::opened, this, [this] {
-        if (m_entry)
-            m_entry->setText(m_start);
-        Load(m_start);
-    });
-    return 0;
 }
 
 void WebBrowserWindow::buildMenu(QWidget* body, QVBoxLayout* layout)
@@ -291,12 +285,10 @@ void WebBrowserWindow::buildMenu(QWidget* body, QVBoxLayout* layout)
     QMenu* update = examples->addMenu(QStringLiteral("'Update' method"));
     QAction* offline = update->addAction(QStringLiteral("Work Offline"));
     offline->setCheckable(true);
-    connect(offline, &QAction::toggled, this,
-            [this](bool on) { Update(QStringLiteral("Offline"), on); });
+    connect(offline, &QAction::toggled, this, [this](bool on) { Update(Setting::Offline, on); });
     QAction* silent = update->addAction(QStringLiteral("Silent Mode"));
     silent->setCheckable(true);
-    connect(silent, &QAction::toggled, this,
-            [this](bool on) { Update(QStringLiteral("SilentMode"), on); });
+    connect(silent, &QAction::toggled, this, [this](bool on) { Update(Setting::SilentMode, on); });
 
     QMenu* info = examples->addMenu(QStringLiteral("'GetInfo' method"));
     connect(info->addAction(QStringLiteral("LocationURL, LocationName, etc")), &QAction::triggered,
@@ -305,7 +297,7 @@ void WebBrowserWindow::buildMenu(QWidget* body, QVBoxLayout* layout)
     {
         const char* item;
         const char* caption;
-        int kind;
+        Info kind;
     };
     static const ContentItem items[] = {
         {"OuterHTML", "OuterHtml", OuterHTML},
@@ -316,7 +308,7 @@ void WebBrowserWindow::buildMenu(QWidget* body, QVBoxLayout* layout)
         {"SelectedOuterHTML", "SelectedOuterHTML", SelectedOuterHTML},
     };
     for (const ContentItem& item : items) {
-        const int kind = item.kind;
+        const Info kind = item.kind;
         const QString caption = QString::fromLatin1(item.caption);
         connect(info->addAction(QString::fromLatin1(item.item)), &QAction::triggered, this,
                 [this, kind, caption] { showContent(kind, caption); });
@@ -331,9 +323,9 @@ void WebBrowserWindow::buildMenu(QWidget* body, QVBoxLayout* layout)
                 Load(sample);
             });
     connect(templates->addAction(QStringLiteral("Select All")), &QAction::triggered, this,
-            [this] { edit(11); });
+            [this] { edit(EditCommand::SelectAll); });
     connect(templates->addAction(QStringLiteral("Unselect All")), &QAction::triggered, this,
-            [this] { edit(12); });
+            [this] { edit(EditCommand::ClearSelection); });
     layout->setMenuBar(bar);
 }
 
@@ -374,50 +366,56 @@ QWidget* WebBrowserWindow::buildToolStrip(QWidget* body)
     rows->addWidget(line);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(1);
-    for (const ButtonDef& def : buttonDefs) {
+    // The icon buttons in their order: tip, icon (a name of the desktop icon
+    // theme) and what the button does.
+    struct IconButton
+    {
+        const char* tip;
+        const char* icon;
+        void (*action)(WebBrowserWindow&);
+    };
+    static const IconButton iconButtons[] = {
+        {"Back", "go-previous", [](WebBrowserWindow& w) { w.moveInHistory(QWebEnginePage::Back); }},
+        {"Forward", "go-next",
+         [](WebBrowserWindow& w) { w.moveInHistory(QWebEnginePage::Forward); }},
+        {"Refresh", "view-refresh",
+         [](WebBrowserWindow& w) { w.moveInHistory(QWebEnginePage::Reload); }},
+        {"Stop", "process-stop",
+         [](WebBrowserWindow& w) {
+             if (w.m_page)
+                 w.m_page->triggerAction(QWebEnginePage::Stop);
+         }},
+        {"Save As", "document-save-as", [](WebBrowserWindow& w) { w.edit(EditCommand::SaveAs); }},
+        {"Print", "document-print", [](WebBrowserWindow& w) { w.print(); }},
+        {"Print Preview", "document-print-preview",
+         [](WebBrowserWindow& w) { w.edit(EditCommand::PrintPreview); }},
+        {"Page Setup", "document-page-setup",
+         [](WebBrowserWindow& w) { w.edit(EditCommand::PageSetup); }},
+        {"Cut", "edit-cut", [](WebBrowserWindow& w) { w.edit(EditCommand::Cut); }},
+        {"Copy", "edit-copy", [](WebBrowserWindow& w) { w.edit(EditCommand::Copy); }},
+        {"Undo", "edit-undo", [](WebBrowserWindow& w) { w.edit(EditCommand::Undo); }},
+        {"Redo", "edit-redo", [](WebBrowserWindow& w) { w.edit(EditCommand::Redo); }},
+        {"Select All", "edit-select-all",
+         [](WebBrowserWindow& w) { w.edit(EditCommand::SelectAll); }},
+        {"Clear Selection", "edit-select-none",
+         [](WebBrowserWindow& w) { w.edit(EditCommand::ClearSelection); }},
+        {"Find", "edit-find", [](WebBrowserWindow& w) { w.edit(EditCommand::Find); }},
+        {"Delete", "edit-delete", [](WebBrowserWindow& w) { w.edit(EditCommand::Delete); }},
+        {"Close ", "window-close", [](WebBrowserWindow& w) { w.post(RequestResult::Completed); }},
+    };
+    for (const IconButton& def : iconButtons) {
         auto* button = new QToolButton(strip);
         const QString tip = QString::fromLatin1(def.tip);
         button->setObjectName(tip.trimmed());
         button->setToolTip(tip);
-        button->setIcon(QIcon::fromTheme(QString::fromLatin1(def.theme)));
+        button->setIcon(QIcon::fromTheme(QString::fromLatin1(def.icon)));
         button->setAutoRaise(true);
         button->setFont(PinnedFonts::font(QStringLiteral("MS Sans Serif"), 8));
-        const int command = def.command;
-        connect(button, &QToolButton::clicked, this, [this, command] {
-            switch (command) {
-            case Back:
-                m_rules.userMovesInHistory();
-                if (m_view)
-                    m_view->back();
-                break;
-            case Forward:
-                m_rules.userMovesInHistory();
-                if (m_view)
-                    m_view->forward();
-                break;
-            case Refresh:
-                m_rules.userMovesInHistory();
-                if (m_view)
-                    m_view->reload();
-                break;
-            case Stop:
-                if (m_view)
-                    m_view->stop();
-                break;
-            case Print:
-                print();
-                break;
-            case CloseWindow:
-                post(RequestResult::Completed);
-                break;
-            default:
-                edit(command);
-                break;
-            }
-        });
-        if (command == Back)
+        const auto action = def.action;
+        connect(button, &QToolButton::clicked, this, [this, action] { action(*this); });
+        if (&def == &iconButtons[0])
             m_back = button;
-        if (command == Forward)
+        if (&def == &iconButtons[1])
             m_forward = button;
         buttons->addWidget(button);
     }
@@ -457,61 +455,69 @@ void WebBrowserWindow::refused(const QString& why)
     m_program.messages.show(m);
 }
 
-void WebBrowserWindow::Update(const QString& setting, bool value)
+void WebBrowserWindow::Update(Setting setting, bool value)
 {
-    if (setting == QLatin1String("Offline")) {
+    switch (setting) {
+    case Setting::Offline:
         m_workOffline = value;
         if (m_filter)
             m_filter->setOffline(value);
-    } else if (setting == QLatin1String("SilentMode")) {
+        break;
+    case Setting::SilentMode:
         m_silentMode = value;
         if (m_page)
             m_page->setSilent(value);
+        break;
     }
 }
 
-void WebBrowserWindow::edit(int command)
+void WebBrowserWindow::edit(EditCommand command)
 {
     if (!m_page)
         return;
     switch (command) {
-    case 2:
+    case EditCommand::SaveAs:
         saveAs();
         break;
-    case 4:
+    case EditCommand::PrintPreview:
         printPreview();
         break;
-    case 5:
+    case EditCommand::PageSetup:
         pageSetup();
         break;
-    case 7:
+    case EditCommand::Cut:
         m_page->triggerAction(QWebEnginePage::Cut);
         break;
-    case 8:
+    case EditCommand::Copy:
         m_page->triggerAction(QWebEnginePage::Copy);
         break;
-    case 9:
+    case EditCommand::Undo:
         m_page->triggerAction(QWebEnginePage::Undo);
         break;
-    case 10:
+    case EditCommand::Redo:
         m_page->triggerAction(QWebEnginePage::Redo);
         break;
-    case 11:
+    case EditCommand::SelectAll:
         m_page->triggerAction(QWebEnginePage::SelectAll);
         break;
-    case 12:
+    case EditCommand::ClearSelection:
         m_page->triggerAction(QWebEnginePage::Unselect);
         break;
-    case 13:
+    case EditCommand::Find:
         find();
         break;
-    case 14:
+    case EditCommand::Delete:
         m_page->runJavaScript(QStringLiteral("document.execCommand('delete')"),
                               QWebEngineScript::ApplicationWorld);
         break;
-    default:
-        break;
     }
+}
+
+void WebBrowserWindow::moveInHistory(QWebEnginePage::WebAction action)
+{
+    m_rules.userMovesInHistory();
+    if (m_page)
+        m_page->triggerAction(action);
 }
 
 void WebBrowserWindow::print()
@@ -690,7 +696,7 @@ QCoro::Task<QString> WebBrowserWindow::NameOfFrame(int frame)
     co_return name.toString().trimmed();
 }
 
-QCoro::Task<QString> WebBrowserWindow::GetInfo(int kind, int frame)
+QCoro::Task<QString> WebBrowserWindow::GetInfo(Info kind, int frame)
 {
     if (kind == Busy && frame == 0)
         co_return m_loading ? QStringLiteral("1") : QStringLiteral("0");
@@ -727,7 +733,7 @@ QCoro::Task<> WebBrowserWindow::showPageInformation()
     }
 }
 
-QCoro::Task<> WebBrowserWindow::showContent(int kind, QString caption)
+QCoro::Task<> WebBrowserWindow::showContent(Info kind, QString caption)
 {
     if (isWaiting() || isEnding())
         co_return;
@@ -750,10 +756,10 @@ void WebBrowserWindow::statusText(const QString& text)
         m_zone1->setText(text.trimmed());
 }
 
-void WebBrowserWindow::lastEvent(int id)
+void WebBrowserWindow::lastEvent(PageEvent event)
 {
     if (m_zone2)
-        m_zone2->setText(QStringLiteral("Last Event: ") + QString::number(id));
+        m_zone2->setText(QStringLiteral("Last Event: ") + QString::number(int(event)));
 }
 
 void WebBrowserWindow::watchPageInput(QObject* widget)

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QWebEngineView>
 
+class QStatusBar;
 class QVBoxLayout;
 class QWebEngineProfile;
 class BrowserPage;
@@ -35,7 +36,7 @@ public:
     // How finely the print preview draws the pages of the page.
     static constexpr int PreviewDpi = 150;
 
-    // The GetInfo kinds.
+    // The kinds of page information GetInfo reads.
     enum Info : int {
         LocationURL = 1,
         PageTitle = 2,
@@ -48,6 +49,31 @@ public:
         SelectedHTML = 21,
         SelectedOuterHTML = 22,
     };
+
+    // The page and editing commands of the buttons and menu items.
+    enum class EditCommand : int {
+        SaveAs = 2,
+        PrintPreview = 4,
+        PageSetup = 5,
+        Cut = 7,
+        Copy = 8,
+        Undo = 9,
+        Redo = 10,
+        SelectAll = 11,
+        ClearSelection = 12,
+        Find = 13,
+        Delete = 14,
+    };
+    // The page's events, by the numbers the status bar names them with.
+    enum class PageEvent : int {
+        LinkHovered = 102,
+        UrlChanged = 105,
+        TitleChanged = 113,
+        LoadStarted = 250,
+        LoadFinished = 259,
+    };
+    // The settings of the "'Update' method" menu.
+    enum class Setting { Offline, SilentMode };
 
     WebBrowserWindow(Program& program, ProgramThread& thread, QString address);
     ~WebBrowserWindow() override;
@@ -63,13 +89,13 @@ public:
 
     // The browser's operations, as the buttons and menu items use them.
     void Load(const QString& address);
-    void Update(const QString& setting, bool value);
+    void Update(Setting setting, bool value);
     QCoro::Task<int> NumberOfFrames();
     QCoro::Task<QString> NameOfFrame(int frame);
-    QCoro::Task<QString> GetInfo(int kind, int frame);
+    QCoro::Task<QString> GetInfo(Info kind, int frame);
     // The page-information and content messages of the "'GetInfo' method" menu.
     QCoro::Task<> showPageInformation();
-    QCoro::Task<> showContent(int kind, QString caption);
+    QCoro::Task<> showContent(Info kind, QString caption);
 
     // Writes the page shown to `path` as a single-file web archive.
     void savePage(const QString& path);
@@ -91,7 +117,11 @@ protected:
 private:
     QWidget* buildToolStrip(QWidget* body);
     void buildMenu(QWidget* body, QVBoxLayout* layout);
-    void edit(int command);
+    void buildEngine();
+    QStatusBar* buildStatusBar(QWidget* body);
+    void followPage();
+    void edit(EditCommand command);
+    void moveInHistory(QWebEnginePage::WebAction action);
     void print();
     void printPreview();
     void showPreview(const QByteArray& pdf);
@@ -101,7 +131,7 @@ private:
     QCoro::Task<> chooseLocalFile();
     QCoro::Task<QVariant> runScript(const QString& script);
     void statusText(const QString& text);
-    void lastEvent(int id);
+    void lastEvent(PageEvent event);
     void refused(const QString& why);
     void watchPageInput(QObject* widget);
     void releaseEngine();

@@ -67,6 +67,8 @@ protected:
         browser = std::make_unique<WebBrowserWindow>(program, thread, address);
         loaded = 0;
         QObject::connect(browser.get(), &WebBrowserWindow::pageLoaded, [this](bool) { ++loaded; });
+        QObject::connect(browser.get(), &WebBrowserWindow::navigationRefused,
+                         [this](const QUrl& url) { refused << url; });
         browser->Run().then([this](quint8) { ended = true; });
         EXPECT_TRUE(driver.waitFor([this] { return loaded > 0; }, LoadMs)) << "no page loaded";
         return browser.get();
@@ -143,6 +145,7 @@ protected:
     std::unique_ptr<WebBrowserWindow> browser;
     int loaded = 0;
     bool ended = false;
+    QList<QUrl> refused; // the navigations the window refused, in order
 };
 
 // A listener on this machine that records the path of each request it gets
@@ -426,9 +429,8 @@ Promise.all(tries).then(() => window.done = true);
 TEST_F(WebBrowserWindowTest, ALocalPageSendsNothingAnywhere)
 {
     Listener listener;
-    const QString send = page(
-        QStringLiteral("send.html"),
-        QStringLiteral(R"(<html><body>
+    const QString send = page(QStringLiteral("send.html"),
+                              QStringLiteral(R"(<html><body>
 <form id="f" method="post" action="%1"><input name="p" value="hunter2"></form>
 <a id="a" ping="%7" href="own.html">own</a>
 <script>
@@ -455,33 +457,29 @@ tries.push(new Promise(done => {
   i.src = '%5';
 }));
 results.beacon = navigator.sendBeacon('%6', 'hunter2') ? 'queued' : 'refused';
-// The page moves on only once the test listens for the refusals.
-window.moveOn = () => {
+Promise.all(tries).then(() => {
+  window.done = true;
   document.getElementById('f').submit();
-  setTimeout(() => { location.href = '%8'; }, 0);
-};
-Promise.all(tries).then(() => { window.done = true; });
+});
 </script></body></html>)")
-            .arg(listener.address("/form"), listener.address("/fetch"), listener.address("/xhr"),
-                 QString(listener.address("/ws"))
-                     .replace(QLatin1String("http:"), QLatin1String("ws:")),
-                 listener.address("/picture.png"), listener.address("/beacon"),
-                 listener.address("/ping"), listener.address("/location")));
-    QList<QUrl> refused;
+                                  .arg(listener.address("/form"), listener.address("/fetch"),
+                                       listener.address("/xhr"),
+                                       QString(listener.address("/ws"))
+                                           .replace(QLatin1String("http:"), QLatin1String("ws:")),
+                                       listener.address("/picture.png"),
+                                       listener.address("/beacon"), listener.address("/ping")));
     open(send);
-    QObject::connect(browser.get(), &WebBrowserWindow::navigationRefused,
-                     [&](const QUrl& url) { refused << url; });
     const QJsonObject results = pageResults();
     for (const char* way : {"fetch", "xhr", "websocket", "picture"})
         EXPECT_EQ(results.value(QLatin1String(way)).toString(), QStringLiteral("refused")) << way;
-    pageScript(QStringLiteral("window.moveOn()"));
+    EXPECT_TRUE(
+        driver.waitFor([&] { return refused.contains(QUrl(listener.address("/form"))); }, LoadMs))
+        << "the form was not refused";
+    // Once the form is out of the way, the script goes to an address itself.
+    pageScript(QStringLiteral("location.href = '%1'; true").arg(listener.address("/location")));
     EXPECT_TRUE(driver.waitFor(
-        [&] {
-            return refused.contains(QUrl(listener.address("/form"))) &&
-                   refused.contains(QUrl(listener.address("/location")));
-        },
-        LoadMs))
-        << "the form and the script's navigation were not refused";
+        [&] { return refused.contains(QUrl(listener.address("/location"))); }, LoadMs))
+        << "the script's navigation was not refused";
     // The user's own address goes out after everything the page tried.
     ASSERT_TRUE(loadAndWait(listener.address("/end")));
     ASSERT_TRUE(driver.waitFor([&] { return listener.paths.contains(QStringLiteral("/end")); }));
@@ -510,10 +508,9 @@ TEST_F(WebBrowserWindowTest, ALocalPageOpensOtherFilesOnlyWhereTheUserClicks)
                             "document.getElementById('own').click();"
                             "setTimeout(() => { location.href = 'file:///etc/passwd'; }, 0);"
                             "</script></body></html>"));
-    QList<QUrl> refused;
     browser = std::make_unique<WebBrowserWindow>(program, thread, start);
     QObject::connect(browser.get(), &WebBrowserWindow::navigationRefused,
-                     [&](const QUrl& url) { refused << url; });
+                     [this](const QUrl& url) { refused << url; });
     QObject::connect(browser.get(), &WebBrowserWindow::pageLoaded, [this](bool) { ++loaded; });
     browser->Run().then([this](quint8) { ended = true; });
     ASSERT_TRUE(driver.waitFor(
