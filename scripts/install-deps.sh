@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and running Velmora need.
 # Safe to run again: apt-get skips what is already installed.
-# With --tests it also installs what only the tests need: one more font
-# package, so that the tests show that pages and windows keep the program's
-# own fonts whatever else a machine has installed.
+# With --tests it also installs what only the tests need: more font packages,
+# so that the tests show that pages and windows keep the program's own fonts
+# whatever else a machine has installed.
 set -euo pipefail
 
 packages=(
@@ -13,13 +13,13 @@ packages=(
   qcoro-qt6-dev
   libsqlite3-dev sqlite3
   breeze-icon-theme
-  fonts-liberation2 fonts-dejavu-core fonts-dejavu-extra
+  fonts-liberation2 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick xdotool
   poppler-utils
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(fonts-urw-base35)
+  packages+=(fonts-urw-base35 fonts-dejavu-extra)
 fi
 
 missing=()

@@ -348,10 +348,10 @@ void TaskPanel::rebuildBrushes()
 void TaskPanel::rebuildFonts()
 {
     // The panel's width was measured for a narrow face: its titles are drawn
-    // in the narrow family installed with the program, whatever face was set,
-    // so that they fit and break alike on every station.
+    // in the installed family with Arial's widths, the narrowest the program
+    // has, whatever face was set, so that they break alike on every station.
     m_boldFont = QFont();
-    m_boldFont.setFamilies({PinnedFonts::narrowFamily()});
+    m_boldFont.setFamilies({PinnedFonts::family(QStringLiteral("Arial"))});
     m_boldFont.setPixelSize(13);
     m_boldFont.setWeight(QFont::Bold);
     // The titles' weight 100 asks for the thinnest cut; the panel's face has

@@ -6,7 +6,6 @@ namespace {
 
 const QString PageFamily = QStringLiteral("Liberation Sans");
 const QString WindowFamily = QStringLiteral("DejaVu Sans");
-const QString NarrowFamily = QStringLiteral("DejaVu Sans Condensed");
 
 } // namespace
 
@@ -26,11 +25,6 @@ QString PinnedFonts::family(const QString& face)
 QFont PinnedFonts::font(const QString& face, int pointSize, int weight)
 {
     return QFont(family(face), pointSize, weight);
-}
-
-QString PinnedFonts::narrowFamily()
-{
-    return NarrowFamily;
 }
 
 void PinnedFonts::pinApplicationFont()

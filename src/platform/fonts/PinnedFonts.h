@@ -23,10 +23,6 @@ public:
     // `face` at `pointSize` (the default size when -1) in its pinned family.
     static QFont font(const QString& face, int pointSize = -1, int weight = -1);
 
-    // The narrow family of the side panel's titles, which the panel's width
-    // was measured for.
-    static QString narrowFamily();
-
     // Makes the application's default font the window face's family at the
     // default size, so that windows that set no font of their own do not
     // depend on the desktop's choice of sans-serif face either.

@@ -33,11 +33,7 @@ TEST(PinnedFonts, EveryFaceTheProgramNamesIsDrawnInItsInstalledFamily)
     }
 }
 
-TEST(PinnedFonts, WindowsThatSetNoFontAndThePanelUseTheirFamilies)
+TEST(PinnedFonts, WindowsThatSetNoFontUseTheWindowFamily)
 {
     EXPECT_EQ(QFontInfo(QApplication::font()).family(), "DejaVu Sans");
-    for (const QFont::Weight weight : {QFont::Normal, QFont::Bold}) {
-        QFont narrow(PinnedFonts::narrowFamily(), 8, weight);
-        EXPECT_EQ(QFontInfo(narrow).family(), "DejaVu Sans Condensed");
-    }
 }
