@@ -1,11 +1,12 @@
 // From the click to a local page shown: the browser window started as the
 // frame starts it, against a bare engine view loading the same page, in one
-// run. The engine's sandbox is off only when the run says so (containers).
+// run. The engine starts as the program starts it.
 #include "data/ThreadDictionary.h"
 #include "platform/files/ScriptedMessageBoxes.h"
 #include "platform/windows/DragFullWindows.h"
 #include "shell/Program.h"
 #include "shell/WebBrowserWindow.h"
+#include "shell/WebEngineStart.h"
 
 #include <QApplication>
 #include <QDir>
@@ -109,6 +110,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    WebEngineStart::prepare();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -4,14 +4,26 @@
 // the first page, a page down, a click on the Model heading (the list
 // sorted by that column and refilled on the current computer), and the
 // header total over the class against the plain aggregate. Each reports
-// its ratio to the plain side.
+// its ratio to the plain side. The window benchmarks run the real browse
+// and give, for each action, the longest time the event loop stood still
+// (gap_ms) while the action ran to its end in the background, beside the
+// time plain SQLite needs for the same reads (plain_ms).
 #include "BenchSupport.h"
 #include "data/ThreadDictionary.h"
 #include "platform/files/ScriptedMessageBoxes.h"
 #include "platform/windows/BrowseModel.h"
+#include "platform/windows/BrowseProcedure.h"
+#include "platform/windows/LetterScrollBar.h"
+#include "registers/equipment/ComputerWindows.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <map>
 #include <memory>
 
@@ -322,6 +334,191 @@ void ComputersHeaderTotal(benchmark::State& state)
         });
 }
 
+// The computers browse of class 1 as the side panel opens it, on a program
+// thread of its own; closed when the bench is done with it.
+struct WindowSide
+{
+    ScriptedMessageBoxes boxes;
+    Globals globals;
+    BrowseProcedure* list = nullptr;
+
+    WindowSide()
+    {
+        ProgramThread::start(boxes, ThreadDictionary::make, [this](ProgramThread& t) {
+            return Computers(t, globals, QStringLiteral("Computers"), QStringLiteral("CMP"), 1);
+        });
+        for (int i = 0; i < 2000 && !list; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->windowTitle() == QLatin1String("Computers Information"))
+                    list = dynamic_cast<BrowseProcedure*>(WindowProcedure::of(w));
+        }
+        if (!list)
+            std::abort();
+        settle();
+    }
+    ~WindowSide()
+    {
+        list->closeList();
+        while (ProgramThread::running() > 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    bool settled() const
+    {
+        return !list->isStepping() && list->model()->background().pending() == 0;
+    }
+    void settle() const
+    {
+        while (!settled())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    // Runs `action`, then the event loop until the list has settled; gives
+    // the longest stretch in ms between two turns of the event loop, the
+    // action's own time included, and in `wall` the time to the end.
+    double longestGapMs(const std::function<void()>& action, double& wall) const
+    {
+        QElapsedTimer since, all;
+        qint64 longest = 0;
+        QTimer beat;
+        beat.setInterval(1);
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            longest = std::max(longest, since.nsecsElapsed());
+            since.restart();
+        });
+        beat.start();
+        all.start();
+        since.start();
+        action();
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (settled())
+                loop.quit();
+        });
+        poll.start(1);
+        loop.exec();
+        longest = std::max(longest, since.nsecsElapsed());
+        wall = all.nsecsElapsed() / 1e9;
+        return longest / 1e6;
+    }
+};
+
+// Times one window action per iteration (after `prepare`, untimed) against
+// the plain reads it stands for; reports the longest gap of all iterations.
+void compareWindow(benchmark::State& state, WindowSide& side, const std::function<void()>& prepare,
+                   const std::function<void()>& action, const std::function<void()>& plain)
+{
+    double gap = 0, plainTotal = 0;
+    for (auto _ : state) {
+        prepare();
+        side.settle();
+        double wall = 0;
+        gap = std::max(gap, side.longestGapMs(action, wall));
+        state.SetIterationTime(wall);
+        const auto t = Clock::now();
+        plain();
+        plainTotal += bench::secondsSince(t);
+    }
+    state.counters["gap_ms"] = gap;
+    state.counters["plain_ms"] = 1e3 * plainTotal / double(state.iterations());
+}
+
+// The click on the Model heading, from record order, and a second one that
+// reverses it; plain SQLite sorts for the page at the current row and the
+// page before it, as the list's reads did before.
+void ComputersWindowHeaderSort(benchmark::State& state)
+{
+    ComputersFolder& folder = folderOf(int(state.range(0)));
+    const bool reverse = state.range(1) != 0;
+    WindowSide side;
+    PlainSide plain(folder);
+    compareWindow(
+        state, side,
+        [&] {
+            side.list->setSortOrder(0);
+            if (reverse) {
+                side.list->sortByColumn(2);
+                side.settle();
+            }
+        },
+        [&] { side.list->sortByColumn(2); },
+        [&] {
+            const Record current = side.list->model()->recordAt(0);
+            const QByteArray model = current.text(dbo_comps::Model).toUtf8();
+            for (Statement* s : {plain.sortedAfter.get(), plain.sortedBefore.get()}) {
+                text(s->stmt, 1, model);
+                sqlite3_bind_int64(s->stmt, 2, current.position());
+                plain.run(*s);
+            }
+        });
+}
+
+// A refill from the start (Ctrl+Home): the first page, the header total
+// over the class and the count that places the thumb, against the plain
+// first page, sum and count.
+void ComputersWindowRefillTotalAndThumb(benchmark::State& state)
+{
+    ComputersFolder& folder = folderOf(int(state.range(0)));
+    WindowSide side;
+    PlainSide plain(folder);
+    Statement count(plain.db, "SELECT count(*) FROM main.records WHERE CodeID = 1");
+    compareWindow(
+        state, side, [] {},
+        [&] {
+            QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::ControlModifier);
+            QCoreApplication::sendEvent(side.list->list(), &home);
+        },
+        [&] {
+            plain.run(*plain.first);
+            plain.run(*plain.total);
+            plain.run(count);
+        });
+}
+
+// The thumb let go in the middle of the file: the row at that share of the
+// list, against the plain count and the read of the row at that offset.
+void ComputersWindowThumbSeek(benchmark::State& state)
+{
+    ComputersFolder& folder = folderOf(int(state.range(0)));
+    WindowSide side;
+    PlainSide plain(folder);
+    Statement count(plain.db, "SELECT count(*) FROM main.records WHERE CodeID = 1");
+    Statement at(plain.db, "SELECT rowid, * FROM main.records WHERE CodeID = 1 ORDER BY rowid "
+                           "LIMIT 1 OFFSET ?");
+    double share = 0.3;
+    compareWindow(
+        state, side, [&] { share = share > 0.5 ? 0.3 : share + 0.25; },
+        [&] { emit side.list->letterBar()->fractionChosen(share); },
+        [&] {
+            sqlite3_step(count.stmt);
+            const qint64 n = sqlite3_column_int64(count.stmt, 0);
+            sqlite3_reset(count.stmt);
+            sqlite3_bind_int64(at.stmt, 1, qint64(share * double(n - 1)));
+            plain.run(at);
+        });
+}
+
+BENCHMARK(ComputersWindowHeaderSort)
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ComputersWindowRefillTotalAndThumb)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ComputersWindowThumbSeek)
+    ->Arg(1000)
+    ->Arg(1000000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(ComputersFirstPage)
     ->Arg(1000)
     ->Arg(1000000)
@@ -347,5 +544,11 @@ BENCHMARK(ComputersHeaderTotal)
 
 int main(int argc, char** argv)
 {
-    return bench::runBenchmarks(argc, argv);
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

@@ -3,10 +3,13 @@
 // page metafiles, beside the time plain SQLite needs to read the same rows;
 // the longest stall of the event loop while it runs; the time from the
 // report's end to its first page on the screen and of a zoom change; and
-// how much memory the preview of its pages takes.
+// how much memory the preview of its pages takes; and every page printed to
+// PDF, at once and in the slices the preview prints in, each with the
+// longest stall of the event loop while it prints.
 #include "BenchSupport.h"
 #include "data/ThreadDictionary.h"
 #include "platform/files/ScriptedMessageBoxes.h"
+#include "platform/reporting/PagePrinter.h"
 #include "platform/values/FixedText.h"
 #include "platform/values/SystemClock.h"
 #include "reports/ListingReport.h"
@@ -20,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -155,6 +159,9 @@ struct Measured
     double zoomMs = 0;
     long previewGrowthKb = 0;
     long pages = 0;
+    double printAtOnceMs = 0;
+    double printSlicedMs = 0;
+    qint64 printSlicedStallMs = 0;
 };
 
 // The preview step: the program's own previewer on the report's pages,
@@ -184,6 +191,37 @@ QCoro::Task<quint8> timedPreview(ProgramThread& thread, const ReportPages* repor
             benchmark::DoNotOptimize(window->pageArea()->viewport()->grab());
         }
         m->previewGrowthKb = residentKb() - before;
+
+        QTemporaryDir out;
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(out.filePath(QStringLiteral("at-once.pdf")));
+        QElapsedTimer printClock;
+        printClock.start();
+        // At once the event loop stands still for the whole print.
+        benchmark::DoNotOptimize(
+            PagePrinter::print(pdf, previewer.imageQueue(), report->title, false));
+        m->printAtOnceMs = printClock.nsecsElapsed() / 1e6;
+
+        QPrinter sliced(QPrinter::HighResolution);
+        sliced.setOutputFormat(QPrinter::PdfFormat);
+        sliced.setOutputFileName(out.filePath(QStringLiteral("sliced.pdf")));
+        QElapsedTimer pulse;
+        QTimer beat;
+        beat.setInterval(1);
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            m->printSlicedStallMs = std::max(m->printSlicedStallMs, pulse.elapsed());
+            pulse.restart();
+        });
+        printClock.restart();
+        pulse.start();
+        beat.start();
+        QCoro::Task<PrintStatus> print = PagePrinter::printInSlices(
+            sliced, previewer.imageQueue(), report->title, false, PagePrinter::Slices{});
+        benchmark::DoNotOptimize(co_await std::move(print));
+        beat.stop();
+        m->printSlicedStallMs = std::max(m->printSlicedStallMs, pulse.elapsed());
+        m->printSlicedMs = printClock.nsecsElapsed() / 1e6;
         window->button(QStringLiteral("Exit Without Printing Report"))->click();
     }
     co_return co_await std::move(preview);
@@ -258,6 +296,9 @@ void ReportDevicesThroughViewAndProcessManager(benchmark::State& state)
         state.counters["first_page_ms"] = m.firstPageMs;
         state.counters["zoom_ms"] = m.zoomMs;
         state.counters["preview_growth_kb"] = double(m.previewGrowthKb);
+        state.counters["print_at_once_ms"] = m.printAtOnceMs;
+        state.counters["print_sliced_ms"] = m.printSlicedMs;
+        state.counters["print_sliced_stall_ms"] = double(m.printSlicedStallMs);
     }
 }
 

@@ -70,7 +70,7 @@ void TaskPanelRepaint(benchmark::State& state)
     SidePanelTasks panel([](const SidePanelAction&) {});
     panel.resize(openingSize());
     panel.show();
-    panel.Init(1, true, true);
+    panel.Init(TaskPanel::Style::Gradient, true, true);
     repaintLoop(state, panel);
 }
 BENCHMARK(TaskPanelRepaint)->Unit(benchmark::kMicrosecond);
@@ -108,7 +108,7 @@ void TaskPanelHoverMove(benchmark::State& state)
     SidePanelTasks panel([](const SidePanelAction&) {});
     panel.resize(openingSize());
     panel.show();
-    panel.Init(1, true, true);
+    panel.Init(TaskPanel::Style::Gradient, true, true);
     const qint32 board = panel.groupId(QStringLiteral("Switch Board"));
     const QList<qint32> tasks = panel.taskIds(board);
     panel.repaint();

@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libqt6svg6
-  qt6-webengine-dev
+  qt6-webengine-dev qt6-pdf-dev
   qcoro-qt6-dev
   libsqlite3-dev sqlite3
   breeze-icon-theme

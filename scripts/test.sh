@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is needed, checks layers and formatting, builds everything with
+# Installs what is needed, checks layers, coroutine arguments and formatting, builds everything with
 # warnings as errors and runs every test; then runs the tests again in a build
 # with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh" --tests
 bash "$root/scripts/check-layers.sh"
+bash "$root/scripts/check-coroutines.sh"
 bash "$root/scripts/check-format.sh"
 VELMORA_WERROR=ON bash "$root/scripts/build.sh"
 cd "$root/build"

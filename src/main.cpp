@@ -8,6 +8,7 @@
 #include "platform/windows/WindowStyles.h"
 #include "shell/ConversionWindowFactory.h"
 #include "shell/ProgramMain.h"
+#include "shell/WebEngineStart.h"
 #include "ui/XPThemeManager.h"
 #include "ui/XPThemeWindow.h"
 
@@ -15,6 +16,7 @@
 
 int main(int argc, char** argv)
 {
+    WebEngineStart::prepare();
     // The browser window's engine shares its drawing contexts with the windows.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

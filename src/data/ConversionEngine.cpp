@@ -3,11 +3,18 @@
 #include "data/ConversionGuard.h"
 #include "data/DataFileNames.h"
 #include "data/RecordCopy.h"
+#include "platform/files/LockWait.h"
 #include "platform/storage/DataFile.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
+#include <QDeadlineTimer>
+#include <QPromise>
+#include <QThread>
 #include <QTimer>
 #include <coroutine>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -23,6 +30,12 @@ struct SliceBreak
     }
     void await_resume() const noexcept {}
 };
+
+// Another holder keeps the file: in its commit, or open exclusively.
+bool isHold(const Status& s)
+{
+    return s.code() == ErrorCode::FileIsLocked || s.code() == ErrorCode::AccessDenied;
+}
 
 QString quotedName(const QString& name)
 {
@@ -53,7 +66,7 @@ QCoro::Task<bool> ConversionEngine::convert(FileId file, const QString& diskName
         // Another program thread converts this file: its outcome is this one's.
         if (!m_waits)
             co_return true;
-        co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+        co_await LockWait::pause();
     }
     DataFileNames::putRightInterrupted(named.name());
     co_return co_await ConvertFile();
@@ -96,7 +109,10 @@ void ConversionEngine::rebuildKeys(int index)
 QCoro::Task<bool> ConversionEngine::ConvertFile()
 {
     bool missing = false;
+    bool lookedAgain = false;
     const int current = int(m_versions.size()) - 1;
+    // One wait for another station's hold over the whole run, as an open has.
+    const QDeadlineTimer holdWait(m_waits ? LockWait::RecoverMs : 0);
     for (int i = current; i >= 0;) {
         const Version& version = m_versions[size_t(i)];
         DataFile file(*version.layout);
@@ -105,6 +121,23 @@ QCoro::Task<bool> ConversionEngine::ConvertFile()
         if (s && i == current) {
             file.close();
             co_return false;
+        }
+        if (isHold(s) && !holdWait.hasExpired()) {
+            // Another station writes the file or holds it exclusively: its
+            // layout is not known yet, so nothing is concluded from the lock.
+            file.close();
+            co_await LockWait::pause();
+            continue;
+        }
+        if (missing && !lookedAgain && s.code() != ErrorCode::FileNotFound) {
+            // The file was missing under the current layout and is there now:
+            // another station has just created it. It is looked at again as it
+            // is, under the current layout first, and never taken for an older one.
+            file.close();
+            missing = false;
+            lookedAgain = true;
+            i = current;
+            continue;
         }
         if (s.code() == ErrorCode::InvalidKey) {
             file.close();
@@ -116,6 +149,9 @@ QCoro::Task<bool> ConversionEngine::ConvertFile()
         s = file.open(OpenMode::Exclusive);
         if (s) {
             file.close();
+            // A file that opens under its current layout has nothing to copy.
+            if (i == current)
+                co_return false;
             co_return co_await FileConversion(i);
         }
         file.close();
@@ -172,6 +208,28 @@ QCoro::Task<bool> ConversionEngine::ConvertFile()
     co_return true;
 }
 
+// A step of the copy. Waiting, it runs on a system thread of its own while
+// the event loop goes on (its commits and the final sync of the file may
+// take longer than a window can stall); the copy's files are used by one
+// thread at a time. Not waiting, it runs here.
+QCoro::Task<Status> ConversionEngine::step(std::function<Status()> work)
+{
+    if (!m_waits)
+        co_return work();
+    Status result;
+    QPromise<void> promise;
+    QFuture<void> done = promise.future();
+    promise.start();
+    std::unique_ptr<QThread> worker(QThread::create([&work, &result, &promise] {
+        result = work();
+        promise.finish();
+    }));
+    worker->start();
+    co_await done;
+    worker->wait();
+    co_return result;
+}
+
 QCoro::Task<bool> ConversionEngine::FileConversion(int index)
 {
     RecordCopy copy(m_file, index + 1, m_versions[size_t(index)].name);
@@ -184,7 +242,8 @@ QCoro::Task<bool> ConversionEngine::FileConversion(int index)
             window->paintNow();
         co_await SliceBreak{m_waits};
     }
-    Status error = copy.start();
+    std::function<Status()> starting = [&copy] { return copy.start(); };
+    Status error = co_await step(std::move(starting));
     if (window)
         window->progress(0, copy.total());
     bool done = false;
@@ -195,7 +254,10 @@ QCoro::Task<bool> ConversionEngine::FileConversion(int index)
                        QStringLiteral("The conversion was stopped before its end"), copy.oldName());
             break;
         }
-        error = copy.slice(std::chrono::milliseconds(SliceMs), done);
+        std::function<Status()> copying = [&copy, &done] {
+            return copy.slice(std::chrono::milliseconds(SliceMs), done);
+        };
+        error = co_await step(std::move(copying));
         if (window) {
             window->progress(copy.processed(), copy.total());
             if (!m_waits)
@@ -206,7 +268,10 @@ QCoro::Task<bool> ConversionEngine::FileConversion(int index)
     }
     qint64 converted = 0;
     const bool failed = !error || !done;
-    const Status finished = copy.finish(failed, converted);
+    std::function<Status()> finishing = [&copy, failed, &converted] {
+        return copy.finish(failed, converted);
+    };
+    const Status finished = co_await step(std::move(finishing));
     window.reset();
     if (failed) {
         impossible(error);

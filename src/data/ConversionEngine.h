@@ -6,6 +6,7 @@
 #include "platform/storage/Status.h"
 
 #include <QCoro/QCoroTask>
+#include <functional>
 #include <vector>
 
 // The conversion of one convertible data file: which of its layouts the file
@@ -14,10 +15,12 @@
 //
 // Run waiting (`waits`), the engine lets the event loop run between slices
 // of the copy, so that its window stays live and may be closed, and waits
-// on a timer for another program thread's conversion of the same file. Run
-// without waiting (inside an open that cannot wait), its coroutines finish
-// before they return, the window is painted after every slice, and a file
-// that another program thread is converting is left to it.
+// on a timer for another program thread's conversion of the same file and
+// for another station that holds the file while its layout is tested (the
+// program's opens run it so). Run without waiting (the plain opens of tools
+// and tests), its coroutines finish before they return, the window is
+// painted after every slice, and a file that another program thread is
+// converting is left to it.
 class ConversionEngine
 {
 public:
@@ -44,6 +47,7 @@ private:
     // Copies the file from the version at `index` of VersionList; false when
     // it was converted and put in place.
     QCoro::Task<bool> FileConversion(int index);
+    QCoro::Task<Status> step(std::function<Status()> work);
     // Repairs the keys of a file that opened with damaged keys.
     void rebuildKeys(int index);
     void impossible(const Status& error);

@@ -1,11 +1,11 @@
 #include "data/ConversionGuard.h"
 
 #include <QDir>
-#include <QMutex>
 #include <QSet>
 
 namespace {
-QMutex convertingMutex;
+// The files being converted in this process. Conversions of every program
+// thread run on the GUI thread, so only it touches the set.
 QSet<QString> converting;
 } // namespace
 
@@ -18,15 +18,19 @@ ConversionGuard::~ConversionGuard()
 {
     if (!m_held)
         return;
-    QMutexLocker lock(&convertingMutex);
     converting.remove(m_path);
+}
+
+bool ConversionGuard::isConverting(const QString& diskName)
+{
+    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(diskName));
+    return converting.contains(path);
 }
 
 bool ConversionGuard::tryAcquire()
 {
     if (m_held)
         return true;
-    QMutexLocker lock(&convertingMutex);
     if (converting.contains(m_path))
         return false;
     converting.insert(m_path);

@@ -15,6 +15,8 @@ public:
 
     // False while another program thread converts the same file.
     bool tryAcquire();
+    // Whether a program thread of this process converts that file now.
+    static bool isConverting(const QString& diskName);
     bool isHeld() const { return m_held; }
 
 private:

@@ -1,16 +1,19 @@
 #include "data/DataBackupCopy.h"
 
 #include "data/ThreadDictionary.h"
+#include "platform/storage/DataFile.h"
 #include "platform/storage/FileLock.h"
+#include "platform/storage/LiveCopy.h"
 #include "platform/storage/SnapshotCopy.h"
+#include "platform/storage/SuperJournals.h"
 
 #include <QCoro/QCoroTimer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <memory>
 #include <set>
-#include <sqlite3.h>
 
 namespace {
 
@@ -35,19 +38,8 @@ QCoro::Task<> nextSlice()
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
 }
 
-// A file that a stopped writer left half committed is put right by the
-// next reader; this reader is the restore, before the file is replaced, so
-// that its journal never meets the new file.
-void settleJournal(const QString& path)
-{
-    if (!QFileInfo::exists(path + QStringLiteral("-journal")))
-        return;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
-        SQLITE_OK)
-        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-}
+// How often a restore looks again whether the readers of its files are gone.
+constexpr int LockPollMs = 50;
 
 } // namespace
 
@@ -59,6 +51,10 @@ bool DataBackupCopy::takesName(const QString& name)
     for (const char* working : {"-journal", "-wal", "-shm", ".creating"})
         if (name.endsWith(QLatin1String(working), Qt::CaseInsensitive))
             return false;
+    // Nor the super-journal of a commit over several files that a stopped
+    // station left: restored, it would tell a journal beside it to play back.
+    if (SuperJournals::isSuperJournal(name))
+        return false;
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     const QString extension = dot < 0 ? name.left(3) : name.mid(dot + 1, 3);
     return extension.compare(QLatin1String("TPS"), Qt::CaseInsensitive) == 0;
@@ -151,7 +147,7 @@ QCoro::Task<> DataBackupCopy::backup(const QStringList& files, Outcome& outcome)
         FileLock reading;
         if (Status held = reading.acquire(file, OpenMode::ReadOnly | OpenMode::DenyNone); !held) {
             const Status why =
-                held.detail().isEmpty()
+                reading.refusal() == FileLock::Refusal::HeldElsewhere
                     ? Status(held.code(), QStringLiteral("The file is in use elsewhere"), file)
                     : held;
             outcome.failed << failure(why, file);
@@ -167,7 +163,7 @@ QCoro::Task<> DataBackupCopy::backup(const QStringList& files, Outcome& outcome)
         FileLock replacing;
         if (s && QFileInfo::exists(to))
             if (Status held = replacing.acquire(to, OpenMode::Exclusive); !held)
-                s = held.detail().isEmpty()
+                s = replacing.refusal() == FileLock::Refusal::HeldElsewhere
                         ? Status(held.code(), QStringLiteral("The file is open at a station"), to)
                         : held;
         if (s)
@@ -184,14 +180,29 @@ QCoro::Task<> DataBackupCopy::restore(const QStringList& files, Outcome& outcome
 {
     if (!destinationMade(files, outcome))
         co_return;
-    for (const QString& file : files)
-        if (!SnapshotCopy::checkDataFile(file))
+    for (const QString& file : files) {
+        QStringList stored;
+        if (!DataFile::storedLayout(file, stored))
             outcome.notDataFiles << file;
-    if (!outcome.notDataFiles.isEmpty())
+        else if (!layoutBelongs(QFileInfo(file).fileName(), stored))
+            outcome.foreignLayouts << file;
+    }
+    if (outcome.refused())
         co_return;
 
+    // A file of the Data folder takes the restored content into itself,
+    // under SQLite's locks, so that no connection of any program is left on a
+    // file taken away; a file that is missing is made whole beside and put in
+    // place under a name nobody has.
+    struct Placing
+    {
+        QString source;
+        QString target;
+        std::unique_ptr<LiveCopy> live;
+        std::unique_ptr<SnapshotCopy> fresh;
+    };
+    std::vector<Placing> places;
     QStringList targets;
-    std::vector<std::unique_ptr<SnapshotCopy>> copies;
     for (const QString& file : files) {
         const QString to = target(file);
         // The Data folder as its own restore folder: the file is in place.
@@ -200,72 +211,128 @@ QCoro::Task<> DataBackupCopy::restore(const QStringList& files, Outcome& outcome
             continue;
         }
         targets << to;
-        copies.push_back(std::make_unique<SnapshotCopy>(file, to));
+        Placing place{file, to, nullptr, nullptr};
+        if (QFileInfo(to).isFile())
+            place.live = std::make_unique<LiveCopy>(file, to);
+        else
+            place.fresh = std::make_unique<SnapshotCopy>(file, to);
+        places.push_back(std::move(place));
     }
     outcome.heldByThreads = threadsHolding(targets, m_released);
     if (outcome.refused())
         co_return;
 
-    // First every file beside its place; none is replaced unless all are there.
-    for (auto& copy : copies) {
+    // First every file's pages, each inside its own uncommitted transaction
+    // of the live file (or whole beside it): nothing is restored unless all
+    // of them are ready. Readers go on reading the old content meanwhile.
+    for (Placing& place : places) {
         if (onFile)
-            onFile(copy->source());
-        bool done = false;
+            onFile(place.source);
+        bool ready = false;
         Status s;
-        while ((s = copy->step(done)) && !done)
+        while ((s = place.live ? place.live->step(ready) : place.fresh->step(ready)) && !ready)
             co_await nextSlice();
+        if (s.code() == ErrorCode::FileIsLocked)
+            outcome.heldElsewhere << place.target;
+        else if (!s)
+            outcome.failed << failure(s, place.source);
         if (!s)
-            outcome.failed << failure(s, copy->source());
+            co_return; // every copy is rolled back or removed with them
         co_await nextSlice();
     }
-    if (!outcome.failed.isEmpty())
-        co_return; // the copies beside are removed with them
 
-    // From here on nothing waits, so no window opens a file in between.
+    // The frame's files are closed (it opens them again at its next use);
+    // held exclusively from here on, the files are kept from every station
+    // of ours, and one that still holds a file open refuses the restore.
     outcome.heldByThreads = threadsHolding(targets, m_released);
     if (outcome.refused())
         co_return;
-    const std::set<QString> replaced = [&] {
-        std::set<QString> paths;
-        for (const QString& t : targets)
-            paths.insert(samePath(t));
-        return paths;
-    }();
+    releaseFiles(targets);
+    std::vector<std::pair<std::unique_ptr<FileLock>, QString>> locks;
+    for (const Placing& place : places) {
+        if (!place.live)
+            continue;
+        auto lock = std::make_unique<FileLock>();
+        const Status held = lock->acquire(place.target, OpenMode::Exclusive);
+        if (held)
+            locks.emplace_back(std::move(lock), place.target);
+        else if (lock->refusal() == FileLock::Refusal::HeldElsewhere)
+            outcome.heldElsewhere << place.target;
+        else
+            outcome.failed << failure(held, place.target);
+    }
+    if (outcome.refused() || !outcome.failed.isEmpty())
+        co_return;
+
+    // Each commit waits for the readers of its file; waiting for all of them
+    // first keeps a reader of the last file from leaving the first ones
+    // restored and the rest not.
+    const QDeadlineTimer patience(LiveCopy::LockWaitMs);
+    for (;;) {
+        QStringList reading;
+        for (const auto& [lock, path] : locks)
+            if (lock->sqliteLockedElsewhere())
+                reading << path;
+        if (reading.isEmpty())
+            break;
+        if (patience.hasExpired()) {
+            outcome.heldElsewhere = reading;
+            co_return;
+        }
+        co_await QCoro::sleepFor(std::chrono::milliseconds(LockPollMs));
+    }
+    for (Placing& place : places) {
+        Status s;
+        if (place.live) {
+            bool done = false;
+            while ((s = place.live->commit(done)) && !done)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(LockPollMs));
+        } else {
+            s = place.fresh->placeNew();
+        }
+        if (s.code() == ErrorCode::FileIsLocked)
+            outcome.heldElsewhere << place.target;
+        else if (!s)
+            outcome.failed << failure(s, place.source);
+        if (!s)
+            continue;
+        outcome.copied << place.source;
+        if (onReplaced)
+            onReplaced(place.target);
+    }
+}
+
+void DataBackupCopy::releaseFiles(const QStringList& targets) const
+{
+    std::set<QString> paths;
+    for (const QString& t : targets)
+        paths.insert(samePath(t));
     for (int number : m_released)
         if (ProgramThread* thread = ProgramThread::find(number))
             if (auto* dictionary = dynamic_cast<ThreadDictionary*>(&thread->dictionary()))
                 for (int id = 0; id < FileCount; ++id) {
                     FileManager& file = dictionary->file(FileId(id));
-                    if (replaced.count(samePath(file.file().path())))
+                    if (paths.count(samePath(file.file().path())))
                         file.release();
                 }
-    // Held exclusively while they are replaced: an open by another station
-    // is refused, and one that holds a file open refuses the restore.
-    std::vector<std::unique_ptr<FileLock>> locks;
-    for (const auto& copy : copies) {
-        if (!QFileInfo::exists(copy->destination()))
-            continue;
-        auto lock = std::make_unique<FileLock>();
-        const Status held = lock->acquire(copy->destination(), OpenMode::Exclusive);
-        if (held) {
-            locks.push_back(std::move(lock));
-            continue;
-        }
-        if (held.code() == ErrorCode::AccessDenied && held.detail().isEmpty())
-            outcome.heldElsewhere << copy->destination();
-        else
-            outcome.failed << failure(held, copy->destination());
+}
+
+bool DataBackupCopy::layoutBelongs(const QString& fileName, const QStringList& stored)
+{
+    // A conversion's numbered copy ("dbo_codes$2.tps") bears its file's name
+    // before the "$".
+    QString name = fileName;
+    if (const qsizetype dollar = name.indexOf(QLatin1Char('$')); dollar >= 0) {
+        const qsizetype dot = name.indexOf(QLatin1Char('.'), dollar);
+        name = name.left(dollar) + (dot < 0 ? QString() : name.mid(dot));
     }
-    if (outcome.refused() || !outcome.failed.isEmpty())
-        co_return;
-    for (const auto& copy : copies) {
-        settleJournal(copy->destination());
-        if (Status s = copy->replace(); !s) {
-            outcome.failed << failure(s, copy->source());
+    for (int id = 0; id < FileCount; ++id) {
+        const FileId file = FileId(id);
+        if (QFileInfo(layoutOf(file).diskName).fileName().compare(name, Qt::CaseInsensitive) != 0)
             continue;
-        }
-        outcome.copied << copy->source();
-        if (onReplaced)
-            onReplaced(copy->destination());
+        for (int version = 1; version <= layoutVersions(file); ++version)
+            if (layoutVersion(file, version).signature() == stored)
+                return true;
     }
+    return false;
 }

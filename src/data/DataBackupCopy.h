@@ -8,16 +8,20 @@
 // The copy of the data files between the Data folder and a backup folder,
 // in either direction, a slice at a time so that the windows stay live.
 //
-// Every file is copied whole beside its destination and then renamed into
-// place (SnapshotCopy), so that no destination file is ever half written.
-// A backup copies each file on its own. A restore first checks that every
-// file of the restore folder is a data file, copies them all beside the
-// Data folder's files, and only then, in one step that no other window can
-// interleave, replaces them: after making sure that no window of this
-// process and no other station has one of them open, and after closing the
-// files of the threads it was told to release (the frame's), which open them
-// again at their next use. A restore that is killed between two renames
-// leaves each file either old or new, each of them whole.
+// A backup copies each file whole beside its destination and then renames
+// it into place (SnapshotCopy), so that no backup file is ever half written.
+// A restore first checks that every file of the restore folder is a data
+// file with a layout of its name (the current one or an older one that the
+// conversion knows), and restores nothing otherwise. It then writes each
+// file's content into the live file of the Data folder through SQLite
+// (LiveCopy), never taking a file away from under a connection of any
+// program: first every file's pages, each in an uncommitted transaction;
+// then, once no window of this process and no other station has one of them
+// open (the files of the threads it was told to release, the frame's, are
+// closed and opened again at their next use) and no other program is
+// reading one, the commits. A program that goes on reading or writing a file
+// for longer than the wait refuses the restore. A restore that is killed
+// leaves each file either old or restored, each of them whole.
 class DataBackupCopy
 {
 public:
@@ -29,15 +33,19 @@ public:
         QStringList copied; // the files copied, or already in place
         QStringList failed; // one "file: reason" for each file not copied
         // Why a restore replaced nothing: the program threads whose windows
-        // hold a file open, the files another station holds open, the files
-        // of the restore folder that are not data files.
+        // hold a file open, the files another station holds open or another
+        // program goes on reading or writing, the files of the restore
+        // folder that are not data files.
         std::vector<int> heldByThreads;
         QStringList heldElsewhere;
         QStringList notDataFiles;
+        // The data files whose layout is none that a file of their name has.
+        QStringList foreignLayouts;
 
         bool refused() const
         {
-            return !heldByThreads.empty() || !heldElsewhere.isEmpty() || !notDataFiles.isEmpty();
+            return !heldByThreads.empty() || !heldElsewhere.isEmpty() || !notDataFiles.isEmpty() ||
+                   !foreignLayouts.isEmpty();
         }
         bool complete() const
         {
@@ -66,7 +74,7 @@ public:
     void setReleased(std::vector<int> threads) { m_released = std::move(threads); }
     // Each file as its copy starts.
     std::function<void(const QString& path)> onFile;
-    // Each file of the Data folder right after a restore put it in place.
+    // Each file of the Data folder right after a restore committed its content.
     std::function<void(const QString& path)> onReplaced;
 
     // Copies `files` (paths in the source folder, as scan() lists them).
@@ -78,6 +86,10 @@ private:
     QString target(const QString& file) const;
     // Makes the destination folder when it is missing; else every file fails.
     bool destinationMade(const QStringList& files, Outcome& outcome) const;
+    // Closes the released threads' files among `targets`.
+    void releaseFiles(const QStringList& targets) const;
+    // Whether `stored` is one of the layouts of the data file named `fileName`.
+    static bool layoutBelongs(const QString& fileName, const QStringList& stored);
 
     Mode m_mode;
     QString m_source;

@@ -1,8 +1,10 @@
 #include "data/FileConversion.h"
 
 #include "data/ConversionEngine.h"
+#include "data/ConversionGuard.h"
 #include "data/Layouts.h"
 #include "platform/files/FileManager.h"
+#include "platform/files/LockWait.h"
 
 #include <optional>
 
@@ -38,7 +40,24 @@ QCoro::Task<bool> run(ErrorReporter& reporter, ConversionWindows* windows, bool 
     const std::optional<FileId> file = convertibleNamed(label);
     if (!file)
         co_return false;
-    co_return co_await engine.convert(*file, diskName.trimmed());
+    const QString trimmedName = diskName.trimmed();
+    co_return co_await engine.convert(*file, trimmedName);
+}
+
+QCoro::Task<> convertBeforeOpen(ConversionWindows* windows, FileManager& file)
+{
+    // The file that another program thread converts is opened once that
+    // conversion has ended, as its outcome left it.
+    while (ConversionGuard::isConverting(file.fileName()))
+        co_await LockWait::pause();
+    if (!FileNeedsConversion(file))
+        co_return;
+    QString diskName = file.fileName();
+    QString label = file.layout().label;
+    // The outcome is not looked at: the open that follows shows what the
+    // conversion could not mend.
+    [[maybe_unused]] const bool left =
+        co_await run(file.reporter(), windows, true, false, std::move(diskName), std::move(label));
 }
 
 } // namespace
@@ -80,8 +99,8 @@ bool ConvertFiles(ErrorReporter& reporter, ConversionWindows* windows, bool allF
     if (!task.isReady())
         qFatal("a conversion that may not wait has waited");
     bool result = true;
-    auto taken = task.then([&result](bool r) { result = r; });
-    Q_UNUSED(taken);
+    // The task is ready, so the continuation has run when then() returns.
+    [[maybe_unused]] auto taken = task.then([&result](bool r) { result = r; });
     return result;
 }
 
@@ -93,4 +112,9 @@ std::function<void(FileManager&)> openTimeTest(ConversionWindows* windows)
         if (FileNeedsConversion(file))
             ConvertFiles(file.reporter(), windows, false, file.fileName(), file.layout().label);
     };
+}
+
+std::function<QCoro::Task<>(FileManager&)> openTimeTestAsync(ConversionWindows* windows)
+{
+    return [windows](FileManager& file) { return convertBeforeOpen(windows, file); };
 }

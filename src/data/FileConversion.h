@@ -32,5 +32,10 @@ bool ConvertFiles(ErrorReporter& reporter, ConversionWindows* windows, bool allF
                   const QString& diskName, const QString& label);
 
 // The program's step before every file manager's open: the open-time test,
-// and the conversion of that file when it asks for one.
+// and the conversion of that file when it asks for one. The plain step (the
+// plain opens of tools and tests) converts before it returns; the awaitable
+// one (every open of the running program) lets the other windows work while
+// the conversion runs and its window shows the progress, and first waits
+// for a conversion of the same file that another program thread runs.
 std::function<void(FileManager&)> openTimeTest(ConversionWindows* windows);
+std::function<QCoro::Task<>(FileManager&)> openTimeTestAsync(ConversionWindows* windows);

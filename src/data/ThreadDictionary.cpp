@@ -42,6 +42,7 @@ void ThreadDictionary::InitDictionary()
     for (int i = FileCount - 1; i >= 0; --i) {
         m_relations[i]->init();
         m_files[i]->setBeforeOpen(openTimeTest(m_windows));
+        m_files[i]->setBeforeOpenAsync(openTimeTestAsync(m_windows));
         declareRelations(FileId(i));
     }
     m_initialised = true;

@@ -55,7 +55,22 @@ QCoro::Task<bool> ListingReport::InitFiles()
 {
     const Status opened = co_await m_dict.relations(m_spec.file).openAsync();
     m_fileOpened = opened.isOk();
-    co_return m_fileOpened;
+    if (!m_fileOpened)
+        co_return false;
+    // The joined file and the device types' codes are read in the slices and
+    // the type list: they are opened now, with the waits of an open.
+    std::vector<FileId> further;
+    if (m_spec.join)
+        further.push_back(m_spec.join->file);
+    if (m_spec.deviceTypes)
+        further.push_back(FileId::Code);
+    for (FileId id : further) {
+        const Status s = co_await m_dict.file(id).openNowAsync();
+        m_readFiles.push_back(id); // counted also when it failed: Kill() closes it
+        if (!s)
+            co_return false;
+    }
+    co_return true;
 }
 
 int ListingReport::Init()
@@ -315,6 +330,9 @@ void ListingReport::Kill()
         m_dict.relations(m_spec.file).close();
         m_fileOpened = false;
     }
+    for (FileId id : m_readFiles)
+        m_dict.file(id).close();
+    m_readFiles.clear();
 }
 
 QCoro::Task<> runListingReport(ProgramThread& thread, ListingReportDescription spec,

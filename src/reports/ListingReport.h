@@ -69,6 +69,7 @@ private:
     ReportServices m_services;
     ThreadDictionary& m_dict;
     bool m_fileOpened = false;
+    std::vector<FileId> m_readFiles; // further files counted open (each once, even when it failed)
 
     std::unique_ptr<ViewRowSource> m_source;
     std::unique_ptr<ProgressSource> m_progress;

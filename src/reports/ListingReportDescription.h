@@ -44,7 +44,8 @@ struct ListingReportDescription
     bool cancelTip = true;
     // The device-type list, the Pause button and the paused start.
     bool deviceTypes = false;
-    // The class library's own preview and its "No Records" message.
+    // The plain print preview of the pages (LibraryPrintPreview) and its "No
+    // Records" message, instead of the report previewer.
     bool libraryPreview = false;
     std::function<ReportLayout(ThreadDictionary&)> layout;
 };

@@ -1,7 +1,9 @@
 #include "reports/ListingReports.h"
 
 #include "data/ThreadDictionary.h"
+#include "platform/reporting/ReportFontMetrics.h"
 #include "reports/ListingReport.h"
+#include "reports/ReportColumns.h"
 
 namespace {
 
@@ -27,10 +29,46 @@ ReportControl date(QRect at, Record& r, FieldRef field)
         at, [&r, field] { return qint32(r.number(field)); }, QStringLiteral("D02"));
 }
 
+// Totals are wider than the costs they sum, so that a large register's
+// total prints; a total that fits ten positions looks the same.
 ReportControl total(QRect at, Record& r, FieldRef field, ReportControl::Reset reset)
 {
     return ReportControl::total(
-        at, [&r, field] { return r.decimal(field); }, QStringLiteral("N$-10.2"), reset, 0);
+        at, [&r, field] { return r.decimal(field); }, QStringLiteral("N$-15.2"), reset, 0);
+}
+
+// Table columns: a text field in the picture of its width (or the one
+// given), a date, a cost.
+ReportColumns::Column textColumn(const QString& title, Record& r, FieldRef field,
+                                 int characters = 0)
+{
+    const int width = characters > 0 ? characters : r.layout().field(field).width;
+    const QString picture = QStringLiteral("s%1").arg(width);
+    return {title,
+            width,
+            {},
+            [&r, field, picture](ReportBand& band, QRect at, const WmfWriter::Font& f) {
+                band.add(text(at, r, field, picture).withFont(f));
+            }};
+}
+
+ReportColumns::Column dateColumn(const QString& title, Record& r, FieldRef field)
+{
+    return {title, 0, QStringLiteral("00/00/0000"),
+            [&r, field](ReportBand& band, QRect at, const WmfWriter::Font& f) {
+                band.add(date(at, r, field).withFont(f));
+            }};
+}
+
+// The widest cost the field holds (seven digits, two of them places).
+const QString WidestCost = QStringLiteral("-$99,999.99");
+
+ReportColumns::Column costColumn(const QString& title, Record& r, FieldRef field)
+{
+    return {title, 0, WidestCost,
+            [&r, field](ReportBand& band, QRect at, const WmfWriter::Font& f) {
+                band.add(number(at, r, field, QStringLiteral("N$-10.2")).withFont(f));
+            }};
 }
 
 // Column titles left to right, each at the x given.
@@ -47,7 +85,8 @@ void titles(ReportBand& band, int y, const QList<std::pair<int, QString>>& colum
 // page number.
 void footer(ReportLayout& l, const QString& datePrompt = QStringLiteral("Date:"),
             const QString& timePrompt = QStringLiteral("Time:"),
-            const QString& pagePicture = QStringLiteral("pPage <<#p"))
+            const QString& pagePicture = QStringLiteral("pPage <<#p"),
+            const QString& widerPagePicture = QStringLiteral("pPage <<<<#p"))
 {
     l.pageFooter.height = 300;
     l.pageFooter.add(ReportControl::line({0, 0, l.width, 0}));
@@ -55,7 +94,8 @@ void footer(ReportLayout& l, const QString& datePrompt = QStringLiteral("Date:")
     l.pageFooter.add(ReportControl::dateStamp({1050, 60, 1400, 180}));
     l.pageFooter.add(ReportControl::label({2600, 60, 1000, 180}, timePrompt));
     l.pageFooter.add(ReportControl::timeStamp({3650, 60, 1400, 180}));
-    l.pageFooter.add(ReportControl::pageCounter({l.width - 1200, 60, 1200, 180}, pagePicture));
+    l.pageFooter.add(
+        ReportControl::pageCounter({l.width - 1200, 60, 1200, 180}, pagePicture, widerPagePicture));
 }
 
 void heading(ReportLayout& l, const QString& text)
@@ -74,7 +114,7 @@ ReportLayout ruledList(const QString& title, const QString& column, Record& r, F
 {
     ReportLayout l = ReportLayout::portrait();
     heading(l, title);
-    l.pageHeader.height = 700;
+    l.pageHeader.height = 660; // the first row meets the title box, as tall as the rest
     l.pageHeader.add(ReportControl::box({0, 420, 4000, 240}));
     l.pageHeader.add(ReportControl::label({100, 460, 3800, 180}, column));
     ReportBand d;
@@ -114,32 +154,30 @@ ListingReportDescription staff()
         g.header.height = 500;
         g.header.add(ReportControl::label({0, 40, 1100, 180}, QStringLiteral("Department")));
         g.header.add(text({1200, 40, 3000, 180}, sta, dbo_sta::Department, QStringLiteral("s30")));
-        titles(g.header, 300,
-               {{0, QStringLiteral("Staff ID")},
-                {550, QStringLiteral("First Name")},
-                {1550, QStringLiteral("Last Name")},
-                {2550, QStringLiteral("User Name")},
-                {3450, QStringLiteral("email")},
-                {5150, QStringLiteral("Sub Department")},
-                {6250, QStringLiteral("Location")},
-                {7100, QStringLiteral("Building")}},
-               l.width);
+        const ReportColumns columns(
+            {{QStringLiteral("Staff ID"), 0, QStringLiteral("000"),
+              [&sta](ReportBand& band, QRect at, const WmfWriter::Font& f) {
+                  band.add(ReportControl::longValue(
+                               at, [&sta] { return qint32(sta.number(dbo_sta::StaffID)); },
+                               QStringLiteral("n03"))
+                               .withFont(f));
+              }},
+             textColumn(QStringLiteral("First Name"), sta, dbo_sta::FirstName),
+             textColumn(QStringLiteral("Last Name"), sta, dbo_sta::LastName),
+             textColumn(QStringLiteral("User Name"), sta, dbo_sta::UserName),
+             textColumn(QStringLiteral("email"), sta, dbo_sta::Email, 50),
+             textColumn(QStringLiteral("Sub Department"), sta, dbo_sta::SubDepartment, 30),
+             textColumn(QStringLiteral("Location"), sta, dbo_sta::Location),
+             textColumn(QStringLiteral("Building"), sta, dbo_sta::Building)},
+            l.font, 0, l.width, l.page.width());
+        columns.addTitles(g.header, 300, 180);
         g.footer.height = 120;
         g.footer.add(ReportControl::line({0, 60, l.width, 0}));
         l.groups.append(g);
 
         ReportBand d;
         d.height = 200;
-        d.add(ReportControl::longValue(
-            {0, 0, 500, 180}, [&sta] { return qint32(sta.number(dbo_sta::StaffID)); },
-            QStringLiteral("n03")));
-        d.add(text({550, 0, 980, 180}, sta, dbo_sta::FirstName));
-        d.add(text({1550, 0, 980, 180}, sta, dbo_sta::LastName));
-        d.add(text({2550, 0, 880, 180}, sta, dbo_sta::UserName));
-        d.add(text({3450, 0, 1680, 180}, sta, dbo_sta::Email, QStringLiteral("s50")));
-        d.add(text({5150, 0, 1080, 180}, sta, dbo_sta::SubDepartment, QStringLiteral("s30")));
-        d.add(text({6250, 0, 830, 180}, sta, dbo_sta::Location));
-        d.add(text({7100, 0, 900, 180}, sta, dbo_sta::Building));
+        columns.addValues(d, 0, 180);
         l.details.append(d);
         footer(l);
         return l;
@@ -173,20 +211,26 @@ ListingReportDescription computers(const QString& heading)
             ReportControl::label({0, 0, 3600, 300}, QStringLiteral("Computers Listing Report:"))
                 .withFont(big));
         l.pageHeader.add(ReportControl::textValue(
-                             {3700, 0, 4500, 300}, [heading] { return heading; }, "s35")
+                             {3700, 0, l.width - 3700, 300}, [heading] { return heading; }, "s35")
                              .withFont(big));
 
-        const QList<std::pair<int, QString>> columns = {
-            {0, QStringLiteral("CompID")},           {950, QStringLiteral("Tag No#")},
-            {1900, QStringLiteral("Description")},   {2950, QStringLiteral("Status")},
-            {3850, QStringLiteral("Model")},         {4750, QStringLiteral("Computer Name")},
-            {5700, QStringLiteral("Location")},      {6600, QStringLiteral("Building")},
-            {7500, QStringLiteral("Purchase Date")}, {8350, QStringLiteral("Cost")}};
+        const ReportColumns columns(
+            {textColumn(QStringLiteral("CompID"), comps, dbo_comps::Comp_ID),
+             textColumn(QStringLiteral("Tag No#"), comps, dbo_comps::Teg_Number),
+             textColumn(QStringLiteral("Description"), comps, dbo_comps::Description),
+             textColumn(QStringLiteral("Status"), comps, dbo_comps::Status),
+             textColumn(QStringLiteral("Model"), comps, dbo_comps::Model),
+             textColumn(QStringLiteral("Computer Name"), comps, dbo_comps::Computer_Name),
+             textColumn(QStringLiteral("Location"), sta, dbo_sta::Location),
+             textColumn(QStringLiteral("Building"), sta, dbo_sta::Building),
+             dateColumn(QStringLiteral("Purchase Date"), comps, dbo_comps::Purchase_Date),
+             costColumn(QStringLiteral("Cost"), comps, dbo_comps::Cost)},
+            l.font, 0, l.width, l.page.width());
         ReportGroup g; // the whole report
         g.by = [] { return QString(); };
         g.header.height = 300;
         g.header.add(ReportControl::box({0, 0, l.width, 240}));
-        titles(g.header, 40, columns, l.width);
+        columns.addTitles(g.header, 40, 180);
         g.footer.height = 400;
         g.footer.add(ReportControl::line({0, 40, l.width, 0}));
         g.footer.add(ReportControl::line({0, 80, l.width, 0}));
@@ -198,19 +242,10 @@ ListingReportDescription computers(const QString& heading)
 
         ReportBand d;
         d.height = 200;
-        d.add(text({0, 0, 930, 180}, comps, dbo_comps::Comp_ID));
-        d.add(text({950, 0, 930, 180}, comps, dbo_comps::Teg_Number));
-        d.add(text({1900, 0, 1030, 180}, comps, dbo_comps::Description));
-        d.add(text({2950, 0, 880, 180}, comps, dbo_comps::Status));
-        d.add(text({3850, 0, 880, 180}, comps, dbo_comps::Model));
-        d.add(text({4750, 0, 930, 180}, comps, dbo_comps::Computer_Name));
-        d.add(text({5700, 0, 880, 180}, sta, dbo_sta::Location));
-        d.add(text({6600, 0, 880, 180}, sta, dbo_sta::Building));
-        d.add(date({7500, 0, 830, 180}, comps, dbo_comps::Purchase_Date));
-        d.add(number({8350, 0, 879, 180}, comps, dbo_comps::Cost, QStringLiteral("N$-10.2")));
+        columns.addValues(d, 0, 180);
         l.details.append(d);
         footer(l, QStringLiteral("Report Date:"), QStringLiteral("Report Time:"),
-               QStringLiteral("N3"));
+               QStringLiteral("N3"), QStringLiteral("N_5"));
         return l;
     };
     return s;
@@ -235,17 +270,18 @@ ListingReportDescription devices()
         g.header.height = 520;
         g.header.add(ReportControl::box({0, 20, 4000, 240}));
         g.header.add(text({100, 60, 3800, 180}, dev, dbo_dev::Comp_Type_Description));
-        titles(g.header, 320,
-               {{0, QStringLiteral("Description")},
-                {1300, QStringLiteral("Tag Number")},
-                {2150, QStringLiteral("Type")},
-                {2900, QStringLiteral("Model")},
-                {3700, QStringLiteral("Building")},
-                {4550, QStringLiteral("Location")},
-                {5400, QStringLiteral("Department")},
-                {6250, QStringLiteral("Purchase Date")},
-                {7100, QStringLiteral("Cost")}},
-               l.width);
+        const ReportColumns columns(
+            {textColumn(QStringLiteral("Description"), dev, dbo_dev::Description, 35),
+             textColumn(QStringLiteral("Tag Number"), dev, dbo_dev::Teg_Number),
+             textColumn(QStringLiteral("Type"), dev, dbo_dev::Type),
+             textColumn(QStringLiteral("Model"), dev, dbo_dev::Model, 30),
+             textColumn(QStringLiteral("Building"), dev, dbo_dev::Building, 35),
+             textColumn(QStringLiteral("Location"), dev, dbo_dev::Location, 30),
+             textColumn(QStringLiteral("Department"), dev, dbo_dev::Department, 35),
+             dateColumn(QStringLiteral("Purchase Date"), dev, dbo_dev::Purchase_Date),
+             costColumn(QStringLiteral("Cost"), dev, dbo_dev::Cost)},
+            l.font, 0, l.width, l.page.width());
+        columns.addTitles(g.header, 320, 180);
         g.footer.height = 300;
         g.footer.add(ReportControl::line({5400, 20, 2600, 0}));
         g.footer.add(ReportControl::label({5400, 80, 1000, 180}, QStringLiteral("Total Value:")));
@@ -254,15 +290,7 @@ ListingReportDescription devices()
 
         ReportBand d;
         d.height = 200;
-        d.add(text({0, 0, 1280, 180}, dev, dbo_dev::Description, QStringLiteral("s35")));
-        d.add(text({1300, 0, 830, 180}, dev, dbo_dev::Teg_Number));
-        d.add(text({2150, 0, 730, 180}, dev, dbo_dev::Type));
-        d.add(text({2900, 0, 780, 180}, dev, dbo_dev::Model, QStringLiteral("s30")));
-        d.add(text({3700, 0, 830, 180}, dev, dbo_dev::Building, QStringLiteral("s35")));
-        d.add(text({4550, 0, 830, 180}, dev, dbo_dev::Location, QStringLiteral("s30")));
-        d.add(text({5400, 0, 830, 180}, dev, dbo_dev::Department, QStringLiteral("s35")));
-        d.add(date({6250, 0, 830, 180}, dev, dbo_dev::Purchase_Date));
-        d.add(number({7100, 0, 900, 180}, dev, dbo_dev::Cost, QStringLiteral("N$-10.2")));
+        columns.addValues(d, 0, 180);
         l.details.append(d);
 
         footer(l);
@@ -367,7 +395,7 @@ ListingReportDescription controlCodes()
         ReportLayout l = ReportLayout::portrait();
         l.title = QStringLiteral("Code Report");
         heading(l, QStringLiteral("Control Codes List"));
-        l.pageHeader.height = 700;
+        l.pageHeader.height = 660; // the first row meets the title box
         l.pageHeader.add(ReportControl::box({0, 420, 6000, 240}));
         l.pageHeader.add(ReportControl::line({1000, 420, 0, 240}));
         l.pageHeader.add(ReportControl::line({2000, 420, 0, 240}));
@@ -410,35 +438,61 @@ ListingReportDescription users()
         ReportLayout l = ReportLayout::portrait();
         l.title = QStringLiteral("SystemUSer Report");
         heading(l, QStringLiteral("IT Quorvin Users"));
-        l.pageHeader.height = 700;
-        l.pageHeader.add(ReportControl::box({0, 420, 8000, 240}));
-        titles(l.pageHeader, 460,
-               {{100, QStringLiteral("First Name")},
-                {1700, QStringLiteral("Last Name")},
-                {3300, QStringLiteral("User Name")}},
-               5000);
 
-        // The user's names, never the password, then the rights.
-        ReportBand d;
-        d.height = 240;
-        d.add(text({100, 30, 1550, 180}, usr, dbo_usr::FirstName, QStringLiteral("s15")));
-        d.add(text({1700, 30, 1550, 180}, usr, dbo_usr::LastName, QStringLiteral("s15")));
-        d.add(text({3300, 30, 1650, 180}, usr, dbo_usr::UserName));
+        // The user's names, never the password, then the rights: each box
+        // with its label in a column of its own, so that no label runs
+        // under the next box.
+        QList<ReportColumns::Column> cells = {
+            textColumn(QStringLiteral("First Name"), usr, dbo_usr::FirstName, 15),
+            textColumn(QStringLiteral("Last Name"), usr, dbo_usr::LastName, 15),
+            textColumn(QStringLiteral("User Name"), usr, dbo_usr::UserName)};
         const std::pair<const char*, dbo_usr_lvl::Field> rights[] = {
             {"Staff", dbo_usr_lvl::Staff},
             {"Computers", dbo_usr_lvl::Computers},
             {"Servers", dbo_usr_lvl::Servers},
             {"Devices", dbo_usr_lvl::Devices}};
-        int x = 5050;
-        for (const auto& [label, field] : rights) {
+        for (const auto& [name, field] : rights) {
+            const QString label = QString::fromLatin1(name);
             const FieldRef flag = field;
-            d.add(ReportControl::checkBox({x, 30, 700, 150}, QString::fromLatin1(label),
-                                          [&lvl, flag] { return qint32(lvl.number(flag)); }));
-            x += 740;
+            // The mark, a blank and the label.
+            const int pageWidth = l.page.width();
+            cells.append({{},
+                          0,
+                          QStringLiteral("[X] ") + label,
+                          [&lvl, flag, label, pageWidth](ReportBand& band, QRect at,
+                                                         const WmfWriter::Font& f) {
+                              const int offset = ReportColumns::checkBoxLabelOffset(f, pageWidth);
+                              band.add(ReportControl::checkBox(
+                                           {at.x(), at.y(), offset, at.height()}, {},
+                                           [&lvl, flag] { return qint32(lvl.number(flag)); })
+                                           .withFont(f));
+                              band.add(ReportControl::label({at.x() + offset, at.y(),
+                                                             at.width() - offset, at.height()},
+                                                            label)
+                                           .withFont(f));
+                          }});
         }
-        for (int rule : {0, 1650, 3250, 5000, 8000})
+        const int pad = 100; // text off the ruled cell's edge
+        const ReportColumns columns(cells, l.font, pad, l.width - 2 * pad, l.page.width());
+
+        // The ruled box of the titles ends where the first row begins, so
+        // that every row is as tall as the next.
+        l.pageHeader.height = 660;
+        l.pageHeader.add(ReportControl::box({0, 420, l.width, 240}));
+        for (qsizetype i = 0; i < 3; ++i)
+            l.pageHeader.add(
+                ReportControl::label({columns.x(i), 460, columns.width(i), 180}, cells[i].title)
+                    .withFont(columns.font()));
+
+        ReportBand d;
+        d.height = 240;
+        columns.addValues(d, 30, 180);
+        QList<int> rules = {0, l.width};
+        for (qsizetype i = 1; i < columns.size(); ++i)
+            rules.insert(i, columns.boundary(i));
+        for (int rule : rules)
             d.add(ReportControl::line({rule, 0, 0, 240}));
-        d.add(ReportControl::line({0, 240, 8000, 0}));
+        d.add(ReportControl::line({0, 240, l.width, 0}));
         l.details.append(d);
         footer(l);
         return l;
@@ -469,12 +523,26 @@ ListingReportDescription printers()
         const QStringList second = {"Color", "Ip Adrress Link", "Department", "Sub Department",
                                     "Cost"};
         l.pageHeader.height = 420 + 2 * 220 + 40;
+        ReportFontMetrics metrics;
         for (int row = 0; row < 2; ++row) {
             const QStringList& names = row == 0 ? first : second;
             for (int i = 0; i < names.size(); ++i) {
                 const QRect cell(i * Cell, 420 + row * 220, Cell, 220);
                 l.pageHeader.add(ReportControl::box(cell));
-                l.pageHeader.add(ReportControl::label(cell.adjusted(30, 30, -30, -30), names[i]));
+                const QRect room = cell.adjusted(30, 30, -30, -30);
+                // A title wider than its cell takes two lines of it.
+                qsizetype blank = names[i].indexOf(u' ', names[i].size() / 2 - 1);
+                if (blank < 0)
+                    blank = names[i].lastIndexOf(u' ');
+                if (metrics.width(l.font, names[i]) <= room.width() || blank < 0) {
+                    l.pageHeader.add(ReportControl::label(room, names[i]));
+                    continue;
+                }
+                const int line = (cell.height() - 20) / 2;
+                l.pageHeader.add(ReportControl::label({room.x(), cell.y() + 10, room.width(), line},
+                                                      names[i].left(blank)));
+                l.pageHeader.add(ReportControl::label(
+                    {room.x(), cell.y() + 10 + line, room.width(), line}, names[i].mid(blank + 1)));
             }
         }
 

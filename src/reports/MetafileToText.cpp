@@ -1,14 +1,18 @@
 #include "reports/MetafileToText.h"
 
-#include "platform/reporting/WindowsCodePage.h"
+#include "platform/reporting/PageText.h"
 
 #include <QFile>
 #include <QIODevice>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 constexpr quint16 ExtTextOut = 0x0A32;
+// The option that cuts a text record to the rectangle it carries.
+constexpr int ClippedText = 0x0004;
 // The grid is filled from fixed 200-byte reads of the file.
 constexpr qsizetype ReadSize = 200;
 
@@ -72,8 +76,9 @@ bool MetafileToText(QIODevice& out, int lineWidth, const QString& metafileName)
     const qint64 first = 22 + 2 * qint64(PeekUShort(head.bytes + 24));
     const qint64 end = 22 + 2 * (qint64(PeekLong(head.bytes + 28)) & 0xFFFFFFFF);
 
-    char grid[MetafileTextRows][MetafileTextColumns];
-    std::memset(grid, ' ', sizeof grid);
+    // One character a place: text the page marks as UTF-8 takes as many
+    // places as it has characters, as code-page text does.
+    std::vector<QChar> grid(size_t(MetafileTextRows) * MetafileTextColumns, QChar(u' '));
 
     for (qint64 offset = first; offset < end;) {
         const Window record = readAt(data, fileSize, offset);
@@ -91,18 +96,35 @@ bool MetafileToText(QIODevice& out, int lineWidth, const QString& metafileName)
             const int options = PeekUShort(record.bytes + 12);
             const qsizetype at = (options & 0xFF) ? 22 : 14;
             const qsizetype length = std::clamp<qsizetype>(record.size - at, 0, count);
-            qsizetype shown = length;
-            while (shown > 0 && record.bytes[at + shown - 1] == ' ')
+            const QString chars =
+                PageText::decode(reinterpret_cast<const char*>(record.bytes + at), length);
+            qsizetype shown = chars.size();
+            while (shown > 0 && chars[shown - 1] == u' ')
                 --shown;
             const int row = std::max(1, int(y * YScale + 0.5));
-            const int column = std::max(1, int(x * XScale + 0.5));
+            int column = std::max(1, int(x * XScale + 0.5));
+            int endColumn = MetafileTextColumns + 1; // just past the text's room
+            // Text cut to a rectangle on the page keeps to its rectangle's
+            // columns on the grid too, so that a value the page prints in
+            // narrower letters than the grid's never runs into the next
+            // column: text that would run past the rectangle's end moves
+            // back towards its start (a right-aligned amount stays whole),
+            // and what the rectangle cannot hold is cut.
+            if ((options & ClippedText) && record.size >= 22) {
+                const int clipLeft = std::max(1, int(PeekUShort(record.bytes + 14) * XScale + 0.5));
+                const int clipRight = int(PeekUShort(record.bytes + 18) * XScale + 0.5);
+                endColumn = std::clamp(clipRight, 1, MetafileTextColumns + 1);
+                if (column + shown > endColumn)
+                    column = std::max<qsizetype>(clipLeft, endColumn - shown);
+            }
             // Text whose place lies beyond the box is left out rather than
             // put on a row or column it does not belong to.
             const bool inBox = x >= left && x <= right && y >= top && y <= bottom;
-            if (shown > 0 && inBox && row <= MetafileTextRows && column <= MetafileTextColumns) {
-                const qsizetype room = MetafileTextColumns - (column - 1);
-                std::memcpy(&grid[row - 1][column - 1], record.bytes + at,
-                            size_t(std::min(shown, room)));
+            if (shown > 0 && inBox && row <= MetafileTextRows && column < endColumn &&
+                column <= MetafileTextColumns) {
+                const qsizetype room = endColumn - column;
+                std::copy_n(chars.constData(), std::min(shown, room),
+                            grid.begin() + (row - 1) * MetafileTextColumns + (column - 1));
             }
         }
         offset += 2 * words;
@@ -111,14 +133,15 @@ bool MetafileToText(QIODevice& out, int lineWidth, const QString& metafileName)
     const int keep = std::clamp(lineWidth, 0, MetafileTextColumns);
     QByteArray text;
     text.reserve(4096);
-    for (const auto& row : grid) {
+    for (int r = 0; r < MetafileTextRows; ++r) {
+        const QChar* row = grid.data() + size_t(r) * MetafileTextColumns;
         int last = MetafileTextColumns;
-        while (last > 0 && row[last - 1] == ' ')
+        while (last > 0 && row[last - 1] == u' ')
             --last;
         if (last == 0)
             continue;
-        // The page's code page becomes the desktop's text encoding.
-        text.append(WindowsCodePage::toUnicode(row, std::min(last, keep)).toUtf8());
+        // The page's characters in the desktop's text encoding.
+        text.append(QString(row, std::min(last, keep)).toUtf8());
         text.append("\r\n");
     }
     return text.isEmpty() || out.write(text) == text.size();

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -462,9 +463,34 @@ QCoro::Task<> PreviewWindow::printReport()
     }
     m_previewer.ExpandCopies();
     const int unreadable = ReportPreviewer::unreadable(m_previewer.tempImageQueue());
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const PrintStatus printed = m_previewer.PrintPages(m_previewer.printer());
-    QApplication::restoreOverrideCursor();
+    // Sent in slices with its progress shown: Esc or Cancel stops it, and
+    // the preview (which waits meanwhile) and every other window stay live.
+    const int sheets = int(m_previewer.tempImageQueue().size());
+    // A window of its own: the preview takes no input while it waits, and
+    // neither would a child of it.
+    QProgressDialog progress(QStringLiteral("Printing..."), QStringLiteral("Cancel"), 0, sheets);
+    progress.setObjectName(QStringLiteral("printing"));
+    progress.setWindowTitle(window()->windowTitle());
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(0);
+    // Esc rejects the dialog even where its shortcut does not reach it.
+    connect(&progress, &QDialog::rejected, &progress, &QProgressDialog::cancel);
+    if (sheets > 1)
+        progress.show();
+    m_printing = &progress;
+    std::function<bool(int, int)> step = [&progress](int sent, int total) {
+        progress.setLabelText(QStringLiteral("Printing sheet %1 of %2").arg(sent).arg(total));
+        progress.setValue(sent);
+        return !progress.wasCanceled();
+    };
+    QCoro::Task<PrintStatus> print =
+        m_previewer.PrintPagesInSlices(m_previewer.printer(), std::move(step));
+    const PrintStatus printed = co_await holding(std::move(print));
+    m_printing = nullptr;
+    progress.close();
+    if (isEnding() || printed.code == PrintStatus::Code::Cancelled)
+        co_return; // a cancelled print leaves the preview open
     if (!printed.printed()) {
         message(printed.message);
         co_return;

@@ -8,6 +8,7 @@
 class PageThumbnail;
 class PageView;
 class QComboBox;
+class QProgressDialog;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -35,6 +36,8 @@ public:
     // A toolbar button by its tip ("Next Page", "Delete Page", ...).
     QPushButton* button(const QString& tip) const;
     QComboBox* zoomList() const { return m_zoomList; }
+    // The progress of a print under way; null when none is.
+    QProgressDialog* printing() const { return m_printing; }
     PageView* pageView() const { return m_page; }
     QScrollArea* pageArea() const { return m_area; }
     const QList<PageThumbnail*>& cells() const { return m_cells; }
@@ -81,4 +84,5 @@ private:
     QList<QLabel*> m_zones;
     std::optional<QCoro::Task<>> m_step;
     QTimer* m_numbering = nullptr;
+    QProgressDialog* m_printing = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "reports/ReportPreviewer.h"
 
+#include "platform/reporting/PagePrinter.h"
 #include "platform/reporting/PrinterChoice.h"
 #include "platform/reporting/WmfPlayer.h"
 #include "reports/PatchPageNumbers.h"
@@ -89,6 +90,19 @@ PrintStatus ReportPreviewer::PrintPages(QPrinter& printer)
 {
     numberPages(TempImageQueue);
     return ReportPreviewerPages::PrintPages(printer);
+}
+
+QCoro::Task<PrintStatus>
+ReportPreviewer::PrintPagesInSlices(QPrinter& printer,
+                                    std::function<bool(int sent, int total)> progress)
+{
+    ReversePages(TempImageQueue);
+    // Each page is numbered just before it is drawn, within its slice.
+    PagePrinter::Slices slices{[this](const QString& page) { numberPages({page}); },
+                               std::move(progress)};
+    QCoro::Task<PrintStatus> print = PagePrinter::printInSlices(
+        printer, TempImageQueue, ReportTitle, SaveLandscape != 0, std::move(slices));
+    co_return co_await std::move(print);
 }
 
 bool ReportPreviewer::WritePagesAsText()

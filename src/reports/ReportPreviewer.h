@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class ProgramThread;
@@ -106,6 +107,10 @@ public:
     bool numbered(const QString& page) const { return !m_unnumbered.contains(page); }
     // As the pages' own, once the pages they take are numbered.
     PrintStatus PrintPages(QPrinter& printer);
+    // The same in slices between which every window stays live; `progress`
+    // hears the sheets sent and answers false to cancel.
+    QCoro::Task<PrintStatus> PrintPagesInSlices(QPrinter& printer,
+                                                std::function<bool(int sent, int total)> progress);
     bool WritePagesAsText();
 
     // How many of `pages` cannot be read as page metafiles (deleted or

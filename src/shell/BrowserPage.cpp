@@ -1,19 +1,17 @@
 #include "shell/BrowserPage.h"
 
 #include "platform/files/MessageBoxes.h"
+#include "shell/LocalPageRules.h"
 
-BrowserPage::BrowserPage(QWebEngineProfile* profile, MessageBoxes& boxes, QObject* parent)
-    : QWebEnginePage(profile, parent), m_boxes(boxes)
+BrowserPage::BrowserPage(QWebEngineProfile* profile, LocalPageRules& rules, MessageBoxes& boxes,
+                         QObject* parent)
+    : QWebEnginePage(profile, parent), m_rules(rules), m_boxes(boxes)
 {
 }
 
-bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool)
+bool BrowserPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
-    const QString scheme = url.scheme().toLower();
-    bool allowed = scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-                   url == QUrl(QStringLiteral("about:blank"));
-    if (scheme == QLatin1String("file"))
-        allowed = m_localAllowed;
+    const bool allowed = m_rules.acceptNavigation(url, type, isMainFrame, this->url());
     if (!allowed && onRefused)
         onRefused(url);
     return allowed;

@@ -3,19 +3,18 @@
 #include <QWebEnginePage>
 #include <functional>
 
+class LocalPageRules;
 class MessageBoxes;
 
-// The browser window's page: it goes only where the window allows (http,
-// https, and local files while the user has opened one), opens no windows
-// of its own, and shows a page's alerts through the program's message
-// boxes, or not at all in silent mode.
+// The browser window's page: it goes only where the local page rules let
+// it, opens no windows of its own, and shows a page's alerts through the
+// program's message boxes as plain text, or not at all in silent mode.
 class BrowserPage : public QWebEnginePage
 {
 public:
-    BrowserPage(QWebEngineProfile* profile, MessageBoxes& boxes, QObject* parent);
+    BrowserPage(QWebEngineProfile* profile, LocalPageRules& rules, MessageBoxes& boxes,
+                QObject* parent);
 
-    void setLocalAllowed(bool allowed) { m_localAllowed = allowed; }
-    bool localAllowed() const { return m_localAllowed; }
     void setSilent(bool silent) { m_silent = silent; }
     // Told of every navigation the page was refused.
     std::function<void(const QUrl&)> onRefused;
@@ -29,7 +28,7 @@ protected:
                           QString* result) override;
 
 private:
+    LocalPageRules& m_rules;
     MessageBoxes& m_boxes;
-    bool m_localAllowed = false;
     bool m_silent = false;
 };

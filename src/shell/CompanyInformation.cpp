@@ -78,15 +78,21 @@ int CompanyInformationForm::Init()
 QCoro::Task<bool> CompanyInformationForm::saveRecord()
 {
     record().setNumber(Con::SystemConfigID, 1).ignore(); // 1 fits the id
-    // A failed write is the file manager's to report; the form closes all the same.
     // Both writes show the file manager's message when they fail.
     Status written;
     if (m_rowFound)
         written = co_await relations().updateAsync();
     else
         written = co_await file().insertAsync();
-    Q_UNUSED(written);
-    co_return true;
+    if (written)
+        co_return true;
+    // Nothing was saved, so the form stays open, on the row as it is stored
+    // now: found (inserted elsewhere meanwhile), the next OK writes over it;
+    // gone (deleted elsewhere), the next OK inserts what was typed.
+    record().setNumber(Con::SystemConfigID, 1).ignore(); // 1 fits the id
+    m_rowFound = file().fetch(Con::KeySystemConfigID).isOk();
+    displayAll();
+    co_return false;
 }
 
 QCoro::Task<> CompanyInformationForm::goToWebSite()

@@ -10,6 +10,7 @@ QCoro::Task<bool> openCompanyRow(ProgramThread& thread)
         co_return false;
     FileManager& file = config.fileManager();
     file.buffer().setNumber(Con::SystemConfigID, 1).ignore(); // 1 fits the id
-    file.fetch(Con::KeySystemConfigID).ignore();              // no row: the buffer as it was
+    const Status read = co_await file.fetchAsync(Con::KeySystemConfigID);
+    read.ignore(); // no row: the buffer as it was
     co_return true;
 }

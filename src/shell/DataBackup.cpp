@@ -302,12 +302,16 @@ void DataBackupWindow::reportOutcome(const DataBackupCopy::Outcome& outcome)
         if (!outcome.notDataFiles.isEmpty())
             why = QStringLiteral("These files of the restore folder are not data files:\n") +
                   lines(outcome.notDataFiles);
+        else if (!outcome.foreignLayouts.isEmpty())
+            why = QStringLiteral("These files of the restore folder do not hold the records of "
+                                 "the data file of their name:\n") +
+                  lines(outcome.foreignLayouts);
         else if (!outcome.heldByThreads.empty())
             why = QStringLiteral("These windows have data files open:\n") +
                   windowTitles(outcome.heldByThreads).join(QLatin1Char('\n')) +
                   QStringLiteral("\n\nClose them, then restore again.");
         else
-            why = QStringLiteral("Another station has these data files open:\n") +
+            why = QStringLiteral("Another station or program is using these data files:\n") +
                   lines(outcome.heldElsewhere);
         m_action->setText(QStringLiteral("Nothing was restored"));
         notify(title, why + QStringLiteral("\n\nNothing was restored."));

@@ -58,11 +58,11 @@ QCoro::Task<bool> LoginWindow::InitFiles()
     // A file that cannot be opened has shown its message and ended the
     // program; the window then opens on what there is, as before.
     const Status levels = co_await dictionary.relations(FileId::SystemLevels).openAsync();
-    Q_UNUSED(levels);
+    levels.ignore(); // reported by its file manager, as above
     setFilesOpened(true);
     // A damaged user file ends the program here, before anyone can type.
     const Status users = co_await dictionary.file(FileId::SystemUSer).useFileAsync();
-    Q_UNUSED(users);
+    users.ignore(); // reported by its file manager; a user file that cannot be read finds nobody
     co_return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/FileConversion.h"
 #include "data/ThreadDictionary.h"
+#include "platform/storage/SuperJournals.h"
 #include "platform/windows/WindowStyles.h"
 #include "registers/equipment/AssetTotals.h"
 #include "shell/CompanyInformation.h"
@@ -11,6 +12,7 @@
 #include "shell/NextTurn.h"
 
 #include <QCoro/QCoroSignal>
+#include <QDir>
 
 namespace {
 
@@ -22,12 +24,16 @@ constexpr FileId frameFiles[] = {FileId::Code, FileId::Config, FileId::SystemLev
 QCoro::Task<> Main(Program& program, ProgramThread& thread)
 {
     program.FrameThread = thread.number();
+    // What killed stations left of their commits over several files goes
+    // before any file is opened, when no other station works on the folder.
+    SuperJournals::removeOrphans(QDir::current().filePath(QStringLiteral("Data")));
     // Every convertible file is brought to its layout before anything opens
     // one; a file left unconverted is refused by its first open.
     ConversionWindows* windows = ThreadDictionary::of(thread).conversionWindows();
-    const bool left =
-        co_await ConvertFilesAsync(thread.errors(), windows, true, QString(), QString());
-    Q_UNUSED(left);
+    const QString noDiskName;
+    const QString noLabel;
+    // A file left unconverted has shown its message; the program goes on.
+    co_await ConvertFilesAsync(thread.errors(), windows, true, noDiskName, noLabel);
     thread.ThreadRequest = 0;
     thread.ThreadResponse = 0;
     thread.errors().pushProcedure(QStringLiteral("Main"));
@@ -41,10 +47,10 @@ QCoro::Task<> Main(Program& program, ProgramThread& thread)
     ThreadDictionary& dictionary = ThreadDictionary::of(thread);
     // A file that cannot be opened has shown its message and ended the program.
     const Status configOpened = co_await dictionary.relations(FileId::Config).openAsync();
-    Q_UNUSED(configOpened);
+    configOpened.ignore(); // reported and ended, as above
     Record& config = dictionary.buffer(FileId::Config);
     config.setNumber(Con::SystemConfigID, 1).ignore(); // 1 fits the id
-    if (!dictionary.file(FileId::Config).fetch(Con::KeySystemConfigID)) {
+    if (!co_await dictionary.file(FileId::Config).fetchAsync(Con::KeySystemConfigID)) {
         config.clear();
         co_await CompanyInformation(program, thread);
     }
@@ -63,7 +69,9 @@ QCoro::Task<> Main(Program& program, ProgramThread& thread)
     Q_UNUSED(usersOpened);
     config.setNumber(Con::SystemConfigID, 1).ignore();
     // No company row (the form was cancelled) leaves the name blank in the frame.
-    dictionary.file(FileId::Config).fetch(Con::KeySystemConfigID).ignore();
+    const Status companyRead =
+        co_await dictionary.file(FileId::Config).fetchAsync(Con::KeySystemConfigID);
+    companyRead.ignore();
 
     auto* frame = new MainFrame(program, thread);
     frame->show();

@@ -13,8 +13,7 @@ static void registerShellResources()
 Program::Program(MessageBoxes& boxes, DragFullWindows& drag) : messages(boxes), dragSetting(drag)
 {
     // A static library's resources are not registered by themselves.
-    static const bool once = (registerShellResources(), true);
-    Q_UNUSED(once);
+    [[maybe_unused]] static const bool once = (registerShellResources(), true);
 }
 
 QString Program::settingsPath()

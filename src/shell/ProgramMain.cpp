@@ -1,7 +1,14 @@
 #include "shell/ProgramMain.h"
 
+#include "platform/reporting/ReportFolder.h"
+
+#include <QDir>
+
 QCoro::Task<int> ProgramMain(Program& program, ProgramThread& firstThread, MainProcedure main)
 {
+    // Report pages hold staff names and addresses: none outlives its program.
+    ReportFolder::removeAtSignals();
+    ReportFolder::removeLeftovers(QDir::tempPath());
     program.fuzzy.init();
     program.fuzzy.setOptions(true, false);
     program.settings = std::make_unique<QSettings>(Program::settingsPath(), QSettings::IniFormat);

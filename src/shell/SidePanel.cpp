@@ -23,7 +23,7 @@ QCoro::Task<bool> SidePanelWindow::InitFiles()
     // every task but the computer ones still works.
     const Status opened =
         co_await ThreadDictionary::of(thread()).relations(FileId::Code).openAsync();
-    Q_UNUSED(opened);
+    opened.ignore();     // reported, as above
     m_codeOpened = true; // counted also when it fails: Kill closes it
     co_return true;
 }
@@ -46,7 +46,7 @@ int SidePanelWindow::Init()
         openWindow();
     // Never shown as a caption; it names the window in the desktop's task list.
     DecorateWindow(body, QStringLiteral("SidePanel"), {}, nullptr);
-    m_panel->Init(1, true, true);
+    m_panel->Init(TaskPanel::Style::Gradient, true, true);
     if (m_frame) {
         connect(m_frame, &MainFrame::sidePanelHeight, this, &SidePanelWindow::takeHeight);
         // The side panel lives as long as the frame.
@@ -127,15 +127,16 @@ QCoro::Task<> SidePanelWindow::callDirect(SidePanelAction action)
         // is not checked: the report gets what the Code buffer holds.
         FileManager& code = ThreadDictionary::of(thread()).file(FileId::Code);
         code.buffer().setNumber(dbo_cod::CodeID, action.number).ignore(); // 1 and 2 fit
-        code.fetch(dbo_cod::KeyCodeID).ignore();
+        const Status read = co_await code.fetchAsync(dbo_cod::KeyCodeID);
+        read.ignore();
         parameter = code.buffer().text(dbo_cod::Description);
     }
     // The browse fetches its class row by the id on this thread itself.
     ProgramThread::Procedure procedure =
         procedureFor(QString::fromLatin1(action.procedure), parameter);
     if (procedure) {
-        const quint8 response = co_await call(RecordRequest::None, std::move(procedure));
-        Q_UNUSED(response);
+        // How the window ended changes nothing here.
+        co_await call(RecordRequest::None, std::move(procedure));
     }
     m_calling = false;
     emit callEnded();

@@ -20,10 +20,12 @@ struct GroupDef
 };
 
 using A = SidePanelAction;
+using Style = TaskPanel::Style;
+using Theme = TaskPanel::Theme;
 
 constexpr SidePanelAction start(const char* procedure)
 {
-    return {A::Start, procedure, 0, 0};
+    return {A::Start, procedure, 0};
 }
 
 // The groups and their tasks in the order the panel shows them.
@@ -33,8 +35,8 @@ const GroupDef groups[] = {
      false,
      {
          {"Staff Information", "nettalk.ico", start("Staff")},
-         {"Computers", "PC.ico", {A::CallWithClass, "Computers", 1, 0}},
-         {"Servers", "Server2.ico", {A::CallWithClass, "Computers", 2, 0}},
+         {"Computers", "PC.ico", {A::CallWithClass, "Computers", 1}},
+         {"Servers", "Server2.ico", {A::CallWithClass, "Computers", 2}},
          {"Accessories", "App.ico", start("BrowseDevices")},
          {"Printers", "REPORT.ICO", start("Printers")},
          {"Toners/Ink Catridges", "pens.ico", {}, true},
@@ -45,8 +47,8 @@ const GroupDef groups[] = {
      false,
      {
          {"Staff Listing", "List.ico", start("PrintStaff")},
-         {"Computers List", "list.ico", {A::CallWithHeading, "ReportComputers", 1, 0}},
-         {"Servers List", "list.ico", {A::CallWithHeading, "ReportComputers", 2, 0}},
+         {"Computers List", "list.ico", {A::CallWithHeading, "ReportComputers", 1}},
+         {"Servers List", "list.ico", {A::CallWithHeading, "ReportComputers", 2}},
          {"Printers List", "list.ico", start("ReportPrinters")},
          {"Devices Report", "list.ico", start("ReportDevices")},
          {"Departments", "list.ico", start("ReportDepartments")},
@@ -82,10 +84,12 @@ const GroupDef groups[] = {
      "note.ico",
      false,
      {
-         {"Outlook 2003 - Blue", "drink_blue.ico", {A::Theme, "", 1, 2}},
-         {"Outlook 2003 - Gray", "drink_green.ico", {A::Theme, "", 1, 1}},
-         {"Outlook XP - Gray", "drink_yellow.ico", {A::Theme, "", 0, 1}},
-         {"Outlook XP - Blue", "drink_red.ico", {A::Theme, "", 0, 2}},
+         {"Outlook 2003 - Blue", "drink_blue.ico", {A::Theme, "", 0, Style::Gradient, Theme::Blue}},
+         {"Outlook 2003 - Gray",
+          "drink_green.ico",
+          {A::Theme, "", 0, Style::Gradient, Theme::Grey}},
+         {"Outlook XP - Gray", "drink_yellow.ico", {A::Theme, "", 0, Style::Flat, Theme::Grey}},
+         {"Outlook XP - Blue", "drink_red.ico", {A::Theme, "", 0, Style::Flat, Theme::Blue}},
      }},
 };
 
@@ -150,8 +154,8 @@ void SidePanelTasks::TakeClick(qint32 headerId, qint32 taskId, quint8, qint32)
         const SidePanelAction& action = added.action;
         if (action.kind == SidePanelAction::Theme) {
             // The new look shows at the next repaint.
-            SetStyle(quint8(action.number));
-            SetTheme(action.theme);
+            SetStyle(action.look);
+            SetTheme(action.colours);
         } else if (action.kind != SidePanelAction::Nothing && m_act) {
             m_act(action);
         }

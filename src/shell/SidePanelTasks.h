@@ -17,13 +17,14 @@ struct SidePanelAction
         CallWithClass,
         // The same with the description of the Code row `number` as its heading.
         CallWithHeading,
-        // Restyles the panel: `number` is the look, `theme` the colours.
+        // Restyles the panel with `look` and `colours`.
         Theme,
     };
     Kind kind = Nothing;
     const char* procedure = "";
     int number = 0;
-    int theme = 0;
+    TaskPanel::Style look = TaskPanel::Style::Gradient;
+    TaskPanel::Theme colours = TaskPanel::Theme::Grey;
 };
 
 // The side panel's task panel: its six groups and their tasks in order, the

@@ -6,10 +6,12 @@
 #include "platform/windows/DialogUnits.h"
 #include "shell/BrowserAddress.h"
 #include "shell/BrowserPage.h"
+#include "shell/BrowserRequestFilter.h"
 #include "shell/CompanyRow.h"
-#include "shell/OfflineFilter.h"
 
+#include <QBuffer>
 #include <QCoro/QCoroSignal>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -21,6 +23,7 @@
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -121,16 +124,26 @@ QString infoScript(int kind, int frame)
 
 WebBrowserWindow::WebBrowserWindow(Program& program, ProgramThread& thread, QString address)
     : WindowProcedure(thread, QStringLiteral("WebBrowserWindow"), program.globals.Wallpaper),
-      m_program(program), m_start(std::move(address))
+      m_program(program), m_start(std::move(address)),
+      m_rules(QDir::current().absoluteFilePath(QStringLiteral("Data")))
 {
 }
 
 WebBrowserWindow::~WebBrowserWindow()
 {
-    // The page goes before the profile it was made on.
+    releaseEngine();
+}
+
+void WebBrowserWindow::releaseEngine()
+{
+    // The view lets go of the page, and the page goes before the profile it
+    // was made on: the engine warns of a profile released under a live page.
+    delete m_view;
     delete m_page;
     m_page = nullptr;
     delete m_profile;
+    m_profile = nullptr;
+    m_filter = nullptr;
 }
 
 QString WebBrowserWindow::SampleAddress()
@@ -163,25 +176,35 @@ int WebBrowserWindow::Init()
     buildMenu(body, layout);
     layout->addWidget(buildToolStrip(body));
 
-    // A profile of the window's own that keeps nothing on disk.
+    // A profile of the window's own that keeps nothing on disk. When the
+    // program ends with the window still open, the engine stops after the
+    // event loop; the page and its profile go before that.
     m_profile = new QWebEngineProfile;
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            &WebBrowserWindow::releaseEngine);
     m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    m_offline = new OfflineFilter(m_profile);
-    m_profile->setUrlRequestInterceptor(m_offline);
+    m_filter = new BrowserRequestFilter(m_rules, m_profile);
+    m_profile->setUrlRequestInterceptor(m_filter);
+    connect(m_filter, &BrowserRequestFilter::refused, this, &WebBrowserWindow::requestRefused);
     // Nothing a page offers for download reaches the disk.
     connect(m_profile, &QWebEngineProfile::downloadRequested, this,
             [this](QWebEngineDownloadRequest* download) {
+                if (download->isSavePageDownload())
+                    return; // "Save As", which the user asked for
                 download->cancel();
                 statusText(QStringLiteral("Downloads are not taken."));
             });
-    m_page = new BrowserPage(m_profile, m_program.messages, nullptr);
+    m_page = new BrowserPage(m_profile, m_rules, m_program.messages, nullptr);
     m_page->onRefused = [this](const QUrl& url) {
         statusText(QStringLiteral("Not opened: %1").arg(url.toDisplayString().left(200)));
+        emit navigationRefused(url);
     };
     QWebEngineSettings* s = m_page->settings();
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    // A local page sees the files of its folder (its frames and pictures);
+    // the request filter keeps it from every other file.
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
@@ -194,6 +217,11 @@ int WebBrowserWindow::Init()
     m_view->setPage(m_page);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     layout->addWidget(m_view, 1);
+    // The user's clicks reach the page through the engine's own widget,
+    // which the view makes when it first shows a page.
+    watchPageInput(m_view);
+    for (QObject* child : m_view->children())
+        watchPageInput(child);
 
     auto* status = new QStatusBar(body);
     m_zone1 = new QLabel(status);
@@ -205,6 +233,7 @@ int WebBrowserWindow::Init()
     layout->addWidget(status);
 
     connect(m_page, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
+        m_hoveredLink = url;
         statusText(url);
         lastEvent(102);
     });
@@ -223,6 +252,9 @@ int WebBrowserWindow::Init()
     connect(m_page, &QWebEnginePage::titleChanged, this, [this] { lastEvent(113); });
     // The entry keeps in step with the page it shows.
     connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+        m_rules.shows(url);
+        m_hoveredLink.clear();
+        statusText(QString()); // what was said of the last page is not said of this one
         lastEvent(105);
         if (m_entry && url.isValid() && url != QUrl(QStringLiteral("about:blank")))
             m_entry->setText(url.isLocalFile() ? url.toLocalFile() : url.toString());
@@ -354,14 +386,17 @@ QWidget* WebBrowserWindow::buildToolStrip(QWidget* body)
         connect(button, &QToolButton::clicked, this, [this, command] {
             switch (command) {
             case Back:
+                m_rules.userMovesInHistory();
                 if (m_view)
                     m_view->back();
                 break;
             case Forward:
+                m_rules.userMovesInHistory();
                 if (m_view)
                     m_view->forward();
                 break;
             case Refresh:
+                m_rules.userMovesInHistory();
                 if (m_view)
                     m_view->reload();
                 break;
@@ -403,9 +438,13 @@ void WebBrowserWindow::Load(const QString& address)
         refused(a.refusal);
         return;
     }
-    // Local files are open to the page only while the user has asked for one.
-    m_page->setLocalAllowed(a.local);
-    m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, a.local);
+    if (a.local && !m_rules.mayOpenFile(a.url.toLocalFile())) {
+        refused(QStringLiteral("The file \"%1\" is in the program's Data folder, which this "
+                               "window does not show.")
+                    .arg(a.url.toLocalFile()));
+        return;
+    }
+    m_rules.userOpens(a.url);
     m_page->load(a.url);
 }
 
@@ -422,8 +461,8 @@ void WebBrowserWindow::Update(const QString& setting, bool value)
 {
     if (setting == QLatin1String("Offline")) {
         m_workOffline = value;
-        if (m_offline)
-            m_offline->setOffline(value);
+        if (m_filter)
+            m_filter->setOffline(value);
     } else if (setting == QLatin1String("SilentMode")) {
         m_silentMode = value;
         if (m_page)
@@ -496,18 +535,43 @@ void WebBrowserWindow::print()
 
 void WebBrowserWindow::printPreview()
 {
-    if (!m_view)
+    if (!m_page)
         return;
-    // The preview shows the page as the window shows it now.
-    const QPixmap shot = m_view->grab();
+    // The engine lays the whole page out on paper as a PDF, without
+    // holding the window up; the preview then shows those pages.
+    QPointer<WebBrowserWindow> self(this);
+    m_page->printToPdf(
+        [self](const QByteArray& pdf) {
+            if (self && !self->isEnding())
+                self->showPreview(pdf);
+        },
+        QPrinter().pageLayout());
+}
+
+void WebBrowserWindow::showPreview(const QByteArray& pdf)
+{
     auto* dialog = new QPrintPreviewDialog(window());
+    dialog->setObjectName(QStringLiteral("PrintPreview"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [shot](QPrinter* printer) {
+    auto* buffer = new QBuffer(dialog);
+    buffer->setData(pdf);
+    buffer->open(QIODevice::ReadOnly);
+    auto* document = new QPdfDocument(dialog);
+    document->load(buffer);
+    connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [document](QPrinter* printer) {
         QPainter painter(printer);
-        const QRect page = painter.viewport();
-        QSize size = shot.size();
-        size.scale(page.size(), Qt::KeepAspectRatio);
-        painter.drawPixmap(QRect(page.topLeft(), size), shot);
+        const QRect paper = painter.viewport();
+        for (int i = 0; i < document->pageCount(); ++i) {
+            if (i > 0)
+                printer->newPage();
+            // Each page is drawn at a fixed fineness and scaled to the paper,
+            // so that a printer's resolution does not decide the memory used.
+            const QSizeF points = document->pagePointSize(i);
+            const QImage image = document->render(i, (points * PreviewDpi / 72.0).toSize());
+            QSizeF size = points;
+            size.scale(paper.size(), Qt::KeepAspectRatio);
+            painter.drawImage(QRectF(paper.topLeft(), size), image);
+        }
     });
     dialog->open();
 }
@@ -531,10 +595,18 @@ void WebBrowserWindow::saveAs()
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(QStringLiteral("mhtml"));
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
-        if (m_page && !path.isEmpty())
-            m_page->save(path, QWebEngineDownloadRequest::SingleHtmlSaveFormat);
+        if (!path.isEmpty())
+            savePage(path);
     });
     dialog->open();
+}
+
+void WebBrowserWindow::savePage(const QString& path)
+{
+    // One file that holds the page with its pictures and frames, as the
+    // dialog's "Web Page, single file" promises.
+    if (m_page)
+        m_page->save(path, QWebEngineDownloadRequest::MimeHtmlSaveFormat);
 }
 
 void WebBrowserWindow::find()
@@ -684,8 +756,29 @@ void WebBrowserWindow::lastEvent(int id)
         m_zone2->setText(QStringLiteral("Last Event: ") + QString::number(id));
 }
 
+void WebBrowserWindow::watchPageInput(QObject* widget)
+{
+    if (widget && widget->isWidgetType())
+        widget->installEventFilter(this);
+}
+
 bool WebBrowserWindow::TakeEvent(QObject* target, QEvent* event)
 {
+    if (m_view && target == m_view && event->type() == QEvent::ChildAdded)
+        watchPageInput(static_cast<QChildEvent*>(event)->child());
+    // A click, or Enter on a focused link, is the user's: the link under it
+    // may be followed.
+    auto* widget = qobject_cast<QWidget*>(target);
+    if (m_view && widget && widget != m_view && m_view->isAncestorOf(widget) &&
+        !m_hoveredLink.isEmpty()) {
+        const bool click = event->type() == QEvent::MouseButtonPress &&
+                           static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        const bool enter = event->type() == QEvent::KeyPress &&
+                           (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+        if (click || enter)
+            m_rules.userClicked(QUrl(m_hoveredLink));
+    }
     if (target == m_entry && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)

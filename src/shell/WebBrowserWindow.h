@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/windows/WindowProcedure.h"
+#include "shell/LocalPageRules.h"
 #include "shell/Program.h"
 
 #include <QLabel>
@@ -13,14 +14,14 @@
 class QVBoxLayout;
 class QWebEngineProfile;
 class BrowserPage;
-class OfflineFilter;
+class BrowserRequestFilter;
 
 // "Web Browser": one web page or local document with its address entry,
 // navigation and editing buttons, the "Examples" menu and a status bar.
-// Pages run in the engine's sandbox on a profile of their own that keeps
-// nothing on disk: only http, https and local files are shown, local files
-// only when the user asked for one, and no download, pop-up window or
-// clipboard read is allowed to a page.
+// Pages run on a profile of the window's own that keeps nothing on disk:
+// only http, https and local files are shown, a local page only as the
+// local page rules allow (it reads its own folder and sends nothing), and no
+// download, pop-up window or clipboard read is allowed to a page.
 class WebBrowserWindow : public WindowProcedure
 {
     Q_OBJECT
@@ -31,6 +32,8 @@ public:
         "*.png *.art *.au *.aiff *.xbm);;XML Files (*.xml);;EML Files (*.eml);;All Files (*)";
     // How long a page script may take before its result is taken as blank.
     static constexpr int ScriptWaitMs = 5000;
+    // How finely the print preview draws the pages of the page.
+    static constexpr int PreviewDpi = 150;
 
     // The GetInfo kinds.
     enum Info : int {
@@ -58,7 +61,7 @@ public:
     // Where "&Code Templates" loads from (a setting).
     static QString SampleAddress();
 
-    // The kit's operations, as the buttons and menu items use them.
+    // The browser's operations, as the buttons and menu items use them.
     void Load(const QString& address);
     void Update(const QString& setting, bool value);
     QCoro::Task<int> NumberOfFrames();
@@ -68,10 +71,16 @@ public:
     QCoro::Task<> showPageInformation();
     QCoro::Task<> showContent(int kind, QString caption);
 
+    // Writes the page shown to `path` as a single-file web archive.
+    void savePage(const QString& path);
+
 signals:
     void scriptDone(int id, QVariant value);
     // A page has finished loading (false: it could not be shown).
     void pageLoaded(bool ok);
+    // The page was refused going to `url`, or a request of it was refused.
+    void navigationRefused(const QUrl& url);
+    void requestRefused(const QUrl& url);
 
 protected:
     QCoro::Task<bool> InitFiles() override;
@@ -85,6 +94,7 @@ private:
     void edit(int command);
     void print();
     void printPreview();
+    void showPreview(const QByteArray& pdf);
     void pageSetup();
     void saveAs();
     void find();
@@ -93,6 +103,8 @@ private:
     void statusText(const QString& text);
     void lastEvent(int id);
     void refused(const QString& why);
+    void watchPageInput(QObject* widget);
+    void releaseEngine();
 
     Program& m_program;
     QString m_start;
@@ -109,9 +121,11 @@ private:
     QPointer<QLabel> m_zone2;
     QPointer<QToolButton> m_back;
     QPointer<QToolButton> m_forward;
+    QString m_hoveredLink;
+    LocalPageRules m_rules;
     QWebEngineProfile* m_profile = nullptr;
     BrowserPage* m_page = nullptr;
-    OfflineFilter* m_offline = nullptr;
+    BrowserRequestFilter* m_filter = nullptr;
 };
 
 // Runs the browser window on `address` until it is closed.

@@ -19,6 +19,7 @@
 #include "shell/ConversionWindowFactory.h"
 #include "shell/ProcedureCatalog.h"
 #include "shell/Program.h"
+#include "shell/WebEngineStart.h"
 #include "ui/XPThemeManager.h"
 #include "ui/XPThemeWindow.h"
 
@@ -27,9 +28,19 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
+    // Naming the procedures opens no window, so it needs no display either.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--list") == 0) {
+            for (const QString& name : ProcedureCatalog::names())
+                std::printf("%s\n", qPrintable(name));
+            return 0;
+        }
+
+    WebEngineStart::prepare();
     // The browser window's engine shares its drawing contexts with the windows.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
@@ -54,12 +65,6 @@ int main(int argc, char** argv)
             PrinterChoice::setPdfFile(QFileInfo(args.at(at + 1)).absoluteFilePath());
         args.remove(at, std::min<qsizetype>(2, args.size() - at));
     }
-    if (args.removeAll(QStringLiteral("--list")) > 0) {
-        for (const QString& name : ProcedureCatalog::names())
-            std::printf("%s\n", qPrintable(name));
-        return 0;
-    }
-
     QString name = QStringLiteral("Controls_Codes");
     QString parameter;
     if (!args.isEmpty() && ProcedureCatalog::find(args.first().section(u'=', 0, 0))) {

@@ -18,7 +18,7 @@ std::unique_ptr<ThemeLibrary> ThemeLibrary::load()
     return std::make_unique<QtThemeLibrary>();
 }
 
-ThemeLibrary::Theme QtThemeLibrary::OpenThemeData(QWidget* control, const QString& className)
+ThemeLibrary::Theme QtThemeLibrary::openTheme(QWidget* control, const QString& className)
 {
     if (!control)
         return 0;
@@ -31,10 +31,9 @@ ThemeLibrary::Theme QtThemeLibrary::OpenThemeData(QWidget* control, const QStrin
     return 0;
 }
 
-void QtThemeLibrary::CloseThemeData(Theme) {}
+void QtThemeLibrary::closeTheme(Theme) {}
 
-void QtThemeLibrary::DrawThemeParentBackground(QWidget* control, QPainter& painter,
-                                               const QRect& rect)
+void QtThemeLibrary::drawParentBackground(QWidget* control, QPainter& painter, const QRect& rect)
 {
     if (control)
         painter.fillRect(rect, control->palette().base());
@@ -89,8 +88,8 @@ void QtThemeLibrary::drawButton(QPainter& painter, const QRect& rect, int state,
     painter.drawPath(path);
 }
 
-void QtThemeLibrary::DrawThemeBackground(Theme theme, QPainter& painter, int part, int state,
-                                         const QRect& rect)
+void QtThemeLibrary::drawPart(Theme theme, QPainter& painter, int part, int state,
+                              const QRect& rect)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, theme != Edit);

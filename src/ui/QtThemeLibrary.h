@@ -10,11 +10,10 @@ public:
     // The theme classes the library knows; their handles are 1, 2 and 3.
     enum Class : int { Edit = 1, Combobox = 2, Spin = 3 };
 
-    Theme OpenThemeData(QWidget* control, const QString& className) override;
-    void CloseThemeData(Theme theme) override;
-    void DrawThemeBackground(Theme theme, QPainter& painter, int part, int state,
-                             const QRect& rect) override;
-    void DrawThemeParentBackground(QWidget* control, QPainter& painter, const QRect& rect) override;
+    Theme openTheme(QWidget* control, const QString& className) override;
+    void closeTheme(Theme theme) override;
+    void drawPart(Theme theme, QPainter& painter, int part, int state, const QRect& rect) override;
+    void drawParentBackground(QWidget* control, QPainter& painter, const QRect& rect) override;
 
 private:
     static void drawButton(QPainter& painter, const QRect& rect, int state, bool up, bool down);

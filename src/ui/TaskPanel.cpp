@@ -15,6 +15,23 @@
 
 namespace {
 
+// The panel's measures, in pixels.
+// The inner area lies this far inside both borders, or inside the outer one alone.
+constexpr int BothBordersInset = 5, OuterBorderInset = 1;
+// Under an open header with tasks, before its first task; between two task rows.
+constexpr int TasksTopGap = 3, TaskRowGap = 5;
+// Icons of headers and of tasks with small or large icons.
+constexpr int HeaderIconSize = 16, SmallIconSize = 16, LargeIconSize = 32;
+// A header's icon stands this far right of its left edge, its title this far
+// further when there is an icon; titles keep this distance from the sides.
+constexpr int HeaderIconLeft = 3, HeaderIconIndent = 20, TitleInset = 5;
+// A task's icon is drawn this far below its row's top.
+constexpr int TaskIconTop = 2;
+// The scroll arrows: square, this far inside the header's right edge; a task
+// beside an arrow has its hot rectangle stop this far from the right edge.
+constexpr int ArrowSize = 15, ArrowInset = 2, ArrowClearance = 20;
+constexpr int TitleFontPixels = 13;
+
 // A one-pixel line from (x1, y1) to (x2, y2) without its end point, as the
 // drawing steps give them; every line of the panel is horizontal or vertical.
 void line(QPainter& painter, int x1, int y1, int x2, int y2, const QColor& colour)
@@ -50,7 +67,7 @@ TaskPanel::TaskPanel(QWidget* parent, bool gradientAvailable)
     m_hoverTimer.setInterval(HoverMs);
     connect(&m_hoverTimer, &QTimer::timeout, this, &TaskPanel::OnHoverTimer);
     rebuildFonts();
-    SetTheme(1);
+    SetTheme(Theme::Grey);
 }
 
 TaskPanel::~TaskPanel()
@@ -98,7 +115,7 @@ qint32 TaskPanel::AddHeader(const QString& title, const QString& iconName, bool 
     h.smallIcons = smallIcons;
     if (!h.iconName.isEmpty()) {
         QPixmap unused;
-        makePixmaps(IconMap::icon(h.iconName), 16, h.icon, unused);
+        makePixmaps(IconMap::icon(h.iconName), HeaderIconSize, h.icon, unused);
     }
     m_headerList.push_back(std::move(h));
     m_currentHeader = m_headerList.back().id;
@@ -123,7 +140,8 @@ qint32 TaskPanel::AddTask(const QString& title, const QString& iconName,
     t.mimicButton = mimicButton && leftAction;
     t.dontMimicIcon = dontMimicIcon;
     if (!t.iconName.isEmpty())
-        makePixmaps(IconMap::icon(t.iconName), owner->smallIcons ? 16 : 32, t.icon, t.disabledIcon);
+        makePixmaps(IconMap::icon(t.iconName), owner->smallIcons ? SmallIconSize : LargeIconSize,
+                    t.icon, t.disabledIcon);
     // The button's enabled changes repaint the panel.
     if (t.mimicButton)
         leftAction->installEventFilter(this);
@@ -219,43 +237,43 @@ QColor TaskPanel::resolve(quint32 value) const
     return ImageValues::ResolveColor(value);
 }
 
-void TaskPanel::SetStyle(quint8 style)
+void TaskPanel::SetStyle(Style style)
 {
     m_style = style;
 }
 
-void TaskPanel::SetTheme(int theme)
+void TaskPanel::SetTheme(Theme theme)
 {
-    if (theme != 1 && theme != 2)
+    if (theme != Theme::Grey && theme != Theme::Blue)
         return;
-    const bool grey = theme == 1;
+    const bool grey = theme == Theme::Grey;
     const auto pick = [grey](quint32 g, quint32 b) { return grey ? g : b; };
-    m_panel.Background = resolve(ButtonFace);
-    m_panel.GradientFrom = resolve(pick(rgb(255, 255, 255), rgb(204, 228, 252)));
-    m_panel.GradientTo = resolve(pick(rgb(204, 204, 204), rgb(134, 172, 228)));
-    m_headers.Background = resolve(pick(ButtonFace, rgb(134, 172, 228)));
-    m_headers.GradientFrom = resolve(pick(rgb(255, 255, 255), rgb(204, 228, 252)));
-    m_headers.GradientTo = resolve(pick(rgb(204, 204, 204), rgb(134, 172, 228)));
-    m_headers.Text = resolve(rgb(0, 0, 0));
-    m_headers.Border = resolve(pick(rgb(129, 128, 124), rgb(26, 76, 167)));
-    m_headersHovered.Background = resolve(pick(rgb(184, 189, 211), rgb(251, 179, 90)));
-    m_headersHovered.GradientFrom = resolve(pick(rgb(184, 189, 211), rgb(251, 244, 146)));
-    m_headersHovered.GradientTo = resolve(pick(rgb(185, 188, 207), rgb(251, 179, 90)));
-    m_headersHovered.Text = resolve(rgb(0, 0, 0));
-    m_headersHovered.Border = resolve(pick(rgb(129, 128, 124), rgb(26, 76, 167)));
-    m_headerBorders.GradientFrom = resolve(pick(WindowColour, rgb(221, 221, 255)));
-    m_headerBorders.Background = resolve(pick(AppWorkspace, rgb(70, 108, 164)));
-    m_headerBorders.GradientTo = resolve(pick(ActiveBorder, rgb(110, 148, 202)));
-    m_headerBorders.Text = resolve(pick(WindowText, rgb(0, 0, 0)));
-    m_tasks.Text = resolve(rgb(0, 0, 0));
-    m_tasks.HoveredText = resolve(rgb(0, 0, 0));
-    m_tasks.DisabledText = resolve(rgb(136, 136, 136));
-    m_tasks.Background = resolve(rgb(191, 191, 223));
+    m_panel.background = resolve(ButtonFace);
+    m_panel.gradientFrom = resolve(pick(rgb(255, 255, 255), rgb(204, 228, 252)));
+    m_panel.gradientTo = resolve(pick(rgb(204, 204, 204), rgb(134, 172, 228)));
+    m_headers.background = resolve(pick(ButtonFace, rgb(134, 172, 228)));
+    m_headers.gradientFrom = resolve(pick(rgb(255, 255, 255), rgb(204, 228, 252)));
+    m_headers.gradientTo = resolve(pick(rgb(204, 204, 204), rgb(134, 172, 228)));
+    m_headers.text = resolve(rgb(0, 0, 0));
+    m_headers.border = resolve(pick(rgb(129, 128, 124), rgb(26, 76, 167)));
+    m_headersHovered.background = resolve(pick(rgb(184, 189, 211), rgb(251, 179, 90)));
+    m_headersHovered.gradientFrom = resolve(pick(rgb(184, 189, 211), rgb(251, 244, 146)));
+    m_headersHovered.gradientTo = resolve(pick(rgb(185, 188, 207), rgb(251, 179, 90)));
+    m_headersHovered.text = resolve(rgb(0, 0, 0));
+    m_headersHovered.border = resolve(pick(rgb(129, 128, 124), rgb(26, 76, 167)));
+    m_headerBorders.gradientFrom = resolve(pick(WindowColour, rgb(221, 221, 255)));
+    m_headerBorders.background = resolve(pick(AppWorkspace, rgb(70, 108, 164)));
+    m_headerBorders.gradientTo = resolve(pick(ActiveBorder, rgb(110, 148, 202)));
+    m_headerBorders.text = resolve(pick(WindowText, rgb(0, 0, 0)));
+    m_tasks.text = resolve(rgb(0, 0, 0));
+    m_tasks.hoveredText = resolve(rgb(0, 0, 0));
+    m_tasks.disabledText = resolve(rgb(136, 136, 136));
+    m_tasks.background = resolve(rgb(191, 191, 223));
     // 08000000h has none of the top four bits set: its colour bytes are 0.
-    m_tasks.GradientFrom = resolve(0x08000000u);
-    m_borders.GradientFrom = resolve(WindowColour);
-    m_borders.GradientTo = resolve(AppWorkspace);
-    m_borders.Background = resolve(ButtonFace);
+    m_tasks.gradientFrom = resolve(0x08000000u);
+    m_borders.gradientFrom = resolve(WindowColour);
+    m_borders.gradientTo = resolve(AppWorkspace);
+    m_borders.background = resolve(ButtonFace);
     rebuildBrushes();
 }
 
@@ -275,9 +293,9 @@ void TaskPanel::SetAppName(const QString& moduleName)
 
 void TaskPanel::SetPanelColors(quint32 background, quint32 gradientFrom, quint32 gradientTo)
 {
-    m_panel.Background = resolve(background);
-    m_panel.GradientFrom = resolve(gradientFrom);
-    m_panel.GradientTo = resolve(gradientTo);
+    m_panel.background = resolve(background);
+    m_panel.gradientFrom = resolve(gradientFrom);
+    m_panel.gradientTo = resolve(gradientTo);
     rebuildBrushes();
 }
 
@@ -285,7 +303,7 @@ void TaskPanel::SetHeaderColors(quint32 background, quint32 gradientFrom, quint3
                                 quint32 text, quint32 border)
 {
     m_headers = {resolve(background),   resolve(gradientFrom),  resolve(gradientTo), resolve(text),
-                 m_headers.HoveredText, m_headers.DisabledText, resolve(border)};
+                 m_headers.hoveredText, m_headers.disabledText, resolve(border)};
     rebuildBrushes();
 }
 
@@ -294,7 +312,7 @@ void TaskPanel::SetHoveredHeaderColors(quint32 background, quint32 gradientFrom,
 {
     m_headersHovered = {
         resolve(background), resolve(gradientFrom),        resolve(gradientTo),
-        resolve(text),       m_headersHovered.HoveredText, m_headersHovered.DisabledText,
+        resolve(text),       m_headersHovered.hoveredText, m_headersHovered.disabledText,
         resolve(border)};
     rebuildBrushes();
 }
@@ -302,21 +320,21 @@ void TaskPanel::SetHoveredHeaderColors(quint32 background, quint32 gradientFrom,
 void TaskPanel::SetTaskColors(quint32 text, quint32 hoveredText, quint32 disabledText,
                               quint32 background, quint32 gradientFrom)
 {
-    m_tasks.Text = resolve(text);
-    m_tasks.HoveredText = resolve(hoveredText);
-    m_tasks.DisabledText = resolve(disabledText);
-    m_tasks.Background = resolve(background);
-    m_tasks.GradientFrom = resolve(gradientFrom);
+    m_tasks.text = resolve(text);
+    m_tasks.hoveredText = resolve(hoveredText);
+    m_tasks.disabledText = resolve(disabledText);
+    m_tasks.background = resolve(background);
+    m_tasks.gradientFrom = resolve(gradientFrom);
     rebuildBrushes();
 }
 
 void TaskPanel::SetHeaderBorderColors(quint32 gradientFrom, quint32 background, quint32 gradientTo,
                                       quint32 text)
 {
-    m_headerBorders.GradientFrom = resolve(gradientFrom);
-    m_headerBorders.Background = resolve(background);
-    m_headerBorders.GradientTo = resolve(gradientTo);
-    m_headerBorders.Text = resolve(text);
+    m_headerBorders.gradientFrom = resolve(gradientFrom);
+    m_headerBorders.background = resolve(background);
+    m_headerBorders.gradientTo = resolve(gradientTo);
+    m_headerBorders.text = resolve(text);
 }
 
 void TaskPanel::SetBorderColors(quint32 gradientFrom, quint32 gradientTo, quint32 background)
@@ -325,9 +343,9 @@ void TaskPanel::SetBorderColors(quint32 gradientFrom, quint32 gradientTo, quint3
     const auto plain = [](quint32 v) {
         return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
     };
-    m_borders.GradientFrom = plain(gradientFrom);
-    m_borders.GradientTo = plain(gradientTo);
-    m_borders.Background = plain(background);
+    m_borders.gradientFrom = plain(gradientFrom);
+    m_borders.gradientTo = plain(gradientTo);
+    m_borders.background = plain(background);
 }
 
 void TaskPanel::rebuildBrushes()
@@ -335,14 +353,14 @@ void TaskPanel::rebuildBrushes()
     m_panelFill = QPixmap();
     m_headerFill = QPixmap();
     m_hoveredHeaderFill = QPixmap();
-    m_headerTextPen = QPen(m_headers.Text);
-    m_taskTextPen = QPen(m_tasks.Text);
-    m_hoveredTaskTextPen = QPen(m_tasks.HoveredText);
-    m_disabledTaskTextPen = QPen(m_tasks.DisabledText);
-    m_panelGradient = verticalGradient(m_panel.GradientTo, m_panel.GradientFrom);
-    m_headerGradient = verticalGradient(m_headers.GradientFrom, m_headers.GradientTo);
+    m_headerTextPen = QPen(m_headers.text);
+    m_taskTextPen = QPen(m_tasks.text);
+    m_hoveredTaskTextPen = QPen(m_tasks.hoveredText);
+    m_disabledTaskTextPen = QPen(m_tasks.disabledText);
+    m_panelGradient = verticalGradient(m_panel.gradientTo, m_panel.gradientFrom);
+    m_headerGradient = verticalGradient(m_headers.gradientFrom, m_headers.gradientTo);
     m_hoveredHeaderGradient =
-        verticalGradient(m_headersHovered.GradientFrom, m_headersHovered.GradientTo);
+        verticalGradient(m_headersHovered.gradientFrom, m_headersHovered.gradientTo);
 }
 
 void TaskPanel::rebuildFonts()
@@ -352,7 +370,7 @@ void TaskPanel::rebuildFonts()
     // has, whatever face was set, so that they break alike on every station.
     m_boldFont = QFont();
     m_boldFont.setFamilies({PinnedFonts::family(QStringLiteral("Arial"))});
-    m_boldFont.setPixelSize(13);
+    m_boldFont.setPixelSize(TitleFontPixels);
     m_boldFont.setWeight(QFont::Bold);
     // The titles' weight 100 asks for the thinnest cut; the panel's face has
     // none thinner than its regular one, which is what the desktop then draws.
@@ -365,7 +383,7 @@ void TaskPanel::rebuildFonts()
     }
 }
 
-void TaskPanel::Init(quint8 style, bool innerBorder, bool outerBorder)
+void TaskPanel::Init(Style style, bool innerBorder, bool outerBorder)
 {
     m_style = style;
     m_innerBorder = innerBorder;
@@ -467,14 +485,14 @@ QRect TaskPanel::headerHotRect(qint32 headerId) const
 QRect TaskPanel::taskHotRect(qint32 headerId, qint32 taskId) const
 {
     const Task* t = task(headerId, taskId);
-    if (!t || !t->drawn)
+    if (!t || !t->placed)
         return {};
     return QRect(QPoint(t->mouse.left, t->mouse.top), QPoint(t->mouse.right, t->mouse.bottom));
 }
 
 QRect TaskPanel::scrollUpRect() const
 {
-    if (!m_scrollUpDrawn)
+    if (!m_scrollUpShown)
         return {};
     return QRect(m_scrollUp.left, m_scrollUp.top, m_scrollUp.right - m_scrollUp.left,
                  m_scrollUp.bottom - m_scrollUp.top);
@@ -553,6 +571,7 @@ bool TaskPanel::eventFilter(QObject* watched, QEvent* event)
 
 void TaskPanel::TrackHover(int x, int y)
 {
+    layOut();
     bool any = false;
     for (Header& h : m_headerList) {
         h.hovered = h.visible && h.mouse.contains(x, y);
@@ -565,7 +584,7 @@ void TaskPanel::TrackHover(int x, int y)
             // Hidden and disabled tasks keep their mark.
             if (!t.visible || !t.enabled)
                 continue;
-            t.hovered = t.drawn && t.mouse.contains(x, y);
+            t.hovered = t.placed && t.mouse.contains(x, y);
             any = any || t.hovered;
         }
     }
@@ -590,7 +609,8 @@ void TaskPanel::OnClick(quint8 button, int x, int y)
 {
     if (button != 1)
         return;
-    if (m_scrollPos > 1 && m_scrollUpDrawn && m_scrollUp.contains(x, y)) {
+    layOut();
+    if (m_scrollPos > 1 && m_scrollUpShown && m_scrollUp.contains(x, y)) {
         --m_scrollPos;
         Refresh();
         return;
@@ -600,7 +620,7 @@ void TaskPanel::OnClick(quint8 button, int x, int y)
         Refresh();
         return;
     }
-    // The item drawn on top at the point: the last one the paint drew there.
+    // The item drawn on top at the point: the last one a paint draws there.
     const Header* hitHeader = nullptr;
     const Task* hitTask = nullptr;
     for (const Header& h : m_headerList) {
@@ -611,7 +631,7 @@ void TaskPanel::OnClick(quint8 button, int x, int y)
             hitTask = nullptr;
         }
         for (const Task& t : h.tasks)
-            if (t.drawn && t.visible && t.enabled && t.mouse.contains(x, y)) {
+            if (t.placed && t.visible && t.enabled && t.mouse.contains(x, y)) {
                 hitHeader = &h;
                 hitTask = &t;
             }
@@ -647,7 +667,7 @@ void TaskPanel::UpdateMimic(const Header& owner, Task& t)
     if (icon.cacheKey() == t.mimickedIconKey)
         return;
     t.mimickedIconKey = icon.cacheKey();
-    makePixmaps(icon, owner.smallIcons ? 16 : 32, t.icon, t.disabledIcon);
+    makePixmaps(icon, owner.smallIcons ? SmallIconSize : LargeIconSize, t.icon, t.disabledIcon);
 }
 
 // ---- drawing -----------------------------------------------------------------
@@ -694,58 +714,47 @@ const QPixmap& TaskPanel::arrow(bool up)
 {
     QPixmap& cached = up ? m_arrowUp : m_arrowDown;
     if (cached.isNull()) {
-        cached = QPixmap(15, 15);
+        cached = QPixmap(ArrowSize, ArrowSize);
         cached.fill(palette().color(QPalette::Button));
         QPainter p(&cached);
         QStyleOption option;
         option.initFrom(this);
-        option.rect = QRect(0, 0, 15, 15);
+        option.rect = QRect(0, 0, ArrowSize, ArrowSize);
         option.state = QStyle::State_Enabled | QStyle::State_Raised;
         style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &p, this);
-        option.rect = QRect(2, 2, 11, 11);
+        option.rect = QRect(2, 2, ArrowSize - 4, ArrowSize - 4);
         style()->drawPrimitive(up ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown,
                                &option, &p, this);
     }
     return cached;
 }
 
-void TaskPanel::Paint(QPainter& painter)
+int TaskPanel::headerHeight() const
 {
-    m_paintFont = nullptr;
-    const int w = width();
-    const int h = height();
-    const Rect o{0, 0, w, h};
+    return m_style == Style::Gradient ? GradientHeaderHeight : FlatHeaderHeight;
+}
+
+void TaskPanel::layOut()
+{
+    const Rect o{0, 0, width(), height()};
     Rect p = o;
     if (m_innerBorder && m_outerBorder)
-        p = {o.left + 5, o.top + 5, o.right - 5, o.bottom - 5};
+        p = {o.left + BothBordersInset, o.top + BothBordersInset, o.right - BothBordersInset,
+             o.bottom - BothBordersInset};
     else if (m_outerBorder)
-        p = {o.left + 1, o.top + 1, o.right - 1, o.bottom - 1};
-
-    if (m_innerBorder && m_outerBorder)
-        fill(painter, o.left, o.top, o.right, o.bottom, m_borders.Background);
-    if (m_style == 0 || !m_useGradient)
-        fill(painter, p.left, p.top, p.right, p.bottom, m_panel.Background);
-    else
-        fillGradient(painter, p, m_panelGradient, m_panelFill, m_panel.GradientTo);
-    if (m_outerBorder) {
-        line(painter, o.left, o.top, o.right, o.top, m_borders.GradientFrom);
-        line(painter, o.left, o.top, o.left, o.bottom - 1, m_borders.GradientFrom);
-        line(painter, o.left, o.bottom - 1, o.right, o.bottom - 1, m_borders.GradientTo);
-        line(painter, o.right - 1, o.top, o.right - 1, o.bottom - 1, m_borders.GradientTo);
-    }
-    if (m_innerBorder) {
-        line(painter, p.left, p.top, p.right, p.top, m_borders.GradientTo);
-        line(painter, p.left, p.top, p.left, p.bottom - 1, m_borders.GradientTo);
-        line(painter, p.left, p.bottom - 1, p.right, p.bottom - 1, m_borders.GradientFrom);
-        line(painter, p.right - 1, p.top, p.right - 1, p.bottom - 1, m_borders.GradientFrom);
-        p = {p.left + 1, p.top + 1, p.right - 1, p.bottom - 1};
-    }
+        p = {o.left + OuterBorderInset, o.top + OuterBorderInset, o.right - OuterBorderInset,
+             o.bottom - OuterBorderInset};
+    if (m_innerBorder)
+        p = {p.left + 1, p.top + 1, p.right - 1, p.bottom - 1}; // the border's own pixel
+    m_inner = p;
 
     m_scrollDown.left = 0;
-    m_scrollUpDrawn = false;
+    m_scrollUpShown = false;
     for (Header& hd : m_headerList)
-        for (Task& t : hd.tasks)
-            t.drawn = false;
+        for (Task& t : hd.tasks) {
+            t.placed = false;
+            t.upArrow = t.downArrow = false;
+        }
     if (!m_showHeaders)
         return;
 
@@ -756,9 +765,8 @@ void TaskPanel::Paint(QPainter& painter)
         if (!header.visible)
             continue;
         const int r = header.smallIcons ? SmallTaskRowHeight : TaskRowHeight;
-        const Rect hd{p.left, y, p.right,
-                      y + (m_style == 1 ? GradientHeaderHeight : FlatHeaderHeight)};
-        DrawHeader(painter, header, hd, i == n);
+        const Rect hd{p.left, y, p.right, y + headerHeight()};
+        header.box = hd;
         header.mouse = {hd.left, hd.top + 1, hd.right, header.expanded ? hd.bottom : hd.bottom - 1};
         y = hd.bottom;
         if (!header.expanded) {
@@ -767,35 +775,35 @@ void TaskPanel::Paint(QPainter& painter)
             continue;
         }
         if (!header.tasks.empty())
-            y += 3;
+            y += TasksTopGap;
         const int reserve = (hd.bottom - hd.top) * (n - i);
         const int count = int(header.tasks.size());
         for (int j = m_scrollPos; j <= count; ++j) {
             Task& t = header.tasks[size_t(j - 1)];
-            if (t.mimicButton)
-                UpdateMimic(header, t);
             if (!t.visible)
                 continue;
-            DrawTask(painter, header, t, p, y, r);
+            t.top = y;
             t.mouse = {hd.left, y, hd.right, y + r - 1};
-            t.drawn = true;
+            t.placed = true;
+            const int arrowLeft = hd.right - ArrowInset - ArrowSize;
             if (j == m_scrollPos && m_scrollPos > 1) {
-                const Rect b{hd.right - 17, y, hd.right - 2, y + 15};
-                painter.drawPixmap(b.left, b.top, arrow(true));
-                t.mouse.right = hd.right - 20;
-                m_scrollUp = b;
-                m_scrollUpDrawn = true;
+                t.upArrow = true;
+                t.mouse.right = hd.right - ArrowClearance;
+                t.upArrowBox = {arrowLeft, y, hd.right - ArrowInset, y + ArrowSize};
+                m_scrollUp = t.upArrowBox;
+                m_scrollUpShown = true;
             }
             // While a task does not fit there is a task further down to
             // scroll to, the last one included.
             if (y + r > p.bottom - reserve && m_scrollPos < count) {
-                const Rect b{hd.right - 17, p.bottom - reserve - 17, hd.right - 2,
-                             p.bottom - reserve - 2};
-                painter.drawPixmap(b.left, b.top, arrow(false));
-                t.mouse.right = hd.right - 20;
-                m_scrollDown = b;
+                const int arrowBottom = p.bottom - reserve - ArrowInset;
+                t.downArrow = true;
+                t.mouse.right = hd.right - ArrowClearance;
+                t.downArrowBox = {arrowLeft, arrowBottom - ArrowSize, hd.right - ArrowInset,
+                                  arrowBottom};
+                m_scrollDown = t.downArrowBox;
             }
-            y += r + 5;
+            y += r + TaskRowGap;
         }
         // The headers after the open one are docked to the bottom, the last
         // ending on the panel's inner edge.
@@ -803,58 +811,121 @@ void TaskPanel::Paint(QPainter& painter)
     }
 }
 
+void TaskPanel::Paint(QPainter& painter)
+{
+    layOut();
+    m_paintFont = nullptr;
+    const Rect o{0, 0, width(), height()};
+    Rect p = o;
+    if (m_innerBorder && m_outerBorder)
+        p = {o.left + BothBordersInset, o.top + BothBordersInset, o.right - BothBordersInset,
+             o.bottom - BothBordersInset};
+    else if (m_outerBorder)
+        p = {o.left + OuterBorderInset, o.top + OuterBorderInset, o.right - OuterBorderInset,
+             o.bottom - OuterBorderInset};
+
+    if (m_innerBorder && m_outerBorder)
+        fill(painter, o.left, o.top, o.right, o.bottom, m_borders.background);
+    if (m_style == Style::Flat || !m_useGradient)
+        fill(painter, p.left, p.top, p.right, p.bottom, m_panel.background);
+    else
+        fillGradient(painter, p, m_panelGradient, m_panelFill, m_panel.gradientTo);
+    if (m_outerBorder) {
+        line(painter, o.left, o.top, o.right, o.top, m_borders.gradientFrom);
+        line(painter, o.left, o.top, o.left, o.bottom - 1, m_borders.gradientFrom);
+        line(painter, o.left, o.bottom - 1, o.right, o.bottom - 1, m_borders.gradientTo);
+        line(painter, o.right - 1, o.top, o.right - 1, o.bottom - 1, m_borders.gradientTo);
+    }
+    if (m_innerBorder) {
+        line(painter, p.left, p.top, p.right, p.top, m_borders.gradientTo);
+        line(painter, p.left, p.top, p.left, p.bottom - 1, m_borders.gradientTo);
+        line(painter, p.left, p.bottom - 1, p.right, p.bottom - 1, m_borders.gradientFrom);
+        line(painter, p.right - 1, p.top, p.right - 1, p.bottom - 1, m_borders.gradientFrom);
+    }
+    if (!m_showHeaders)
+        return;
+
+    // In the layout's order, so that a docked header covers the tasks that
+    // did not fit above it.
+    const int n = int(m_headerList.size());
+    for (int i = 1; i <= n; ++i) {
+        Header& header = m_headerList[size_t(i - 1)];
+        if (!header.visible)
+            continue;
+        DrawHeader(painter, header, header.box, i == n);
+        if (!header.expanded)
+            continue;
+        const int r = header.smallIcons ? SmallTaskRowHeight : TaskRowHeight;
+        const int count = int(header.tasks.size());
+        for (int j = m_scrollPos; j <= count; ++j) {
+            Task& t = header.tasks[size_t(j - 1)];
+            if (t.mimicButton)
+                UpdateMimic(header, t);
+            if (!t.placed)
+                continue;
+            DrawTask(painter, header, t, m_inner, t.top, r);
+            if (t.upArrow)
+                painter.drawPixmap(t.upArrowBox.left, t.upArrowBox.top, arrow(true));
+            if (t.downArrow)
+                painter.drawPixmap(t.downArrowBox.left, t.downArrowBox.top, arrow(false));
+        }
+    }
+}
+
 void TaskPanel::DrawHeader(QPainter& painter, Header& h, const Rect& hd, bool last)
 {
-    Rect t{hd.left + 5, hd.top, hd.right - 5, hd.bottom};
-    if (m_style == 1) {
+    Rect t{hd.left + TitleInset, hd.top, hd.right - TitleInset, hd.bottom};
+    if (m_style == Style::Gradient) {
         const ColorGroup& colours = h.hovered ? m_headersHovered : m_headers;
         fillGradient(painter, hd, h.hovered ? m_hoveredHeaderGradient : m_headerGradient,
-                     h.hovered ? m_hoveredHeaderFill : m_headerFill, colours.GradientFrom);
-        line(painter, hd.left, hd.top, hd.right - 1, hd.top, colours.Border);
-        line(painter, hd.left, hd.top, hd.left, hd.bottom, colours.Border);
-        line(painter, hd.right - 1, hd.top, hd.right - 1, hd.bottom, colours.Border);
-        line(painter, hd.left, hd.bottom - 1, hd.right, hd.bottom - 1, colours.Border);
+                     h.hovered ? m_hoveredHeaderFill : m_headerFill, colours.gradientFrom);
+        line(painter, hd.left, hd.top, hd.right - 1, hd.top, colours.border);
+        line(painter, hd.left, hd.top, hd.left, hd.bottom, colours.border);
+        line(painter, hd.right - 1, hd.top, hd.right - 1, hd.bottom, colours.border);
+        line(painter, hd.left, hd.bottom - 1, hd.right, hd.bottom - 1, colours.border);
         if (!h.iconName.isEmpty()) {
             if (!h.icon.isNull())
-                painter.drawPixmap(hd.left + 3, hd.top + (hd.bottom - hd.top) / 2 - 8, h.icon);
-            t.left += 20;
+                painter.drawPixmap(hd.left + HeaderIconLeft,
+                                   hd.top + (hd.bottom - hd.top - HeaderIconSize) / 2, h.icon);
+            t.left += HeaderIconIndent;
         }
         painter.setPen(m_headerTextPen);
-        DrawTitle(painter, h.title, m_boldFont, t, false);
+        drawTitle(painter, h.title, m_boldFont, t, false);
         return;
     }
-    fill(painter, hd.left, hd.top, hd.right, hd.bottom, m_headers.Background);
-    line(painter, hd.left, hd.top, hd.right, hd.top, m_headerBorders.GradientFrom);
-    line(painter, hd.left, hd.top, hd.left, hd.bottom - 1, m_headerBorders.GradientFrom);
+    fill(painter, hd.left, hd.top, hd.right, hd.bottom, m_headers.background);
+    line(painter, hd.left, hd.top, hd.right, hd.top, m_headerBorders.gradientFrom);
+    line(painter, hd.left, hd.top, hd.left, hd.bottom - 1, m_headerBorders.gradientFrom);
     line(painter, hd.left + 1, hd.bottom - 2, hd.right - 1, hd.bottom - 2,
-         m_headerBorders.GradientTo);
+         m_headerBorders.gradientTo);
     line(painter, hd.right - 2, hd.top + 1, hd.right - 2, hd.bottom - 2,
-         m_headerBorders.GradientTo);
-    line(painter, hd.left, hd.bottom - 1, hd.right, hd.bottom - 1, m_headerBorders.Background);
-    line(painter, hd.right - 1, hd.top, hd.right - 1, hd.bottom - 1, m_headerBorders.Background);
+         m_headerBorders.gradientTo);
+    line(painter, hd.left, hd.bottom - 1, hd.right, hd.bottom - 1, m_headerBorders.background);
+    line(painter, hd.right - 1, hd.top, hd.right - 1, hd.bottom - 1, m_headerBorders.background);
     if (h.hovered) {
         const int b = (!h.expanded && !last) ? hd.bottom - 2 : hd.bottom - 1;
-        line(painter, hd.left + 1, b, hd.right - 1, b, m_headerBorders.Text);
-        line(painter, hd.right - 1, hd.top + 1, hd.right - 1, hd.bottom, m_headerBorders.Text);
+        line(painter, hd.left + 1, b, hd.right - 1, b, m_headerBorders.text);
+        line(painter, hd.right - 1, hd.top + 1, hd.right - 1, hd.bottom, m_headerBorders.text);
     }
     painter.setPen(m_headerTextPen);
-    DrawTitle(painter, h.title, m_plainFont, t, true);
+    drawTitle(painter, h.title, m_plainFont, t, true);
 }
 
 void TaskPanel::DrawTask(QPainter& painter, const Header& owner, Task& t, const Rect& p, int y,
                          int r)
 {
-    const int s = owner.smallIcons ? 16 : 32;
+    const int s = owner.smallIcons ? SmallIconSize : LargeIconSize;
     const Rect row{p.left, y, p.right - 1, y + r};
     const int cx = p.left + (row.right - row.left) / 2;
     const bool named = !t.iconName.isEmpty() || t.mimickedIconKey != 0;
+    // The hover box frames the icon, or with small icons and none the whole row.
     Rect ib = owner.smallIcons ? Rect{row.left + 1, y, row.left + s + 6, y + s + 5}
                                : Rect{cx - s / 2 - 3, y, cx + s / 2 + 1, y + s + 2};
     if (owner.smallIcons && !named)
         ib.right = row.right;
     if (t.hovered) {
-        fill(painter, ib.left + 1, ib.top + 1, ib.right - 1, ib.bottom - 1, m_tasks.Background);
-        const QColor& edge = m_tasks.GradientFrom;
+        fill(painter, ib.left + 1, ib.top + 1, ib.right - 1, ib.bottom - 1, m_tasks.background);
+        const QColor& edge = m_tasks.gradientFrom;
         line(painter, ib.left, ib.top + 1, ib.left, ib.bottom - 1, edge);
         line(painter, ib.left + 1, ib.top, ib.right - 1, ib.top, edge);
         line(painter, ib.left + 1, ib.bottom - 1, ib.right - 1, ib.bottom - 1, edge);
@@ -865,19 +936,19 @@ void TaskPanel::DrawTask(QPainter& painter, const Header& owner, Task& t, const 
     } else {
         const QPixmap& icon = t.enabled ? t.icon : t.disabledIcon;
         if (!icon.isNull())
-            painter.drawPixmap(owner.smallIcons ? row.left + 4 : cx - s / 2, y + 2, icon);
+            painter.drawPixmap(owner.smallIcons ? row.left + 4 : cx - s / 2, y + TaskIconTop, icon);
     }
     Rect title = owner.smallIcons ? Rect{ib.right + 2, ib.top + 1, row.right, ib.bottom - 1}
                                   : Rect{row.left, y, row.right, y + r + s};
-    title.left += 5;
-    title.right -= 5;
+    title.left += TitleInset;
+    title.right -= TitleInset;
     painter.setPen(t.hovered    ? m_hoveredTaskTextPen
                    : !t.enabled ? m_disabledTaskTextPen
                                 : m_taskTextPen);
-    DrawTitle(painter, t.title, m_plainFont, title, !owner.smallIcons);
+    drawTitle(painter, t.title, m_plainFont, title, !owner.smallIcons);
 }
 
-void TaskPanel::DrawTitle(QPainter& painter, Title& title, const QFont& font, const Rect& area,
+void TaskPanel::drawTitle(QPainter& painter, Title& title, const QFont& font, const Rect& area,
                           bool centred)
 {
     const int width = area.right - area.left;

@@ -49,8 +49,13 @@ public:
 
     struct ColorGroup
     {
-        QColor Background, GradientFrom, GradientTo, Text, HoveredText, DisabledText, Border;
+        QColor background, gradientFrom, gradientTo, text, hoveredText, disabledText, border;
     };
+
+    // Gradient headers with icons, or flat, button-like headers without them.
+    enum class Style : quint8 { Flat = 0, Gradient = 1 };
+    // The two colour themes.
+    enum class Theme : int { Grey = 1, Blue = 2 };
 
     // Heights of a header in the gradient and the flat look, of a task row
     // with large and with small icons, and the hover timer's interval.
@@ -85,10 +90,9 @@ public:
     // expands `headerId` when `force` is set, else sets it to `expand`.
     void ExpandHeader(qint32 headerId, bool expand, bool force);
 
-    // 1 the gradient look, 0 the flat look.
-    void SetStyle(quint8 style);
-    // 1 grey, 2 blue; any other value changes nothing.
-    void SetTheme(int theme);
+    void SetStyle(Style style);
+    // A value that is no theme changes nothing.
+    void SetTheme(Theme theme);
     void SetFont(const QString& faceName);
     // The module whose icons the panel would draw; icons here always come
     // from the program's icon map, so it is only kept.
@@ -106,22 +110,24 @@ public:
     void SetBorderColors(quint32 gradientFrom, quint32 gradientTo, quint32 background);
 
     // Starts drawing and taking the pointer, once the headers and tasks are added.
-    void Init(quint8 style, bool innerBorder, bool outerBorder);
+    void Init(Style style, bool innerBorder, bool outerBorder);
     // Repaints the whole panel at once.
     void Refresh();
 
-    // What the panel holds and drew last, for its owner and its tests.
-    quint8 Style() const { return m_style; }
-    int ScrollPos() const { return m_scrollPos; }
+    // What the panel holds and where it laid its items out, for its owner
+    // and its tests.
+    Style panelStyle() const { return m_style; }
+    // The number of the first task shown under an open header, 1 unscrolled.
+    int scrollPosition() const { return m_scrollPos; }
     bool gradientAvailable() const { return !m_noGradient; }
-    const QString& FontName() const { return m_fontName; }
-    const QString& AppName() const { return m_appName; }
-    const ColorGroup& PanelColors() const { return m_panel; }
-    const ColorGroup& HeaderColors() const { return m_headers; }
-    const ColorGroup& HoveredHeaderColors() const { return m_headersHovered; }
-    const ColorGroup& TaskColors() const { return m_tasks; }
-    const ColorGroup& HeaderBorderColors() const { return m_headerBorders; }
-    const ColorGroup& BorderColors() const { return m_borders; }
+    const QString& fontName() const { return m_fontName; }
+    const QString& appName() const { return m_appName; }
+    const ColorGroup& panelColors() const { return m_panel; }
+    const ColorGroup& headerColors() const { return m_headers; }
+    const ColorGroup& hoveredHeaderColors() const { return m_headersHovered; }
+    const ColorGroup& taskColors() const { return m_tasks; }
+    const ColorGroup& headerBorderColors() const { return m_headerBorders; }
+    const ColorGroup& borderColors() const { return m_borders; }
     QList<qint32> headerIds() const;
     QList<qint32> taskIds(qint32 headerId) const;
     QString headerTitle(qint32 headerId) const;
@@ -132,11 +138,11 @@ public:
     bool isTaskEnabled(qint32 headerId, qint32 taskId) const;
     bool isHovered(qint32 headerId, qint32 taskId = 0) const;
     bool hasIcon(qint32 headerId, qint32 taskId = 0) const;
-    // The hot rectangles of the last paint, every bound inside; a task that
-    // was not drawn has a null one.
+    // The hot rectangles, every bound inside; a task that is not shown has a
+    // null one. They follow the panel's state at every paint, move and click.
     QRect headerHotRect(qint32 headerId) const;
     QRect taskHotRect(qint32 headerId, qint32 taskId) const;
-    // The arrows as last drawn (drawing rectangles); null when not drawn.
+    // The arrows as laid out (drawing rectangles); null when not shown.
     QRect scrollUpRect() const;
     QRect scrollDownRect() const;
     bool hoverTimerRunning() const { return m_hoverTimer.isActive(); }
@@ -181,8 +187,13 @@ private:
         QPointer<QAbstractButton> button;
         bool mimicButton = false;
         bool dontMimicIcon = false;
-        bool drawn = false;
+        // Where the layout put it: shown at all, its row's top, its hot
+        // rectangle, and whether a scroll arrow is drawn over it.
+        bool placed = false;
+        int top = 0;
         Rect mouse;
+        bool upArrow = false, downArrow = false;
+        Rect upArrowBox, downArrowBox;
         QString iconName;
         QPixmap icon;
         // The icon greyed, drawn while the task is disabled.
@@ -197,6 +208,8 @@ private:
         bool visible = true;
         bool expanded = false;
         bool hovered = false;
+        // Where the layout put it: its drawing rectangle and hot rectangle.
+        Rect box;
         Rect mouse;
         QString iconName;
         QPixmap icon;
@@ -222,10 +235,15 @@ private:
     void Restore();
     void setHandCursor(bool hand);
 
+    // Where every header, task and arrow lies, from the panel's size and
+    // state; painting, hovering and clicking all start with it.
+    void layOut();
+    int headerHeight() const;
+
     void Paint(QPainter& painter);
     void DrawHeader(QPainter& painter, Header& h, const Rect& hd, bool last);
     void DrawTask(QPainter& painter, const Header& owner, Task& t, const Rect& p, int y, int r);
-    void DrawTitle(QPainter& painter, Title& title, const QFont& font, const Rect& area,
+    void drawTitle(QPainter& painter, Title& title, const QFont& font, const Rect& area,
                    bool centred);
     // Fills with one of the gradients, drawn once per size and colour set
     // into `cache`, or with `solid` when there is no gradient fill.
@@ -236,7 +254,7 @@ private:
 
     std::vector<Header> m_headerList;
     QString m_fontName = QStringLiteral("MS Sans Serif");
-    quint8 m_style = 1;
+    Style m_style = Style::Gradient;
     bool m_innerBorder = false;
     bool m_outerBorder = false;
     bool m_noGradient = false;
@@ -244,9 +262,11 @@ private:
     QString m_appName;
     bool m_showHeaders = true;
     int m_scrollPos = 1;
+    // The panel's inner area, inside the borders.
+    Rect m_inner;
     Rect m_scrollUp;
     Rect m_scrollDown;
-    bool m_scrollUpDrawn = false;
+    bool m_scrollUpShown = false;
     qint32 m_currentHeader = 0;
     qint32 m_currentTask = 0;
     bool m_attached = false;

@@ -17,13 +17,12 @@ public:
     using Theme = quintptr;
 
     virtual ~ThemeLibrary() = default;
-    virtual Theme OpenThemeData(QWidget* control, const QString& className) = 0;
-    virtual void CloseThemeData(Theme theme) = 0;
-    virtual void DrawThemeBackground(Theme theme, QPainter& painter, int part, int state,
-                                     const QRect& rect) = 0;
+    virtual Theme openTheme(QWidget* control, const QString& className) = 0;
+    virtual void closeTheme(Theme theme) = 0;
+    virtual void drawPart(Theme theme, QPainter& painter, int part, int state,
+                          const QRect& rect) = 0;
     // What lies under the control's frame: the window's own background.
-    virtual void DrawThemeParentBackground(QWidget* control, QPainter& painter,
-                                           const QRect& rect) = 0;
+    virtual void drawParentBackground(QWidget* control, QPainter& painter, const QRect& rect) = 0;
 
     // The platform's library; null when it runs without visual styles
     // (VELMORA_VISUAL_STYLES=0 in the environment says so).

@@ -6,65 +6,61 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
-XPThemeCombo::~XPThemeCombo()
-{
-    XPThemeCombo::Kill();
-}
-
 void XPThemeCombo::Init(QWidget* control, int number)
 {
     auto* combo = qobject_cast<QComboBox*>(control);
-    if (NOLIB || !combo)
-        return;
-    HWND = control; // the theme is opened for this control
-    HTHEME2 = open(QStringLiteral("Combobox"));
-    if (!HTHEME2)
+    if (!combo || !openButtonTheme(control, QStringLiteral("Combobox")))
         return;
     InitControl(control, number, QStringLiteral("Edit"));
-    ISCOMBO = combo->isEditable();
-    if (ISCOMBO) {
+    m_editable = combo->isEditable();
+    if (m_editable) {
         QStyleOptionComboBox option;
         option.initFrom(combo);
         option.editable = true;
-        BTNWIDTH =
+        m_buttonWidth =
             combo->style()
                 ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo)
                 .width();
     } else {
-        BTNWIDTH = combo->height();
+        m_buttonWidth = combo->height();
     }
-    BTNWIDTH = qBound(12, BTNWIDTH, 22);
-    BTNSTATE = CBXS_NORMAL;
+    m_buttonWidth = qBound(MinButtonWidth, m_buttonWidth, MaxButtonWidth);
+    m_buttonState = ButtonState::Normal;
 }
 
 QRect XPThemeCombo::buttonRect() const
 {
-    if (!HWND)
+    if (!control())
         return {};
-    const QRect r = HWND->rect();
-    return QRect(QPoint(r.right() - BTNWIDTH + 1, 1), QPoint(r.right() - 1, r.bottom() - 1));
+    const QRect r = control()->rect();
+    return QRect(QPoint(r.right() - m_buttonWidth + 1, 1), QPoint(r.right() - 1, r.bottom() - 1));
 }
 
-int XPThemeCombo::drawnButtonState() const
+XPThemeCombo::ButtonState XPThemeCombo::drawnButtonState() const
 {
-    if (!ISENABLED)
-        return CBXS_DISABLED;
-    if (DROPSTATE)
-        return CBXS_PRESSED;
-    return BTNSTATE;
+    if (!isControlEnabled())
+        return ButtonState::Disabled;
+    if (m_listDown)
+        return ButtonState::Pressed;
+    return m_buttonState;
+}
+
+bool XPThemeCombo::isListDown() const
+{
+    auto* combo = qobject_cast<QComboBox*>(control());
+    return combo && combo->view() && combo->view()->isVisible();
 }
 
 void XPThemeCombo::Draw(QPainter& painter)
 {
     XPThemeControl::Draw(painter);
-    ThemeLibrary* lib = library();
-    if (!ISVISIBLE || !lib || !HTHEME2 || !HWND)
+    ThemeLibrary* lib = buttonLibrary();
+    if (!lib)
         return;
-    auto* combo = qobject_cast<QComboBox*>(HWND);
-    DROPSTATE = combo && combo->view() && combo->view()->isVisible() ? 1 : 0;
+    m_listDown = isListDown();
     const QRect b = buttonRect();
-    lib->DrawThemeParentBackground(HWND, painter, b);
-    lib->DrawThemeBackground(HTHEME2, painter, 1, drawnButtonState(), b);
+    lib->drawParentBackground(control(), painter, b);
+    lib->drawPart(buttonTheme(), painter, DropButtonPart, int(drawnButtonState()), b);
 }
 
 bool XPThemeCombo::TrackHover()
@@ -72,12 +68,12 @@ bool XPThemeCombo::TrackHover()
     RefreshState();
     const bool over = isPointerOver();
     if (!over) {
-        const int before = BTNSTATE;
-        if (ISENABLED)
-            BTNSTATE = 0;
-        else if (ISVISIBLE)
-            BTNSTATE = CBXS_DISABLED;
-        if (BTNSTATE != before)
+        const ButtonState before = m_buttonState;
+        if (isControlEnabled())
+            m_buttonState = ButtonState::Left;
+        else if (isControlVisible())
+            m_buttonState = ButtonState::Disabled;
+        if (m_buttonState != before)
             Invalidate();
     }
     return over;
@@ -85,20 +81,20 @@ bool XPThemeCombo::TrackHover()
 
 bool XPThemeCombo::HandleMessage(QEvent* event)
 {
-    auto* combo = qobject_cast<QComboBox*>(HWND);
+    auto* combo = qobject_cast<QComboBox*>(control());
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const bool onButton = buttonRect().contains(mouse->position().toPoint());
-        if (combo && mouse->button() == Qt::LeftButton && (!ISCOMBO || onButton)) {
+        if (combo && mouse->button() == Qt::LeftButton && (!m_editable || onButton)) {
             // A click opens the list and the next click closes it again.
             combo->setFocus(Qt::MouseFocusReason);
-            DROPSTATE = combo->view() && combo->view()->isVisible() ? 1 : 0;
-            if (DROPSTATE == 0)
-                combo->showPopup();
-            else
+            const bool wasDown = isListDown();
+            if (wasDown)
                 combo->hidePopup();
-            DROPSTATE = DROPSTATE ? 0 : 1;
+            else
+                combo->showPopup();
+            m_listDown = !wasDown;
             Invalidate();
             return true;
         }
@@ -106,8 +102,8 @@ bool XPThemeCombo::HandleMessage(QEvent* event)
     }
     case QEvent::MouseMove:
     case QEvent::Enter:
-        if (ISENABLED && BTNSTATE != CBXS_HOT) {
-            BTNSTATE = CBXS_HOT;
+        if (isControlEnabled() && m_buttonState != ButtonState::Hot) {
+            m_buttonState = ButtonState::Hot;
             Invalidate();
         }
         break;
@@ -118,17 +114,4 @@ bool XPThemeCombo::HandleMessage(QEvent* event)
         break;
     }
     return XPThemeControl::HandleMessage(event);
-}
-
-void XPThemeCombo::ReopenTheme()
-{
-    XPThemeControl::ReopenTheme();
-    close(HTHEME2);
-    HTHEME2 = open(QStringLiteral("Combobox"));
-}
-
-void XPThemeCombo::Kill()
-{
-    XPThemeControl::Kill();
-    close(HTHEME2);
 }

@@ -37,9 +37,9 @@ private:
     XPThemeControl& m_owner;
 };
 
-XPThemeControl::XPThemeControl(XPThemeManager* manager) : m_manager(manager)
+XPThemeControl::XPThemeControl(XPThemeManager* manager)
+    : m_manager(manager), m_hasLibrary(manager && manager->IsActive())
 {
-    NOLIB = !manager || !manager->IsActive();
 }
 
 XPThemeControl::~XPThemeControl()
@@ -51,7 +51,7 @@ XPThemeControl::~XPThemeControl()
 ThemeLibrary* XPThemeControl::library() const
 {
     // A manager released before the window (at the process end) draws nothing.
-    if (NOLIB || !m_manager || XPThemeManager::instance() != m_manager)
+    if (!m_hasLibrary || !m_manager || XPThemeManager::instance() != m_manager)
         return nullptr;
     return m_manager->library();
 }
@@ -59,64 +59,81 @@ ThemeLibrary* XPThemeControl::library() const
 ThemeLibrary::Theme XPThemeControl::open(const QString& themeClass)
 {
     ThemeLibrary* lib = library();
-    return lib && HWND ? lib->OpenThemeData(HWND, themeClass) : 0;
+    return lib && m_control ? lib->openTheme(m_control, themeClass) : 0;
 }
 
 void XPThemeControl::close(ThemeLibrary::Theme& theme)
 {
     if (theme && library())
-        library()->CloseThemeData(theme);
+        library()->closeTheme(theme);
     theme = 0;
+}
+
+bool XPThemeControl::openButtonTheme(QWidget* control, const QString& themeClass)
+{
+    if (!m_hasLibrary || !control)
+        return false;
+    m_control = control; // the theme is opened for this control
+    m_buttonThemeClass = themeClass;
+    m_buttonTheme = open(themeClass);
+    return m_buttonTheme != 0;
+}
+
+ThemeLibrary* XPThemeControl::buttonLibrary() const
+{
+    return m_controlVisible && m_buttonTheme && m_control ? library() : nullptr;
 }
 
 bool XPThemeControl::InitControl(QWidget* control, int number, const QString& themeClass)
 {
     const QString name = themeClass.trimmed();
-    if (NOLIB || name.isEmpty() || !control)
+    if (!m_hasLibrary || name.isEmpty() || !control)
         return false;
-    NCONTROL = number;
-    HWND = control;
-    HPARENTWND = control->window();
-    ISVISIBLE = control->isVisible();
-    ISENABLED = control->isEnabled();
-    BTHEMENAME = name;
-    HTHEME = open(BTHEMENAME);
-    if (!HTHEME)
+    m_controlNumber = number;
+    m_control = control;
+    m_window = control->window();
+    m_controlVisible = control->isVisible();
+    m_controlEnabled = control->isEnabled();
+    m_frameThemeClass = name;
+    m_frameTheme = open(m_frameThemeClass);
+    if (!m_frameTheme)
         return false; // no visual style: registered, but inert
-    STATE = ETS_NORMAL;
+    m_frameState = FrameState::Normal;
     control->setProperty(ControlProperty, QVariant::fromValue<QObject*>(this));
     control->installEventFilter(this);
     // The pointer's moves reach the control without a button held.
     m_hadTracking = control->hasMouseTracking();
     control->setMouseTracking(true);
-    OLDWNDPROCADDR = true;
+    m_themed = true;
     m_overlay = new Overlay(*this, control);
     return true;
 }
 
 void XPThemeControl::RefreshState()
 {
-    if (!HWND || HWND->window() != HPARENTWND)
+    if (!m_control || m_control->window() != m_window)
         return;
-    ISVISIBLE = HWND->isVisible();
-    ISENABLED = HWND->isEnabled();
+    m_controlVisible = m_control->isVisible();
+    m_controlEnabled = m_control->isEnabled();
     bool readOnly = false;
-    if (auto* e = qobject_cast<QLineEdit*>(HWND))
+    if (auto* e = qobject_cast<QLineEdit*>(m_control))
         readOnly = e->isReadOnly();
-    else if (auto* s = qobject_cast<QAbstractSpinBox*>(HWND))
+    else if (auto* s = qobject_cast<QAbstractSpinBox*>(m_control))
         readOnly = s->isReadOnly();
-    else if (auto* c = qobject_cast<QComboBox*>(HWND))
+    else if (auto* c = qobject_cast<QComboBox*>(m_control))
         readOnly = c->isEditable() && c->lineEdit() && c->lineEdit()->isReadOnly();
-    STATE = !ISENABLED ? ETS_DISABLED : readOnly ? ETS_READONLY : ETS_NORMAL;
+    m_frameState = !m_controlEnabled ? FrameState::Disabled
+                   : readOnly        ? FrameState::ReadOnly
+                                     : FrameState::Normal;
 }
 
 void XPThemeControl::Draw(QPainter& painter)
 {
     RefreshState();
     ThemeLibrary* lib = library();
-    if (!ISVISIBLE || !lib || !HTHEME || !HWND)
+    if (!m_controlVisible || !lib || !m_frameTheme || !m_control)
         return;
-    lib->DrawThemeBackground(HTHEME, painter, 1, STATE, HWND->rect());
+    lib->drawPart(m_frameTheme, painter, FramePart, int(m_frameState), m_control->rect());
 }
 
 void XPThemeControl::Invalidate()
@@ -127,40 +144,40 @@ void XPThemeControl::Invalidate()
 
 bool XPThemeControl::isHoverTimerRunning() const
 {
-    return HTIMER && HTIMER->isActive();
+    return m_hoverTimer && m_hoverTimer->isActive();
 }
 
 void XPThemeControl::startHover()
 {
-    if (!HTIMER) {
-        HTIMER = new QTimer(this);
-        HTIMER->setInterval(HoverMs);
-        connect(HTIMER, &QTimer::timeout, this, [this] {
+    if (!m_hoverTimer) {
+        m_hoverTimer = new QTimer(this);
+        m_hoverTimer->setInterval(HoverMs);
+        connect(m_hoverTimer, &QTimer::timeout, this, [this] {
             // The poll runs only while the pointer is over the control.
-            if (!TrackHover() && HTIMER)
-                HTIMER->stop();
+            if (!TrackHover() && m_hoverTimer)
+                m_hoverTimer->stop();
         });
     }
-    if (!HTIMER->isActive())
-        HTIMER->start();
+    if (!m_hoverTimer->isActive())
+        m_hoverTimer->start();
 }
 
 QPoint XPThemeControl::pointer() const
 {
-    if (!HWND || !m_manager || !m_manager->cursorPos)
+    if (!m_control || !m_manager)
         return QPoint(-1, -1);
-    return HWND->mapFromGlobal(m_manager->cursorPos());
+    return m_control->mapFromGlobal(m_manager->pointerPosition());
 }
 
 bool XPThemeControl::isPointerOver() const
 {
-    if (!HWND || !m_manager || !m_manager->cursorPos)
+    if (!m_control || !m_manager)
         return false;
-    const QPoint global = m_manager->cursorPos();
-    if (!HWND->rect().contains(HWND->mapFromGlobal(global)))
+    const QPoint global = m_manager->pointerPosition();
+    if (!m_control->rect().contains(m_control->mapFromGlobal(global)))
         return false;
-    QWidget* under = m_manager->widgetAt ? m_manager->widgetAt(global) : nullptr;
-    return under && (under == HWND || HWND->isAncestorOf(under));
+    QWidget* under = m_manager->widgetUnder(global);
+    return under && (under == m_control || m_control->isAncestorOf(under));
 }
 
 bool XPThemeControl::HandleMessage(QEvent* event)
@@ -172,12 +189,12 @@ bool XPThemeControl::HandleMessage(QEvent* event)
         startHover();
         break;
     case QEvent::EnabledChange:
-        ISENABLED = HWND && HWND->isEnabled();
+        m_controlEnabled = m_control && m_control->isEnabled();
         Invalidate();
         break;
     case QEvent::Resize:
-        if (m_overlay && HWND) {
-            m_overlay->setGeometry(HWND->rect());
+        if (m_overlay && m_control) {
+            m_overlay->setGeometry(m_control->rect());
             m_overlay->raise();
         }
         break;
@@ -198,31 +215,36 @@ bool XPThemeControl::HandleMessage(QEvent* event)
 
 bool XPThemeControl::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == HWND && OLDWNDPROCADDR)
+    if (watched == m_control && m_themed)
         return HandleMessage(event);
     return false;
 }
 
 void XPThemeControl::ReopenTheme()
 {
-    close(HTHEME);
-    HTHEME = open(BTHEMENAME);
+    close(m_frameTheme);
+    m_frameTheme = open(m_frameThemeClass);
+    if (!m_buttonThemeClass.isEmpty()) {
+        close(m_buttonTheme);
+        m_buttonTheme = open(m_buttonThemeClass);
+    }
 }
 
 void XPThemeControl::Kill()
 {
-    if (HTIMER) {
-        HTIMER->stop();
-        delete HTIMER.data();
+    if (m_hoverTimer) {
+        m_hoverTimer->stop();
+        delete m_hoverTimer.data();
     }
-    if (OLDWNDPROCADDR) {
-        if (HWND) {
-            HWND->removeEventFilter(this);
-            HWND->setProperty(ControlProperty, QVariant());
-            HWND->setMouseTracking(m_hadTracking);
+    if (m_themed) {
+        if (m_control) {
+            m_control->removeEventFilter(this);
+            m_control->setProperty(ControlProperty, QVariant());
+            m_control->setMouseTracking(m_hadTracking);
         }
-        OLDWNDPROCADDR = false;
+        m_themed = false;
     }
     delete m_overlay.data();
-    close(HTHEME);
+    close(m_frameTheme);
+    close(m_buttonTheme);
 }

@@ -21,19 +21,22 @@ public:
 
     void Construct(std::unique_ptr<ThemeLibrary> library = ThemeLibrary::load());
     void Destruct();
-    bool IsActive() const { return HASLIB; }
+    bool IsActive() const { return m_hasLibrary; }
     ThemeLibrary* library() const { return m_library.get(); }
 
     // Where the pointer is on the screen and which widget is under it; the
-    // hover tracking asks here, and tests answer for themselves.
-    std::function<QPoint()> cursorPos;
-    std::function<QWidget*(const QPoint&)> widgetAt;
+    // hover tracking asks here. Tests answer for themselves.
+    QPoint pointerPosition() const;
+    QWidget* widgetUnder(const QPoint& global) const;
+    void setPointerSource(std::function<QPoint()> position,
+                          std::function<QWidget*(const QPoint&)> under);
 
     // The process-wide manager once constructed, else null.
     static XPThemeManager* instance();
 
-    bool HASLIB = false;
-
 private:
+    bool m_hasLibrary = false;
     std::unique_ptr<ThemeLibrary> m_library;
+    std::function<QPoint()> m_pointerPosition;
+    std::function<QWidget*(const QPoint&)> m_widgetUnder;
 };

@@ -3,75 +3,69 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-XPThemeSpin::~XPThemeSpin()
-{
-    XPThemeSpin::Kill();
-}
-
 void XPThemeSpin::Init(QWidget* control, int number)
 {
-    if (NOLIB || !control)
+    if (!openButtonTheme(control, QStringLiteral("Spin")))
         return;
-    HWND = control;
-    HTHEMESPIN = open(QStringLiteral("Spin"));
-    if (!HTHEMESPIN)
-        return;
-    UPBTNSTATE = NORMAL;
-    DOWNBTNSTATE = NORMAL;
+    m_upState = ButtonState::Normal;
+    m_downState = ButtonState::Normal;
     InitControl(control, number, QStringLiteral("Edit"));
 }
 
 QRect XPThemeSpin::upRect() const
 {
-    if (!HWND)
+    if (!control())
         return {};
-    const QRect e = HWND->rect().adjusted(1, 1, -1, -1);
+    const QRect e = control()->rect().adjusted(1, 1, -1, -1);
     const int h = e.height() / 2;
-    const int width = HWND->height() > 28 ? h + 1 : 13;
+    const int width = control()->height() > TallHeight ? h + 1 : ButtonWidth;
     return QRect(e.right() - width + 1, e.top(), width, h);
 }
 
 QRect XPThemeSpin::downRect() const
 {
     const QRect up = upRect();
-    if (!HWND)
+    if (!control())
         return {};
-    return QRect(up.left(), up.bottom() + 1, up.width(), HWND->rect().bottom() - 1 - up.bottom());
+    return QRect(up.left(), up.bottom() + 1, up.width(),
+                 control()->rect().bottom() - 1 - up.bottom());
 }
 
-int XPThemeSpin::drawnUpState() const
+XPThemeSpin::ButtonState XPThemeSpin::drawnUpState() const
 {
-    if (!ISENABLED)
-        return DISABLED;
-    return m_pressed == SPNP_UP ? PRESSED : UPBTNSTATE;
+    if (!isControlEnabled())
+        return ButtonState::Disabled;
+    return m_pressed == Button::Up ? ButtonState::Pressed : m_upState;
 }
 
-int XPThemeSpin::drawnDownState() const
+XPThemeSpin::ButtonState XPThemeSpin::drawnDownState() const
 {
-    if (!ISENABLED)
-        return DISABLED;
-    return m_pressed == SPNP_DOWN ? PRESSED : DOWNBTNSTATE;
+    if (!isControlEnabled())
+        return ButtonState::Disabled;
+    return m_pressed == Button::Down ? ButtonState::Pressed : m_downState;
 }
 
 void XPThemeSpin::Draw(QPainter& painter)
 {
     XPThemeControl::Draw(painter);
-    ThemeLibrary* lib = library();
-    if (!ISVISIBLE || !lib || !HTHEMESPIN || !HWND)
+    ThemeLibrary* lib = buttonLibrary();
+    if (!lib)
         return;
     const QRect up = upRect(), down = downRect();
-    lib->DrawThemeParentBackground(HWND, painter, up.united(down));
-    lib->DrawThemeBackground(HTHEMESPIN, painter, SPNP_UP, drawnUpState(), up);
-    lib->DrawThemeBackground(HTHEMESPIN, painter, SPNP_DOWN, drawnDownState(), down);
+    lib->drawParentBackground(control(), painter, up.united(down));
+    lib->drawPart(buttonTheme(), painter, int(Button::Up), int(drawnUpState()), up);
+    lib->drawPart(buttonTheme(), painter, int(Button::Down), int(drawnDownState()), down);
 }
 
 void XPThemeSpin::hoverAt(const QPoint& at)
 {
-    const int up = upRect().contains(at) ? HOT : NORMAL;
-    const int down = up == NORMAL && downRect().contains(at) ? HOT : NORMAL;
-    if (up != UPBTNSTATE || down != DOWNBTNSTATE) {
-        UPBTNSTATE = up;
-        DOWNBTNSTATE = down;
+    const ButtonState up = upRect().contains(at) ? ButtonState::Hot : ButtonState::Normal;
+    const ButtonState down = up == ButtonState::Normal && downRect().contains(at)
+                                 ? ButtonState::Hot
+                                 : ButtonState::Normal;
+    if (up != m_upState || down != m_downState) {
+        m_upState = up;
+        m_downState = down;
         Invalidate();
     }
 }
@@ -82,10 +76,11 @@ bool XPThemeSpin::TrackHover()
         hoverAt(pointer());
         return true;
     }
-    if (UPBTNSTATE != NORMAL || DOWNBTNSTATE != NORMAL || m_pressed) {
-        UPBTNSTATE = NORMAL;
-        DOWNBTNSTATE = NORMAL;
-        m_pressed = 0;
+    if (m_upState != ButtonState::Normal || m_downState != ButtonState::Normal ||
+        m_pressed != Button::None) {
+        m_upState = ButtonState::Normal;
+        m_downState = ButtonState::Normal;
+        m_pressed = Button::None;
         Invalidate();
     }
     return false;
@@ -99,29 +94,18 @@ bool XPThemeSpin::HandleMessage(QEvent* event)
         break;
     case QEvent::MouseButtonPress: {
         const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-        m_pressed = upRect().contains(at) ? SPNP_UP : downRect().contains(at) ? SPNP_DOWN : 0;
+        m_pressed = upRect().contains(at)     ? Button::Up
+                    : downRect().contains(at) ? Button::Down
+                                              : Button::None;
         Invalidate();
         break;
     }
     case QEvent::MouseButtonRelease:
-        m_pressed = 0;
+        m_pressed = Button::None;
         Invalidate();
         break;
     default:
         break;
     }
     return XPThemeControl::HandleMessage(event);
-}
-
-void XPThemeSpin::ReopenTheme()
-{
-    XPThemeControl::ReopenTheme();
-    close(HTHEMESPIN);
-    HTHEMESPIN = open(QStringLiteral("Spin"));
-}
-
-void XPThemeSpin::Kill()
-{
-    XPThemeControl::Kill();
-    close(HTHEMESPIN);
 }

@@ -8,30 +8,34 @@ class XPThemeSpin : public XPThemeControl
 {
     Q_OBJECT
 public:
-    static constexpr int SPNP_UP = 1, SPNP_DOWN = 2;
-    static constexpr int NORMAL = 0, HOT = 2, PRESSED = 3, DISABLED = 4;
+    // The parts of the "Spin" class, and the states it draws them in.
+    enum class Button : int { None = 0, Up = 1, Down = 2 };
+    enum class ButtonState : int { Normal = 0, Hot = 2, Pressed = 3, Disabled = 4 };
 
     using XPThemeControl::XPThemeControl;
-    ~XPThemeSpin() override;
 
     void Init(QWidget* control, int number) override;
-    void Kill() override;
     void Draw(QPainter& painter) override;
     bool TrackHover() override;
     bool HandleMessage(QEvent* event) override;
-    void ReopenTheme() override;
 
     QRect upRect() const;
     QRect downRect() const;
-    // The states the halves are drawn in now.
-    int drawnUpState() const;
-    int drawnDownState() const;
-
-    ThemeLibrary::Theme HTHEMESPIN = 0;
-    int UPBTNSTATE = 0;
-    int DOWNBTNSTATE = 0;
+    // The states the pointer leaves the halves in, and the ones they are
+    // drawn in now (pressed while held, disabled with the control).
+    ButtonState upState() const { return m_upState; }
+    ButtonState downState() const { return m_downState; }
+    ButtonState drawnUpState() const;
+    ButtonState drawnDownState() const;
 
 private:
+    // The buttons' column is this wide, or half the control's height and a
+    // pixel once the control is taller than TallHeight.
+    static constexpr int ButtonWidth = 13, TallHeight = 28;
+
     void hoverAt(const QPoint& at);
-    int m_pressed = 0; // the part held down, 0 none
+
+    ButtonState m_upState = ButtonState::Normal;
+    ButtonState m_downState = ButtonState::Normal;
+    Button m_pressed = Button::None;
 };

@@ -24,10 +24,10 @@ XPThemeWindow::~XPThemeWindow()
 
 void XPThemeWindow::Construct()
 {
-    WNDPROCADDR = false;
-    CONTROLSQ.clear();
-    EXCLUDEQ.clear();
-    EXCLUDETYPEQ.clear();
+    m_watching = false;
+    m_controls.clear();
+    m_excludedControls.clear();
+    m_excludedClasses.clear();
 }
 
 XPThemeWindow* XPThemeWindow::attachTo(QWidget* window, XPThemeManager* manager)
@@ -52,8 +52,8 @@ void XPThemeWindow::Attach(QWidget* window)
 
 void XPThemeWindow::AttachControl(QWidget* control, int number)
 {
-    if (!control || EXCLUDEQ.contains(control) ||
-        EXCLUDETYPEQ.contains(QString::fromLatin1(control->metaObject()->className())))
+    if (!control || m_excludedControls.contains(control) ||
+        m_excludedClasses.contains(QString::fromLatin1(control->metaObject()->className())))
         return;
     // The entry inside a combo box or spin box belongs to that control.
     QWidget* parent = control->parentWidget();
@@ -82,26 +82,26 @@ void XPThemeWindow::AttachControl(QWidget* control, int number)
 void XPThemeWindow::RegisterControl(std::unique_ptr<XPThemeControl> object, int)
 {
     XPThemeControl* added = object.get();
-    CONTROLSQ.push_back(std::move(object));
+    m_controls.push_back(std::move(object));
     QWidget* window = added->control() ? added->control()->window() : nullptr;
     // The window is watched once, from its first themed control on.
-    if (window && !WNDPROCADDR && added->isThemed()) {
-        HWND = window;
+    if (window && !m_watching && added->isThemed()) {
+        m_window = window;
         window->setProperty(WindowProperty, QVariant::fromValue<QObject*>(this));
         window->installEventFilter(this);
-        WNDPROCADDR = true;
+        m_watching = true;
     }
 }
 
 void XPThemeWindow::RedrawControls()
 {
-    for (const auto& object : CONTROLSQ)
+    for (const auto& object : m_controls)
         object->Invalidate();
 }
 
 XPThemeControl* XPThemeWindow::objectOf(const QWidget* control) const
 {
-    for (const auto& object : CONTROLSQ)
+    for (const auto& object : m_controls)
         if (object->control() == control)
             return object.get();
     return nullptr;
@@ -109,7 +109,7 @@ XPThemeControl* XPThemeWindow::objectOf(const QWidget* control) const
 
 bool XPThemeWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == HWND &&
+    if (watched == m_window &&
         (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate ||
          event->type() == QEvent::WindowDeactivate))
         RedrawControls();
@@ -118,14 +118,14 @@ bool XPThemeWindow::eventFilter(QObject* watched, QEvent* event)
 
 void XPThemeWindow::Destruct()
 {
-    if (WNDPROCADDR) {
-        if (HWND) {
-            HWND->removeEventFilter(this);
-            HWND->setProperty(WindowProperty, QVariant());
+    if (m_watching) {
+        if (m_window) {
+            m_window->removeEventFilter(this);
+            m_window->setProperty(WindowProperty, QVariant());
         }
-        WNDPROCADDR = false;
+        m_watching = false;
     }
-    for (const auto& object : CONTROLSQ)
+    for (const auto& object : m_controls)
         object->Kill();
-    CONTROLSQ.clear();
+    m_controls.clear();
 }

@@ -35,19 +35,20 @@ public:
     // `window`, attached to it; null otherwise.
     static XPThemeWindow* attachTo(QWidget* window, XPThemeManager* manager);
 
-    const std::vector<std::unique_ptr<XPThemeControl>>& controls() const { return CONTROLSQ; }
+    const std::vector<std::unique_ptr<XPThemeControl>>& controls() const { return m_controls; }
     XPThemeControl* objectOf(const QWidget* control) const;
-
-    // Controls left unthemed: by control and by class name. Nothing adds to them.
-    QSet<const QWidget*> EXCLUDEQ;
-    QSet<QString> EXCLUDETYPEQ;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     XPThemeManager* m_manager;
-    std::vector<std::unique_ptr<XPThemeControl>> CONTROLSQ;
-    QPointer<QWidget> HWND;
-    bool WNDPROCADDR = false;
+    // One object per themed control; this window object owns them.
+    std::vector<std::unique_ptr<XPThemeControl>> m_controls;
+    // Controls left unthemed: by control and by class name. Nothing adds to them.
+    QSet<const QWidget*> m_excludedControls;
+    QSet<QString> m_excludedClasses;
+    // The window, watched from its first themed control on.
+    QPointer<QWidget> m_window;
+    bool m_watching = false;
 };

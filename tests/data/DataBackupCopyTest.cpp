@@ -8,11 +8,13 @@
 #include "support/WindowDriver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +73,17 @@ QStringList codesIn(const QString& path)
     return rows;
 }
 
+// Opens a data file as the next program would, which rolls back a commit
+// that a killed writer left half done.
+void settle(const QString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+        SQLITE_OK)
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
 bool isWhole(const QString& path)
 {
     return !codesIn(path).contains(QStringLiteral("!torn"));
@@ -91,6 +104,95 @@ QStringList usersIn(const QString& path)
     file.close();
     return rows;
 }
+
+// A plain sqlite3 connection of another process on a data file: idle, in a
+// read transaction, or in a write transaction, until it is told to go on.
+class ToolConnection
+{
+public:
+    enum Hold { Idle, Reading, Writing };
+
+    ToolConnection(const QString& path, Hold hold)
+    {
+        int down[2], up[2];
+        if (pipe(down) != 0 || pipe(up) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            ::close(down[1]);
+            ::close(up[0]);
+            run(path, hold, down[0], up[1]);
+            _exit(0);
+        }
+        ::close(down[0]);
+        ::close(up[1]);
+        m_to = down[1];
+        m_from = up[0];
+    }
+    ~ToolConnection()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        ::close(m_to);
+        ::close(m_from);
+    }
+    // The child's next line.
+    QString reply() const
+    {
+        QByteArray line;
+        char c;
+        while (::read(m_from, &c, 1) == 1 && c != '\n')
+            line += c;
+        return QString::fromUtf8(line);
+    }
+    // Ends the transaction, reads the rows, adds one and reports
+    // "<rows seen in the transaction> <rows after it>".
+    QString goOn() const
+    {
+        (void)!::write(m_to, "g", 1);
+        return reply();
+    }
+
+private:
+    static void run(const QString& path, Hold hold, int in, int out)
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(db, 2000);
+        const auto rows = [&] {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, "SELECT count(*) FROM records", -1, &st, nullptr);
+            const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+            sqlite3_finalize(st);
+            return n;
+        };
+        int during = rows();
+        if (hold == Reading)
+            sqlite3_exec(db, "BEGIN; SELECT count(*) FROM records", nullptr, nullptr, nullptr);
+        if (hold == Writing)
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        const QByteArray ready = "ready\n";
+        (void)!::write(out, ready.constData(), size_t(ready.size()));
+        char c;
+        (void)!::read(in, &c, 1);
+        if (hold == Reading)
+            during = rows();
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        const int after = rows();
+        sqlite3_exec(db,
+                     "INSERT INTO records(Description, _fold_Description) VALUES ('tool', 'tool')",
+                     nullptr, nullptr, nullptr);
+        const QByteArray line = QByteArray::number(during) + ' ' + QByteArray::number(after) + '\n';
+        (void)!::write(out, line.constData(), size_t(line.size()));
+        sqlite3_close(db);
+    }
+
+    pid_t m_pid = -1;
+    int m_to = -1;
+    int m_from = -1;
+};
 
 // A data folder with a few codes and users, a company file and a stray file.
 struct BackupFixture : DataFixture
@@ -133,6 +235,7 @@ TEST(DataBackupCopy, TakesTheFilesWhoseFirstExtensionIsTps)
         {"codes.tp", false},
         {".copy-dbo_codes.tps", false},
         {"dbo_codes.tps-journal", false},
+        {"dbo_codes.tps-mj1A2B3C945", false},
         {"dbo_codes.tps.12-0.creating", false},
     };
     for (const auto& c : cases)
@@ -325,6 +428,120 @@ TEST(DataBackupCopy, ARestoreKilledBetweenTwoFilesLeavesEveryFileWhole)
     EXPECT_EQ(usersIn(d.data("dbo_user.tps")), QStringList({"admin", "later"}));
 }
 
+TEST(DataBackupCopy, ARestoreWritesIntoTheLiveFileAndWaitsForAToolsTransaction)
+{
+    const struct
+    {
+        ToolConnection::Hold hold;
+        bool restored;
+    } cases[] = {
+        {ToolConnection::Idle, true},
+        {ToolConnection::Reading, false},
+        {ToolConnection::Writing, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.hold));
+        BackupFixture d;
+        ASSERT_TRUE(
+            copyFolder(DataBackupCopy::Mode::Backup, d.dataFolder(), d.backupFolder).complete());
+        d.addCodes({"later"});
+        d.add(FileId::SystemUSer, [](Record& r) { r.setText(dbo_usr::UserName, "later"); });
+        d.thread.reset();
+        struct stat before;
+        ASSERT_EQ(::stat(QFile::encodeName(d.data("dbo_codes.tps")).constData(), &before), 0);
+
+        ToolConnection tool(d.data("dbo_codes.tps"), c.hold);
+        ASSERT_EQ(tool.reply(), "ready");
+        const auto out = copyFolder(DataBackupCopy::Mode::Restore, d.backupFolder, d.dataFolder());
+        if (c.restored) {
+            EXPECT_TRUE(out.complete()) << out.failed.join('\n').toStdString();
+        } else {
+            // Refused with the file named, and no file restored.
+            EXPECT_EQ(out.heldElsewhere, QStringList{d.data("dbo_codes.tps")});
+            EXPECT_TRUE(out.copied.isEmpty());
+            EXPECT_EQ(usersIn(d.data("dbo_user.tps")), QStringList({"admin", "later"}));
+        }
+        // The tool's connection stays on the file, and its read sees what the file holds.
+        const QStringList seen = tool.goOn().split(' ');
+        ASSERT_EQ(seen.size(), 2);
+        EXPECT_EQ(seen[1], c.restored ? "2" : "3");
+        struct stat after;
+        ASSERT_EQ(::stat(QFile::encodeName(d.data("dbo_codes.tps")).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        // Its write went to the file the program reads.
+        const QStringList rows = codesIn(d.data("dbo_codes.tps"));
+        EXPECT_EQ(rows, c.restored ? QStringList({"first", "second", "tool"})
+                                   : QStringList({"first", "second", "later", "tool"}));
+    }
+}
+
+TEST(DataBackupCopy, ARestoreKilledAtAnyMomentLeavesEachFileOldOrRestored)
+{
+    BackupFixture d;
+    {
+        // Enough rows that the copy takes many slices and a long commit.
+        DataFile codes(layoutOf(FileId::Code));
+        ASSERT_TRUE(codes.open());
+        Transaction tx;
+        ASSERT_TRUE(tx.begin({&codes}, 2000));
+        Record r(codes.layout());
+        for (int i = 0; i < 20000; ++i) {
+            r.clear();
+            r.setText(dbo_cod::Description, QString("backed up %1").arg(i));
+            ASSERT_TRUE(codes.addNumbered(r));
+        }
+        ASSERT_TRUE(tx.commit());
+    }
+    d.thread.reset();
+    ASSERT_TRUE(
+        copyFolder(DataBackupCopy::Mode::Backup, d.dataFolder(), d.backupFolder).complete());
+    const QStringList restored = codesIn(d.backup("dbo_codes.tps"));
+    const QString live = d.data("dbo_codes.tps");
+    const auto addRow = [](const QString& text) {
+        DataFile codes(layoutOf(FileId::Code));
+        ASSERT_TRUE(codes.open());
+        Record r(codes.layout());
+        r.setText(dbo_cod::Description, text);
+        ASSERT_TRUE(codes.addNumbered(r));
+    };
+    const auto restore = [&] {
+        const pid_t child = fork();
+        if (child == 0) {
+            DataBackupCopy copy(DataBackupCopy::Mode::Restore, d.backupFolder, d.dataFolder());
+            runCopy(copy, DataBackupCopy::scan(d.backupFolder));
+            _exit(0);
+        }
+        return child;
+    };
+    // How long a whole restore takes here; the kills fall across that time.
+    addRow("before the first restore");
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t whole = restore();
+    int status = 0;
+    waitpid(whole, &status, 0);
+    const qint64 span = std::max<qint64>(timer.elapsed(), 20);
+    ASSERT_EQ(codesIn(live), restored);
+
+    constexpr int Rounds = 12;
+    for (int round = 0; round < Rounds; ++round) {
+        SCOPED_TRACE(round);
+        addRow(QString("round %1").arg(round));
+        const QStringList before = codesIn(live);
+        const pid_t child = restore();
+        ::usleep(useconds_t(span * 1000 * round / Rounds));
+        ::kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        // The next program to open the file rolls back what the kill cut off.
+        settle(live);
+        const QStringList after = codesIn(live);
+        ASSERT_FALSE(after.contains("!torn"));
+        ASSERT_TRUE(after == before || after == restored) << after.size() << " rows";
+        settle(d.data("dbo_user.tps"));
+        EXPECT_TRUE(isWhole(d.data("dbo_user.tps")));
+    }
+}
+
 TEST(DataBackupCopy, ABackupWhileAnotherStationWritesHoldsWholeTransactionsOnly)
 {
     constexpr int Batch = 10;
@@ -417,4 +634,33 @@ TEST(DataBackupCopyLayouts, ARestoredFileOfAnOlderLayoutIsConvertedAtItsNextUse)
     EXPECT_TRUE(d.boxes.shown().last().text.endsWith("Records converted: 3"))
         << d.boxes.shown().last().text.toStdString();
     EXPECT_EQ(d.fatalEnds, 0);
+}
+
+TEST(DataBackupCopyLayouts, ARestoreRefusesAFileWhoseLayoutNoFileOfItsNameHas)
+{
+    BackupFixture d;
+    d.add(FileId::Devices, [](Record& r) { r.setText(dbo_dev::Description, "router"); });
+    d.thread.reset();
+    ASSERT_TRUE(
+        copyFolder(DataBackupCopy::Mode::Backup, d.dataFolder(), d.backupFolder).complete());
+    d.thread = d.newThread();
+    d.addCodes({"later"});
+    d.add(FileId::SystemUSer, [](Record& r) { r.setText(dbo_usr::UserName, "later"); });
+    d.thread.reset();
+    const QStringList codes = codesIn(d.data("dbo_codes.tps"));
+
+    // The devices under the codes' name, and the codes under a name that is
+    // no data file's; a conversion's numbered copy of the codes is theirs.
+    ASSERT_TRUE(QFile::copy(d.backup("dbo_codes.tps"), d.backup("dbo_codes$1.tps")));
+    ASSERT_TRUE(QFile::copy(d.backup("dbo_codes.tps"), d.backup("extra.tps")));
+    ASSERT_TRUE(QFile::remove(d.backup("dbo_codes.tps")));
+    ASSERT_TRUE(QFile::copy(d.backup("dbo_devices.tps"), d.backup("dbo_codes.tps")));
+
+    const auto out = copyFolder(DataBackupCopy::Mode::Restore, d.backupFolder, d.dataFolder());
+    EXPECT_EQ(out.foreignLayouts, QStringList({d.backup("dbo_codes.tps"), d.backup("extra.tps")}));
+    EXPECT_TRUE(out.notDataFiles.isEmpty());
+    EXPECT_TRUE(out.copied.isEmpty());
+    EXPECT_EQ(codesIn(d.data("dbo_codes.tps")), codes);
+    EXPECT_EQ(usersIn(d.data("dbo_user.tps")), QStringList({"admin", "later"}));
+    EXPECT_FALSE(QFileInfo::exists(d.data("dbo_codes$1.tps")));
 }

@@ -4,8 +4,19 @@
 #include "data/ThreadDictionary.h"
 #include "platform/files/ScriptedMessageBoxes.h"
 
+#include <QCoro/QCoroTask>
 #include <gtest/gtest.h>
 #include <memory>
+
+// The change and the delete that the windows make, run to their end.
+inline Status updated(RelationManager& relations)
+{
+    return QCoro::waitFor(relations.updateAsync());
+}
+inline Status deleted(RelationManager& relations, bool confirm = false)
+{
+    return QCoro::waitFor(relations.deleteRecordAsync(confirm));
+}
 
 // A fresh data folder and one program thread on it, with scripted message
 // boxes and a fatal level that is recorded instead of ending the tests.

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 QByteArray bytesOf(const QString& path)
@@ -239,6 +241,43 @@ TEST(FileManager, WriteAccessDeniedFallsBackToReadOnly)
     EXPECT_EQ(fm.file().openMode(), OpenMode::ReadOnly | OpenMode::DenyNone);
     EXPECT_EQ(d.count(FileId::Buildings), 1);
     EXPECT_EQ(d.fatalEnds, 0);
+}
+
+TEST(FileManager, AFileWithoutWritePermissionIsOpenedReadOnlyWithoutTheLockWait)
+{
+    DataFixture d;
+    d.add(FileId::Buildings, [](Record& r) { r.setText(dbo_bldn::Building, "Main"); });
+    d.file(FileId::Buildings).close();
+    const QString path = QFileInfo("Data/dbo_buildings.tps").absoluteFilePath();
+    ASSERT_TRUE(
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    for (const QString& folder : {d.folder.path(), d.folder.file("Data")})
+        ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner |
+                                                      QFile::ExeOwner | QFile::ReadOther |
+                                                      QFile::ExeOther));
+    // Permissions bind everybody but the superuser: the open runs as nobody.
+    const pid_t child = fork();
+    if (child == 0) {
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            _exit(10);
+        FileManager& fm = d.file(FileId::Buildings);
+        if (!fm.open() || !fm.useFile())
+            _exit(1);
+        if (d.boxes.shown().size() != 1 ||
+            d.boxes.shown()[0].text !=
+                "Could not get write access to Data/dbo_buildings.tps so trying read-only.")
+            _exit(2);
+        if (fm.file().openMode() != (OpenMode::ReadOnly | OpenMode::DenyNone))
+            _exit(3);
+        // No wait for a holder to let go was started: there is none.
+        if (fm.file().recoverSeconds() != 0)
+            _exit(4);
+        _exit(d.count(FileId::Buildings) == 1 ? 0 : 5);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(FileManager, AnInsertWithoutPrimingIsNumberedToo)

@@ -102,7 +102,7 @@ TEST(Relations, DeleteRulesRestrictOrLeaveChildrenAsTheyAre)
         d.boxes.clear();
 
         ASSERT_TRUE(load(d, c.parent, parentId)) << c.what;
-        const Status s = d.relations(c.parent).deleteRecord(false);
+        const Status s = deleted(d.relations(c.parent));
         EXPECT_EQ(bool(s), !c.refused) << c.what;
         EXPECT_EQ(d.count(c.parent), c.refused ? 1 : 0) << c.what;
         // Children stay, still pointing at the old id.
@@ -128,7 +128,7 @@ TEST(Relations, ConfirmDeleteAnsweredNoDeletesNothing)
         d.add(FileId::Location, [](Record& r) { r.setText(dbo_loc::Location, "Attic"); });
     ASSERT_TRUE(load(d, FileId::Location, id));
     d.boxes.answerNext(MessageButton::No);
-    EXPECT_FALSE(d.relations(FileId::Location).deleteRecord(true));
+    EXPECT_FALSE(deleted(d.relations(FileId::Location), true));
     EXPECT_EQ(d.boxes.shown().back().title, "Confirm Delete");
     EXPECT_EQ(d.count(FileId::Location), 1);
 }
@@ -160,7 +160,7 @@ TEST(Relations, ChangingALinkCascadesToEveryChildOrRollsAllBack)
     ASSERT_TRUE(load(d, FileId::Printers, printer));
     EXPECT_TRUE(d.buffer(FileId::Printers).setNumber(dbo_prn::Printer_ID, 50));
     d.boxes.answerNext(MessageButton::No);
-    EXPECT_FALSE(d.relations(FileId::Printers).update());
+    EXPECT_FALSE(updated(d.relations(FileId::Printers)));
     ASSERT_EQ(d.boxes.shown().size(), 1);
     EXPECT_EQ(d.boxes.shown()[0].title, "Record Update Error");
     EXPECT_EQ(column(d, FileId::MaintenanceFile, Mfile::PrinterID),
@@ -175,7 +175,7 @@ TEST(Relations, ChangingALinkCascadesToEveryChildOrRollsAllBack)
     }
     ASSERT_TRUE(load(d, FileId::Printers, printer));
     EXPECT_TRUE(d.buffer(FileId::Printers).setNumber(dbo_prn::Printer_ID, 50));
-    ASSERT_TRUE(d.relations(FileId::Printers).update());
+    ASSERT_TRUE(updated(d.relations(FileId::Printers)));
     EXPECT_EQ(column(d, FileId::MaintenanceFile, Mfile::PrinterID), std::vector<qint64>(3, 50));
     EXPECT_EQ(column(d, FileId::Toners, dbo_ton::PrinterID), std::vector<qint64>{50});
     EXPECT_EQ(column(d, FileId::Printers, dbo_prn::Printer_ID), std::vector<qint64>{50});
@@ -192,14 +192,14 @@ TEST(Relations, ARestrictedLinkChangeIsPutBack)
     Record& buf = d.buffer(FileId::Code);
     EXPECT_TRUE(buf.setNumber(dbo_cod::CodeID, 99));
     buf.setText(dbo_cod::Description, "changed");
-    EXPECT_FALSE(d.relations(FileId::Code).update());
+    EXPECT_FALSE(updated(d.relations(FileId::Code)));
     EXPECT_EQ(buf.number(dbo_cod::CodeID), code);
     ASSERT_EQ(d.boxes.shown().size(), 1);
     EXPECT_EQ(d.boxes.shown()[0].title, "Referential Integrity Update Error");
     EXPECT_EQ(column(d, FileId::Code, dbo_cod::CodeID), std::vector<qint64>{code});
 
     // A change that leaves the link alone is written.
-    ASSERT_TRUE(d.relations(FileId::Code).update());
+    ASSERT_TRUE(updated(d.relations(FileId::Code)));
     ASSERT_TRUE(load(d, FileId::Code, code));
     EXPECT_EQ(d.buffer(FileId::Code).text(dbo_cod::Description), "changed");
 }
@@ -216,7 +216,7 @@ TEST(Relations, FilesOpenedForTheRulesAreClosedAgain)
     FileManager& printers = d.file(FileId::Printers);
     EXPECT_TRUE(printers.open());
     ASSERT_TRUE(load(d, FileId::Printers, printer));
-    EXPECT_FALSE(d.relations(FileId::Printers).deleteRecord(false)); // the toner restricts it
+    EXPECT_FALSE(deleted(d.relations(FileId::Printers))); // the toner restricts it
     EXPECT_EQ(d.file(FileId::Toners).openCount(), 0);
     EXPECT_FALSE(d.file(FileId::Toners).isOpen());
 }

@@ -4,9 +4,11 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,7 +72,7 @@ TEST(StationSafety, AnIdIsNeverHandedOutTwiceSoNoNewRecordInheritsOldChildren)
                         }),
                   0);
         ASSERT_TRUE(load(d, c.parent, 2));
-        ASSERT_TRUE(d.relations(c.parent).deleteRecord(false));
+        ASSERT_TRUE(deleted(d.relations(c.parent)));
         ASSERT_EQ(childrenOf(d, c.child, c.link, 2), 1); // the delete rule leaves it
 
         // A new record, also in a later thread and after a cancelled one.
@@ -102,18 +104,18 @@ TEST(StationSafety, AStaleBufferNeverWritesOrDeletesAnotherRecord)
     ASSERT_TRUE(load(d, FileId::Code, first));
     ASSERT_TRUE(load(d, FileId::Code, first, other.get()));
     theirs.fileManager().buffer().setText(dbo_cod::Description, "theirs");
-    ASSERT_TRUE(theirs.update());
+    ASSERT_TRUE(updated(theirs));
     mine.fileManager().buffer().setText(dbo_cod::Description, "mine");
     d.boxes.clear();
-    EXPECT_EQ(mine.update().code(), ErrorCode::RecordChanged);
+    EXPECT_EQ(updated(mine).code(), ErrorCode::RecordChanged);
     EXPECT_EQ(d.boxes.titles(), QStringList{"Record Was Not Updated"});
     ASSERT_TRUE(load(d, FileId::Code, first, other.get()));
     EXPECT_EQ(theirs.fileManager().buffer().text(dbo_cod::Description), "theirs");
     ASSERT_TRUE(load(d, FileId::Code, first, other.get()));
     theirs.fileManager().buffer().setText(dbo_cod::Description, "theirs again");
-    ASSERT_TRUE(theirs.update());
+    ASSERT_TRUE(updated(theirs));
     d.boxes.clear();
-    EXPECT_EQ(mine.deleteRecord(false).code(), ErrorCode::RecordChanged);
+    EXPECT_EQ(deleted(mine).code(), ErrorCode::RecordChanged);
     EXPECT_EQ(d.boxes.titles(), QStringList{"Record Was Not Updated"});
     EXPECT_TRUE(load(d, FileId::Code, first, other.get()));
 
@@ -121,7 +123,7 @@ TEST(StationSafety, AStaleBufferNeverWritesOrDeletesAnotherRecord)
     // fails once without offering a retry, and the new record stays as it is.
     ASSERT_TRUE(load(d, FileId::Code, first));
     ASSERT_TRUE(load(d, FileId::Code, first, other.get()));
-    ASSERT_TRUE(theirs.deleteRecord(false));
+    ASSERT_TRUE(deleted(theirs));
     ThreadDictionary& them = d.dict(other.get());
     FileManager& theirFile = them.file(FileId::Code);
     ASSERT_TRUE(theirFile.primeRecord());
@@ -131,12 +133,12 @@ TEST(StationSafety, AStaleBufferNeverWritesOrDeletesAnotherRecord)
     EXPECT_NE(newer, first);
     mine.fileManager().buffer().setText(dbo_cod::Description, "mine");
     d.boxes.clear();
-    EXPECT_EQ(mine.update().code(), ErrorCode::RecordNotFound);
+    EXPECT_EQ(updated(mine).code(), ErrorCode::RecordNotFound);
     ASSERT_EQ(d.boxes.shown().size(), 1);
     EXPECT_EQ(d.boxes.shown().front().title, "Record Update Error");
     EXPECT_EQ(d.boxes.shown().front().buttons, MessageButton::Ok);
     d.boxes.clear();
-    EXPECT_EQ(mine.deleteRecord(false).code(), ErrorCode::RecordNotFound);
+    EXPECT_EQ(deleted(mine).code(), ErrorCode::RecordNotFound);
     EXPECT_EQ(d.boxes.titles(), QStringList{"Record Delete Error"});
     EXPECT_EQ(d.boxes.shown().front().buttons, MessageButton::Ok);
     ASSERT_TRUE(load(d, FileId::Code, newer, other.get()));
@@ -188,16 +190,25 @@ TEST(StationSafety, StationsStartingTogetherOnAnEmptyFolderAllGetTheirFile)
                     if (!task.isReady())
                         loop.exec();
                 }
+                // What the station was told, for the parent's report.
+                QFile seen(QString("seen-%1.txt").arg(s));
+                if (seen.open(QIODevice::WriteOnly))
+                    for (const Message& m : boxes.shown())
+                        seen.write((m.title + ": " + m.text + "\n").toUtf8());
+                seen.close();
                 _exit(failed ? failed : boxes.shown().isEmpty() ? 0 : 7);
             }
             children.push_back(child);
         }
         (void)!write(go[1], "gggg", Stations);
-        for (pid_t child : children) {
+        for (int s = 0; s < Stations; ++s) {
             int status = 0;
-            waitpid(child, &status, 0);
-            ASSERT_TRUE(WIFEXITED(status));
-            EXPECT_EQ(WEXITSTATUS(status), 0);
+            waitpid(children[size_t(s)], &status, 0);
+            QFile seen(QString("seen-%1.txt").arg(s));
+            const QString told = seen.open(QIODevice::ReadOnly) ? QString::fromUtf8(seen.readAll())
+                                                                : QString("(nothing written)");
+            ASSERT_TRUE(WIFEXITED(status)) << "station " << s << " saw: " << told.toStdString();
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "station " << s << " saw: " << told.toStdString();
         }
         close(go[0]);
         close(go[1]);
@@ -337,4 +348,81 @@ TEST(StationSafety, AFileHeldElsewhereIsWaitedForOnceBeforeItsMessages)
     EXPECT_GT(boxes.seen[0].second, 0);                    // the one wait kept the loop live
     EXPECT_EQ(boxes.seen[1].second, boxes.seen[0].second); // and there was no second
     EXPECT_EQ(d.fatalEnds, 1);
+}
+
+// While another station commits (or waits to commit behind a long reader),
+// new readers are kept out for a while. The program's reads wait for it on a
+// timer, the event loop running, as its writes do; the plain read of the
+// tools gives up at once.
+TEST(StationSafety, AReadHeldUpByAnotherStationsCommitWaitsForIt)
+{
+    DataFixture d;
+    ASSERT_GT(addCode(d, "HELD"), 0);
+    FileManager& code = d.file(FileId::Code);
+    ASSERT_TRUE(QCoro::waitFor(code.openNowAsync()));
+
+    using Read = std::function<QCoro::Task<Status>(FileManager&)>;
+    const std::pair<const char*, Read> reads[] = {
+        {"fetch",
+         [](FileManager& f) -> QCoro::Task<Status> {
+             EXPECT_TRUE(f.buffer().setNumber(dbo_cod::CodeID, 1));
+             co_return co_await f.fetchAsync(dbo_cod::KeyCodeID);
+         }},
+        {"select",
+         [](FileManager& f) -> QCoro::Task<Status> {
+             Record row(f.layout());
+             int n = 0;
+             std::function<bool()> each = [&n] { return ++n > 0; };
+             const ViewQuery all;
+             const Status s = co_await f.selectAsync(all, row, std::move(each));
+             EXPECT_EQ(n, 1);
+             co_return s;
+         }},
+        {"count",
+         [](FileManager& f) -> QCoro::Task<Status> {
+             qint64 n = 0;
+             const ViewQuery all;
+             const Status s = co_await f.countAsync(all, n);
+             EXPECT_EQ(n, 1);
+             co_return s;
+         }},
+    };
+    for (const auto& [what, readFile] : reads) {
+        SCOPED_TRACE(what);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t holder = fork();
+        if (holder == 0) {
+            // Up to the end of its commit the file takes no new reader.
+            sqlite3* db = nullptr;
+            char c =
+                sqlite3_open_v2("Data/dbo_codes.tps", &db, SQLITE_OPEN_READWRITE, nullptr) ==
+                            SQLITE_OK &&
+                        sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK
+                    ? 'y'
+                    : 'n';
+            (void)!write(ready[1], &c, 1);
+            usleep(1000 * 1000);
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            _exit(0);
+        }
+        char c = 0;
+        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        ASSERT_EQ(c, 'y');
+        close(ready[0]);
+        close(ready[1]);
+        qint64 n = 0;
+        EXPECT_EQ(code.count(ViewQuery(), n).code(), ErrorCode::FileIsLocked) << "no hold";
+
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(10);
+        const Status got = QCoro::waitFor(readFile(code));
+        EXPECT_TRUE(got) << got.errorText().toStdString();
+        EXPECT_GT(ticks, 0) << "the wait held the event loop";
+        waitpid(holder, nullptr, 0);
+    }
+    EXPECT_TRUE(d.boxes.shown().isEmpty());
 }

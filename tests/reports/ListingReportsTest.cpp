@@ -3,11 +3,15 @@
 #include "ReportsFixture.h"
 #include "platform/reporting/ProcessManager.h"
 #include "platform/reporting/ProgressWindow.h"
+#include "platform/reporting/ReportEngine.h"
+#include "platform/reporting/ReportFontMetrics.h"
 #include "reports/ListingReport.h"
+#include "reports/ListingReportDescription.h"
 
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -360,4 +364,226 @@ TEST(ListingReports, DevicesPausedAndRestartedReadEachRowOnce)
         EXPECT_EQ(f.text.count(QStringLiteral("Flat screen %1 ").arg(i)), 1) << i;
         EXPECT_EQ(f.text.count(QStringLiteral("Optical mouse %1 ").arg(i)), 1) << i;
     }
+}
+
+// A register large enough for a thousand pages and a total above
+// $99,999,999.99: the page numbers and totals print as numbers, never as
+// '#', with the word "Page" kept. Each row gets a page of its own.
+TEST(ListingReports, LargeRegistersKeepPageNumbersAndTotals)
+{
+    ListingReports f;
+    const struct
+    {
+        const char* report;
+        ListingReportDescription description;
+        FileId file;
+        FieldRef cost;
+        const char* pageNumber; // before the number of the last page
+        const char* total;
+    } cases[] = {
+        {"devices", ListingReportDescriptions::devices(), FileId::Devices, dbo_dev::Cost, "Page ",
+         "Grand Total Value: $100,099,989.99"},
+        {"computers", ListingReportDescriptions::computers("Computers"), FileId::Computers,
+         dbo_comps::Cost, " ", "Total Value: $100,099,989.99"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        ReportLayout layout = c.description.layout(f.dict());
+        int body = 0;
+        for (const ReportBand& d : layout.details)
+            body = std::max(body, d.height);
+        layout.footerTop = layout.headerTop + layout.pageHeader.height + body;
+        Record& row = f.dict().buffer(c.file);
+        ASSERT_TRUE(row.setDecimal(c.cost, Decimal(9999999, 2)));
+        ReportEngine engine(layout, f.clock);
+        for (int i = 0; i < 1001; ++i)
+            engine.takeRecord();
+        ASSERT_TRUE(engine.close());
+        ASSERT_GE(engine.pages().size(), 1001);
+        QStringList last;
+        for (const QString& line : golden::pagesText({engine.pages().last()}).split(u'\n'))
+            last << line.simplified();
+        const QString text = last.join(u'\n');
+        EXPECT_FALSE(text.contains(u'#')) << qPrintable(text);
+        const QString number =
+            QString::fromLatin1(c.pageNumber) + QString::number(engine.pages().size()) + u'\n';
+        EXPECT_TRUE(text.contains(number)) << qPrintable(text);
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.total))) << qPrintable(text);
+    }
+}
+
+namespace {
+
+// The font a control prints in.
+WmfWriter::Font fontOf(const ReportLayout& l, const ReportBand& band, const ReportControl& c)
+{
+    return c.font ? *c.font : band.font ? *band.font : l.font;
+}
+
+// The text a control shows at its widest: as many capitals as a text
+// picture holds, the widest date, the widest cost; nothing for the rest
+// (totals and the footer's stamps have room to spare).
+QString widest(const ReportControl& c)
+{
+    if (c.kind == ReportControl::Kind::Text || c.kind == ReportControl::Kind::CheckBox)
+        return c.kind == ReportControl::Kind::Text ? c.text : QStringLiteral("[X]");
+    if (c.kind != ReportControl::Kind::Value)
+        return {};
+    if (c.picture == "D02")
+        return QStringLiteral("12/31/2022");
+    if (c.picture == "N$-10.2")
+        return QStringLiteral("-$99,999.99"); // the widest cost a field holds
+    static const QRegularExpression text(QStringLiteral("^s(\\d+)$"));
+    const QRegularExpressionMatch m = text.match(c.picture);
+    return m.hasMatch() ? QString(m.captured(1).toInt(), u'P') : QString();
+}
+
+} // namespace
+
+// Every report's columns hold the widest value their pictures show, in the
+// font they print in, lie on the page, and leave the next column's place
+// alone; labels and check boxes included.
+TEST(ListingReports, EveryColumnHoldsItsPictureOnThePage)
+{
+    ListingReports f;
+    const struct
+    {
+        const char* report;
+        ListingReportDescription description;
+    } cases[] = {
+        {"staff", ListingReportDescriptions::staff()},
+        {"computers", ListingReportDescriptions::computers("Computers")},
+        {"devices", ListingReportDescriptions::devices()},
+        {"departments", ListingReportDescriptions::departments()},
+        {"locations", ListingReportDescriptions::locations()},
+        {"buildings", ListingReportDescriptions::buildings()},
+        {"control codes", ListingReportDescriptions::controlCodes()},
+        {"users", ListingReportDescriptions::users()},
+        {"printers", ListingReportDescriptions::printers()},
+    };
+    ReportFontMetrics metrics;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        const ReportLayout l = c.description.layout(f.dict());
+        // Ruled rows begin where the title box ends, so that the first row
+        // is as tall as the others.
+        int boxBottom = 0;
+        for (const ReportControl& control : l.pageHeader.controls)
+            if (control.kind == ReportControl::Kind::Box)
+                boxBottom = std::max(boxBottom, control.at.y() + control.at.height());
+        const bool ruledRows =
+            std::any_of(l.details.first().controls.begin(), l.details.first().controls.end(),
+                        [&](const ReportControl& rule) {
+                            return rule.kind == ReportControl::Kind::Line &&
+                                   rule.at.height() == 0 && rule.at.y() == l.details.first().height;
+                        });
+        if (ruledRows && boxBottom > 0) {
+            EXPECT_EQ(l.pageHeader.height, boxBottom);
+        }
+        QList<const ReportBand*> bands = {&l.pageHeader, &l.pageFooter};
+        for (const ReportGroup& g : l.groups)
+            bands << &g.header << &g.footer;
+        for (const ReportBand& d : l.details)
+            bands << &d;
+        for (const ReportBand* band : bands) {
+            QList<std::pair<QRect, QString>> placed;
+            for (const ReportControl& control : band->controls) {
+                const QString text = widest(control);
+                if (text.isEmpty())
+                    continue;
+                const QRect at = control.at;
+                const double needed = metrics.width(fontOf(l, *band, control), text);
+                EXPECT_GE(at.width(), needed) << qPrintable(text);
+                EXPECT_GE(at.left(), 0) << qPrintable(text);
+                EXPECT_LE(at.left() + at.width(), l.width) << qPrintable(text);
+                for (const auto& [other, otherText] : std::as_const(placed))
+                    EXPECT_FALSE(at.intersects(other))
+                        << qPrintable(text) << " runs into " << qPrintable(otherText);
+                placed.append({at, text});
+            }
+        }
+    }
+}
+
+// A row of values that fill their fields reads back whole on each column's
+// own place in the text copy: each field is one run of its own letter, cut
+// at most, never run into by the next column's text.
+TEST(ListingReports, FullFieldsKeepToTheirColumnsInTheText)
+{
+    ListingReports f;
+    const FieldRef staffFields[] = {dbo_sta::FirstName, dbo_sta::LastName,      dbo_sta::UserName,
+                                    dbo_sta::Email,     dbo_sta::SubDepartment, dbo_sta::Location,
+                                    dbo_sta::Building};
+    const FieldRef deviceFields[] = {dbo_dev::Description, dbo_dev::Teg_Number, dbo_dev::Type,
+                                     dbo_dev::Model,       dbo_dev::Building,   dbo_dev::Location,
+                                     dbo_dev::Department};
+    const FieldRef computerFields[] = {dbo_comps::Comp_ID,     dbo_comps::Teg_Number,
+                                       dbo_comps::Description, dbo_comps::Status,
+                                       dbo_comps::Model,       dbo_comps::Computer_Name};
+    auto fillAll = [](Record& r, const auto& fields) {
+        char letter = 'A';
+        for (const FieldRef field : fields)
+            r.setText(field, QString(r.layout().field(field).width, QChar(letter++)));
+    };
+    f.add(FileId::Staff, [&](Record& r) {
+        fillAll(r, staffFields);
+        r.setText(dbo_sta::Department, "Accounts");
+        EXPECT_TRUE(r.setNumber(dbo_sta::StaffID, 7));
+    });
+    f.add(FileId::Devices, [&](Record& r) {
+        fillAll(r, deviceFields);
+        EXPECT_TRUE(r.setNumber(dbo_dev::Purchase_Date, DayDate::fromDate(QDate(2022, 12, 31))));
+        EXPECT_TRUE(r.setDecimal(dbo_dev::Cost, Decimal(9999999, 2)));
+    });
+    f.add(FileId::Computers, [&](Record& r) {
+        fillAll(r, computerFields);
+        EXPECT_TRUE(r.setNumber(dbo_comps::Purchase_Date, DayDate::fromDate(QDate(2022, 12, 31))));
+        EXPECT_TRUE(r.setDecimal(dbo_comps::Cost, Decimal(9999999, 2)));
+    });
+    const struct
+    {
+        const char* report;
+        Report run;
+        const char* firstValue; // the row's first column
+        int columns;
+    } cases[] = {
+        {"staff", PrintStaff, "007", 8},
+        {"devices", ReportDevices, "AAAA", 9},
+        {"computers", computers("Computers"), "AAAA", 8},
+    };
+    static const QRegularExpression run(QStringLiteral("^(.)\\1*$"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        if (QByteArray(c.report) == "devices")
+            f.runDevices(-1);
+        else
+            f.runReport(c.run);
+        QString row;
+        for (const QString& line : f.text.split(u'\n'))
+            if (line.trimmed().startsWith(QString::fromLatin1(c.firstValue)))
+                row = line;
+        ASSERT_FALSE(row.isEmpty()) << qPrintable(f.text);
+        const QStringList values = row.split(u' ', Qt::SkipEmptyParts);
+        EXPECT_EQ(values.size(), c.columns) << qPrintable(row);
+        for (const QString& v : values)
+            EXPECT_TRUE(run.match(v).hasMatch() || v == "007" || v == "12/31/2022" ||
+                        v == "$99,999.99")
+                << qPrintable(v) << " in " << qPrintable(row);
+    }
+}
+
+// A value with characters the Western code page lacks reads back from the
+// report's pages as it was typed, never as '?'.
+TEST(ListingReports, ValuesKeepCharactersBeyondTheWesternCodePage)
+{
+    ListingReports f;
+    f.addStaff(7, QStringLiteral("\u0416anna"), "Archer", "Accounts", "", 0, "North", "Main");
+    f.add(FileId::Staff, [](Record& r) {
+        r.setText(dbo_sta::Department, "Accounts");
+        r.setText(dbo_sta::Email, QStringLiteral("\u03a9-omega@example.org"));
+    });
+    f.runReport(PrintStaff);
+    EXPECT_TRUE(f.text.contains(QStringLiteral("\u03a9-omega@example.org"))) << qPrintable(f.text);
+    EXPECT_TRUE(f.text.contains(QStringLiteral("\u0416anna")));
+    EXPECT_FALSE(f.text.contains(u'?'));
 }

@@ -18,6 +18,8 @@ struct Text
     int y;
     QString text;
     bool clipped = false;
+    int clipWidth = 50;
+    int clipX = -1; // the text's own x when negative
 };
 
 // A page whose box is 200 by 150 units, so that a unit is one grid cell.
@@ -27,7 +29,9 @@ inline QByteArray gridPage(std::initializer_list<Text> texts, QSize box = {200, 
     w.setFont({});
     for (const Text& t : texts)
         w.textOut(t.x, t.y, t.text,
-                  t.clipped ? std::optional<QRect>(QRect(t.x, t.y, 50, 5)) : std::nullopt);
+                  t.clipped ? std::optional<QRect>(
+                                  QRect(t.clipX < 0 ? t.x : t.clipX, t.y, t.clipWidth, 5))
+                            : std::nullopt);
     return w.finish();
 }
 

@@ -18,7 +18,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPrinterInfo>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -26,6 +29,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using fixtures::gridPage;
@@ -467,6 +471,82 @@ TEST(PreviewWindow, NothingChosenOrAFailedPrinterKeepsThePreview)
         EXPECT_EQ(printedOrder(pdf), QList<int>({2}));
     }
     EXPECT_TRUE(w->button("Next Page")->isEnabled());
+}
+
+// On a machine without printers the print window and the failed print say
+// that none is installed instead of showing a blank name.
+TEST(PreviewWindow, WithoutPrintersSaysNoneIsInstalled)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "this machine has printers";
+    PreviewFixture f;
+    const QStringList pages = letterPages(f.dir, 2);
+    PrinterChoice::setPdfFile({});
+    PreviewWindow* w = f.open(pages);
+    ASSERT_NE(w, nullptr);
+    WindowDriver::click(w->button("Print Current Page Only"));
+    ASSERT_EQ(f.boxes.shown().size(), 1);
+    EXPECT_EQ(f.boxes.shown().first().text,
+              "The report could not be printed: no printer is installed.");
+
+    WindowDriver::click(w->button("Print The Report"));
+    QWidget* options = WindowDriver::window(PrintWindow::Caption);
+    ASSERT_NE(options, nullptr);
+    auto* print = dynamic_cast<PrintWindow*>(WindowDriver::procedure(options));
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->printerName()->text(), PrinterChoice::NoPrinter);
+    WindowDriver::click(WindowDriver::button(options, "Cancel"));
+    WindowDriver::gone(PrintWindow::Caption);
+}
+
+// A print of many sheets runs in slices: its progress shows while the event
+// loop goes on, it ends printed, and Esc stops another one halfway, which
+// leaves the preview open and unprinted.
+TEST(PreviewWindow, ALongPrintRunsInSlicesAndEscCancelsIt)
+{
+    PreviewFixture f;
+    constexpr int Sheets = 400;
+    const QStringList pages = letterPages(f.dir, Sheets);
+    for (bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "printed");
+        const QString pdf = f.dir.filePath(cancel ? "cancelled.pdf" : "all.pdf");
+        PrinterChoice::setPdfFile(pdf);
+        PreviewWindow* w = f.open(pages);
+        ASSERT_NE(w, nullptr);
+        const QPointer<PreviewWindow> preview = w;
+        // The event loop's pulse: what it sees of the progress while sheets are sent.
+        int seenHalfway = 0;
+        bool escPressed = false;
+        QTimer pulse;
+        QObject::connect(&pulse, &QTimer::timeout, [&] {
+            QProgressDialog* d = preview ? preview->printing() : nullptr;
+            if (!d || !d->isVisible() || d->value() <= 0 || d->value() >= Sheets)
+                return;
+            ++seenHalfway;
+            if (cancel && !escPressed) {
+                escPressed = true;
+                QTest::keyClick(d, Qt::Key_Escape);
+            }
+        });
+        pulse.start(1);
+        f.print(w, 1, false, false);
+        if (!cancel) {
+            ASSERT_TRUE(f.ended());
+            EXPECT_GT(seenHalfway, 0) << "the event loop went on while the sheets were sent";
+            EXPECT_EQ(f.result, 1);
+            if (havePdfToText()) {
+                EXPECT_EQ(printedOrder(pdf).size(), Sheets);
+            }
+            continue;
+        }
+        ASSERT_TRUE(
+            WindowDriver::waitFor([&] { return escPressed && preview && !preview->printing(); }));
+        WindowDriver::idle(50);
+        EXPECT_FALSE(f.result.has_value()) << "the preview stays after a cancelled print";
+        EXPECT_TRUE(f.boxes.shown().isEmpty());
+        WindowDriver::click(w->button("Exit Without Printing Report"));
+        ASSERT_TRUE(f.ended());
+    }
 }
 
 // Saving: chosen pages as text through the save window, the current page as

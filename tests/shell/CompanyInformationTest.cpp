@@ -133,6 +133,8 @@ TEST_F(CompanyInformationTest, CancelEscAndCloseDiscardTypingSilently)
 
 // A row that another station inserted while the form was open on none makes
 // OK's insert fail with the file manager's message; the form closes anyway.
+// A write that fails saves nothing, so the form stays open, on the row as it
+// is stored now. Inserted elsewhere meanwhile: the form shows that row.
 TEST_F(CompanyInformationTest, ARowInsertedElsewhereMeanwhileIsKept)
 {
     QWidget* f = run();
@@ -140,13 +142,18 @@ TEST_F(CompanyInformationTest, ARowInsertedElsewhereMeanwhileIsKept)
     writeCompany(QStringLiteral("Other Station Ltd"));
     driver.type(entry(f, Con::CompanyName), QStringLiteral("Mine Ltd"));
     driver.click(button(f, "OK"));
-    ASSERT_TRUE(finish());
+    ASSERT_TRUE(driver.waitFor([&] { return !driver.messages().isEmpty(); }));
     EXPECT_EQ(driver.messages(), QStringList{QStringLiteral("Duplicate Key Error")});
+    driver.settle();
+    EXPECT_FALSE(done) << "nothing was saved";
+    EXPECT_EQ(entry(f, Con::CompanyName)->text(), QStringLiteral("Other Station Ltd"));
+    driver.click(button(f, "Cancel"));
+    ASSERT_TRUE(finish());
     EXPECT_EQ(rows(), QStringList{QStringLiteral("1|Other Station Ltd||")});
 }
 
-// The row is deleted by another station while the form is open: OK's update
-// fails with the file manager's message, and the window closes all the same.
+// Deleted elsewhere while the form is open: OK's update fails with the file
+// manager's message, the form keeps what was typed, and the next OK inserts it.
 TEST_F(CompanyInformationTest, AFailedUpdateShowsTheFileManagersMessage)
 {
     writeCompany(QStringLiteral("Old Name Ltd"));
@@ -165,10 +172,15 @@ TEST_F(CompanyInformationTest, AFailedUpdateShowsTheFileManagersMessage)
     driver.type(name, QStringLiteral("New Name Ltd"));
     driver.answer(MessageButton::No);
     driver.click(button(f, "OK"));
-    ASSERT_TRUE(finish());
-    ASSERT_FALSE(driver.shownMessages().isEmpty());
+    ASSERT_TRUE(driver.waitFor([&] { return !driver.shownMessages().isEmpty(); }));
     EXPECT_EQ(driver.shownMessages().front().title, QStringLiteral("Record Update Error"));
+    driver.settle();
+    EXPECT_FALSE(done) << "nothing was saved";
     EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(name->text(), QStringLiteral("New Name Ltd"));
+    driver.click(button(f, "OK"));
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("1|New Name Ltd||")});
 }
 
 // The form as it will call the browser window, recording the addresses.

@@ -130,10 +130,10 @@ TEST_F(SidePanelTest, OpensBesideTheWorkspaceWithSwitchBoardOpenAndItsFiveTasks)
         for (qint32 task : p.taskIds(id))
             EXPECT_TRUE(p.hasIcon(id, task)) << p.taskTitle(id, task).toStdString();
     }
-    EXPECT_EQ(p.TaskColors().GradientFrom, QColor(255, 0, 0));
-    EXPECT_EQ(p.PanelColors().GradientTo, QColor(99, 117, 214));
-    EXPECT_EQ(p.Style(), 1);
-    EXPECT_EQ(p.AppName(), QStringLiteral("Velmora.EXE"));
+    EXPECT_EQ(p.taskColors().gradientFrom, QColor(255, 0, 0));
+    EXPECT_EQ(p.panelColors().gradientTo, QColor(99, 117, 214));
+    EXPECT_EQ(p.panelStyle(), TaskPanel::Style::Gradient);
+    EXPECT_EQ(p.appName(), QStringLiteral("Velmora.EXE"));
 }
 
 TEST_F(SidePanelTest, AGroupClickOpensItAndClosesTheOther)
@@ -152,7 +152,7 @@ TEST_F(SidePanelTest, AGroupClickOpensItAndClosesTheOther)
     // the panel.
     hand.task("Contol Parameters", "Locations");
     EXPECT_TRUE(p.isExpanded(parameters));
-    EXPECT_EQ(p.ScrollPos(), 1);
+    EXPECT_EQ(p.scrollPosition(), 1);
     QWidget* locations = driver.window(QStringLiteral("Locations"));
     ASSERT_NE(locations, nullptr);
     driver.click(driver.button(locations, QStringLiteral("Close")));
@@ -188,7 +188,7 @@ TEST_F(SidePanelTest, ThemeTasksSwitchBetweenFlatAndGradientHeaders)
     };
     for (const Case& c : cases) {
         hand.task("Themes", c.task);
-        EXPECT_EQ(p.HeaderColors().Border, c.border) << c.task;
+        EXPECT_EQ(p.headerColors().border, c.border) << c.task;
         const QRect first = p.headerHotRect(p.headerIds().first());
         // A closed header's hot rectangle leaves out its top row and the row
         // it shares with the next header.
@@ -201,7 +201,7 @@ TEST_F(SidePanelTest, ThemeTasksSwitchBetweenFlatAndGradientHeaders)
         int differing = 0;
         for (int x = header.left() + 3; x < header.left() + 19; ++x)
             for (int y = header.center().y() - 6; y < header.center().y() + 6; ++y)
-                differing += image.pixel(x, y) != p.HeaderColors().Background.rgb();
+                differing += image.pixel(x, y) != p.headerColors().background.rgb();
         EXPECT_EQ(differing > 0, c.height == TaskPanel::GradientHeaderHeight) << c.task;
     }
 }

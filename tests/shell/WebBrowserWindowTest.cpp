@@ -2,19 +2,34 @@
 
 #include "ShellFixture.h"
 #include "shell/BrowserAddress.h"
+#include "shell/WebEngineStart.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPrintPreviewWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QWebEngineProfile>
 #include <gtest/gtest.h>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
-// The engine's own sandbox needs kernel features that test containers lack;
-// the program itself never turns it off.
-const bool noSandboxInTests = [] {
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+// The engine starts as the program starts it, for root too (the tests run
+// as root on the CI). Only an ordinary user in a container without the
+// kernel features of the engine's sandbox needs it turned off by hand.
+const bool engineStartsAsInTheProgram = [] {
+    WebEngineStart::prepare();
+    if (geteuid() != 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     return true;
 }();
@@ -75,6 +90,46 @@ protected:
         task.then([&] { finished = true; });
         return driver.waitFor([&] { return finished; }, LoadMs);
     }
+    // Runs `script` in the page's own world and returns its result.
+    QVariant pageScript(const QString& script)
+    {
+        std::optional<QVariant> result;
+        browser->view()->page()->runJavaScript(script,
+                                               [&](const QVariant& value) { result = value; });
+        driver.waitFor([&] { return result.has_value(); }, LoadMs);
+        return result.value_or(QVariant());
+    }
+    // What the page's script left in `window.results`, once it set `window.done`.
+    QJsonObject pageResults()
+    {
+        EXPECT_TRUE(driver.waitFor(
+            [&] { return pageScript(QStringLiteral("window.done === true")).toBool(); }, LoadMs))
+            << "the page did not finish its tries";
+        const QString json =
+            pageScript(QStringLiteral("JSON.stringify(window.results)")).toString();
+        return QJsonDocument::fromJson(json.toUtf8()).object();
+    }
+    QLabel* zone1() const
+    {
+        return WindowDriver::child<QLabel>(browser->window(), "Zone1");
+    }
+    // Moves the mouse onto the page at `at` until the link there is
+    // hovered, then clicks it, as the user does.
+    void clickLink(QPoint at, const QString& link)
+    {
+        QWidget* engine = browser->view()->focusProxy();
+        ASSERT_NE(engine, nullptr);
+        ASSERT_TRUE(driver.waitFor(
+            [&] {
+                // Off every link and back, so that the engine reports the hover anew.
+                QTest::mouseMove(engine, QPoint(at.x(), engine->height() - 2));
+                QTest::mouseMove(engine, at);
+                return zone1()->text().contains(link);
+            },
+            LoadMs))
+            << "the link is not under the mouse";
+        QTest::mouseClick(engine, Qt::LeftButton, {}, at);
+    }
     QStringList messages(int from) const
     {
         QStringList out;
@@ -88,6 +143,41 @@ protected:
     std::unique_ptr<WebBrowserWindow> browser;
     int loaded = 0;
     bool ended = false;
+};
+
+// A listener on this machine that records the path of each request it gets
+// and answers every one with a small page.
+class Listener
+{
+public:
+    Listener()
+    {
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] {
+                    const QByteArray line = socket->readLine();
+                    paths << QString::fromLatin1(line.split(' ').value(1));
+                    if (paths.last().endsWith(QLatin1String(".bin")))
+                        socket->write("HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream"
+                                      "\r\nContent-Disposition: attachment\r\n\r\n0123");
+                    else
+                        socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n"
+                                      "<html><head><title>Listener</title></head></html>");
+                    socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QString address(const char* path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
+    }
+    QStringList paths;
+
+private:
+    QTcpServer m_server;
 };
 
 } // namespace
@@ -222,4 +312,314 @@ TEST_F(WebBrowserWindowTest, RefusedAddressesSaySoAndAnEmptyPageGivesBlanks)
         EXPECT_TRUE(shownNow.front().startsWith(QLatin1String("Web Browser | ")));
         EXPECT_EQ(w->view()->url(), shown);
     }
+}
+
+TEST(WebEngineStartTest, RootStartsTheEngineWithoutItsSandboxAndKeepsOtherFlags)
+{
+    struct Case
+    {
+        bool root;
+        const char* set;
+        const char* flags;
+    };
+    const Case cases[] = {
+        {false, "", ""},
+        {false, "--lang=en", "--lang=en"},
+        {true, "", "--no-sandbox"},
+        {true, "--lang=en", "--lang=en --no-sandbox"},
+        {true, "--no-sandbox --lang=en", "--no-sandbox --lang=en"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        EXPECT_EQ(WebEngineStart::flagsFor(c.root, c.set), QByteArray(c.flags));
+    }
+}
+
+// Every way a local page reads a file: only its own folder and those below
+// it are read, never the Data folder, another folder or a link out.
+TEST_F(WebBrowserWindowTest, ALocalPageReadsOnlyItsOwnFolderNeverTheDataFolder)
+{
+    QTemporaryDir elsewhere;
+    QDir here = QDir::current();
+    here.mkpath(QStringLiteral("sub"));
+    here.mkpath(QStringLiteral("Data"));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const auto both = [&](const QString& path) {
+        QFile text(path + QStringLiteral(".txt"));
+        EXPECT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("hunter2");
+        EXPECT_TRUE(picture.save(path + QStringLiteral(".png")));
+    };
+    both(here.absoluteFilePath(QStringLiteral("own")));
+    both(here.absoluteFilePath(QStringLiteral("sub/below")));
+    both(here.absoluteFilePath(QStringLiteral("Data/dbo_user")));
+    both(elsewhere.filePath(QStringLiteral("secret")));
+    for (const char* ext : {".txt", ".png"})
+        QFile::link(elsewhere.filePath(QStringLiteral("secret")) + QLatin1String(ext),
+                    here.absoluteFilePath(QStringLiteral("sub/link")) + QLatin1String(ext));
+    const QString index = page(
+        QStringLiteral("index.html"),
+        QStringLiteral(R"(<html><body><script>
+window.results = {};
+const tries = [];
+function settle(key, value, done) { if (!(key in results)) results[key] = value; done(); }
+function read(name, base) {
+  tries.push(fetch(base + '.txt').then(r => r.text())
+    .then(t => results['fetch ' + name] = t == 'hunter2' ? 'read' : 'empty',
+          () => results['fetch ' + name] = 'refused'));
+  tries.push(new Promise(done => {
+    const x = new XMLHttpRequest();
+    x.open('GET', base + '.txt');
+    x.onload = () => settle('xhr ' + name, x.responseText == 'hunter2' ? 'read' : 'empty', done);
+    x.onerror = () => settle('xhr ' + name, 'refused', done);
+    x.send();
+  }));
+  tries.push(new Promise(done => {
+    const f = document.createElement('iframe');
+    f.onload = () => {
+      let t = '';
+      try { t = f.contentDocument.body.innerText; } catch (e) {}
+      settle('frame ' + name, t.indexOf('hunter2') >= 0 ? 'read' : 'refused', done);
+    };
+    // A frame that is refused outright reports nothing.
+    setTimeout(() => settle('frame ' + name, 'refused', done), 3000);
+    f.src = base + '.txt';
+    document.body.appendChild(f);
+  }));
+  tries.push(new Promise(done => {
+    const i = new Image();
+    i.onload = () => settle('picture ' + name, 'read', done);
+    i.onerror = () => settle('picture ' + name, 'refused', done);
+    i.src = base + '.png';
+  }));
+}
+read('own', 'own');
+read('below', 'sub/below');
+read('data', 'Data/dbo_user');
+read('elsewhere', '%1');
+read('link', 'sub/link');
+Promise.all(tries).then(() => window.done = true);
+</script></body></html>)")
+            .arg(QUrl::fromLocalFile(elsewhere.filePath(QStringLiteral("secret"))).toString()));
+    open(index);
+    const QJsonObject results = pageResults();
+    for (const char* way : {"fetch", "xhr", "frame", "picture"})
+        for (const char* where : {"own", "below", "data", "elsewhere", "link"}) {
+            const QString key = QLatin1String(way) + QLatin1Char(' ') + QLatin1String(where);
+            const bool ownFolder = QLatin1String(where) == "own" || QLatin1String(where) == "below";
+            EXPECT_EQ(results.value(key).toString(),
+                      ownFolder ? QStringLiteral("read") : QStringLiteral("refused"))
+                << qPrintable(key);
+        }
+    const QString passwd =
+        pageScript(
+            QStringLiteral(
+                "var r = new XMLHttpRequest(); try { r.open('GET', 'file:///etc/passwd', false); "
+                "r.send(); r.responseText } catch (e) { 'refused' }"))
+            .toString();
+    EXPECT_EQ(passwd, QStringLiteral("refused"));
+}
+
+// Every way a local page sends: nothing reaches a listener on this
+// machine, and the user's own address afterwards does.
+TEST_F(WebBrowserWindowTest, ALocalPageSendsNothingAnywhere)
+{
+    Listener listener;
+    const QString send = page(
+        QStringLiteral("send.html"),
+        QStringLiteral(R"(<html><body>
+<form id="f" method="post" action="%1"><input name="p" value="hunter2"></form>
+<a id="a" ping="%7" href="own.html">own</a>
+<script>
+window.results = {};
+const tries = [];
+tries.push(fetch('%2', {method: 'POST', body: 'hunter2'})
+  .then(() => results.fetch = 'sent', () => results.fetch = 'refused'));
+tries.push(new Promise(done => {
+  const x = new XMLHttpRequest();
+  x.open('POST', '%3');
+  x.onload = () => { results.xhr = 'sent'; done(); };
+  x.onerror = () => { results.xhr = 'refused'; done(); };
+  x.send('hunter2');
+}));
+tries.push(new Promise(done => {
+  const w = new WebSocket('%4');
+  w.onopen = () => { results.websocket = 'sent'; done(); };
+  w.onerror = () => { results.websocket = 'refused'; done(); };
+}));
+tries.push(new Promise(done => {
+  const i = new Image();
+  i.onload = () => { results.picture = 'sent'; done(); };
+  i.onerror = () => { results.picture = 'refused'; done(); };
+  i.src = '%5';
+}));
+results.beacon = navigator.sendBeacon('%6', 'hunter2') ? 'queued' : 'refused';
+// The page moves on only once the test listens for the refusals.
+window.moveOn = () => {
+  document.getElementById('f').submit();
+  setTimeout(() => { location.href = '%8'; }, 0);
+};
+Promise.all(tries).then(() => { window.done = true; });
+</script></body></html>)")
+            .arg(listener.address("/form"), listener.address("/fetch"), listener.address("/xhr"),
+                 QString(listener.address("/ws"))
+                     .replace(QLatin1String("http:"), QLatin1String("ws:")),
+                 listener.address("/picture.png"), listener.address("/beacon"),
+                 listener.address("/ping"), listener.address("/location")));
+    QList<QUrl> refused;
+    open(send);
+    QObject::connect(browser.get(), &WebBrowserWindow::navigationRefused,
+                     [&](const QUrl& url) { refused << url; });
+    const QJsonObject results = pageResults();
+    for (const char* way : {"fetch", "xhr", "websocket", "picture"})
+        EXPECT_EQ(results.value(QLatin1String(way)).toString(), QStringLiteral("refused")) << way;
+    pageScript(QStringLiteral("window.moveOn()"));
+    EXPECT_TRUE(driver.waitFor(
+        [&] {
+            return refused.contains(QUrl(listener.address("/form"))) &&
+                   refused.contains(QUrl(listener.address("/location")));
+        },
+        LoadMs))
+        << "the form and the script's navigation were not refused";
+    // The user's own address goes out after everything the page tried.
+    ASSERT_TRUE(loadAndWait(listener.address("/end")));
+    ASSERT_TRUE(driver.waitFor([&] { return listener.paths.contains(QStringLiteral("/end")); }));
+    QStringList leaked = listener.paths;
+    for (const char* own : {"/end", "/favicon.ico"})
+        leaked.removeAll(QLatin1String(own));
+    EXPECT_EQ(leaked.join(QLatin1Char(' ')).toStdString(), "");
+}
+
+// A local page goes to other local files only where the user clicks, and
+// only within its folder; what its own script asks for is refused.
+TEST_F(WebBrowserWindowTest, ALocalPageOpensOtherFilesOnlyWhereTheUserClicks)
+{
+    QDir::current().mkpath(QStringLiteral("site"));
+    page(QStringLiteral("outside.html"),
+         QStringLiteral("<html><head><title>Outside</title></head><body>out</body></html>"));
+    page(QStringLiteral("site/next.html"),
+         QStringLiteral("<html><head><title>Next</title></head><body style=\"margin:0\">"
+                        "<a href=\"../outside.html\" style=\"display:block;height:200px\">Out</a>"
+                        "</body></html>"));
+    const QString start =
+        page(QStringLiteral("site/start.html"),
+             QStringLiteral("<html><head><title>Start</title></head><body style=\"margin:0\">"
+                            "<a href=\"next.html\" style=\"display:block;height:200px\">Next</a>"
+                            "<a id=\"own\" href=\"next.html#own\">itself</a><script>"
+                            "document.getElementById('own').click();"
+                            "setTimeout(() => { location.href = 'file:///etc/passwd'; }, 0);"
+                            "</script></body></html>"));
+    QList<QUrl> refused;
+    browser = std::make_unique<WebBrowserWindow>(program, thread, start);
+    QObject::connect(browser.get(), &WebBrowserWindow::navigationRefused,
+                     [&](const QUrl& url) { refused << url; });
+    QObject::connect(browser.get(), &WebBrowserWindow::pageLoaded, [this](bool) { ++loaded; });
+    browser->Run().then([this](quint8) { ended = true; });
+    ASSERT_TRUE(driver.waitFor(
+        [&] {
+            return refused.contains(QUrl(QStringLiteral("file:///etc/passwd"))) &&
+                   std::any_of(refused.begin(), refused.end(), [](const QUrl& url) {
+                       return url.fileName() == QLatin1String("next.html");
+                   });
+        },
+        LoadMs))
+        << "the page's own navigations were not refused";
+    EXPECT_EQ(wait(browser->GetInfo(WebBrowserWindow::PageTitle, 0)), QStringLiteral("Start"));
+
+    clickLink(QPoint(40, 40), QStringLiteral("next.html"));
+    ASSERT_TRUE(driver.waitFor(
+        [&] {
+            return wait(browser->GetInfo(WebBrowserWindow::PageTitle, 0)) == QStringLiteral("Next");
+        },
+        LoadMs))
+        << "the link the user clicked was not followed";
+
+    const int before = refused.size();
+    clickLink(QPoint(40, 40), QStringLiteral("outside.html"));
+    ASSERT_TRUE(driver.waitFor([&] { return refused.size() > before; }, LoadMs));
+    EXPECT_EQ(refused.last().fileName(), QStringLiteral("outside.html"));
+    EXPECT_EQ(wait(browser->GetInfo(WebBrowserWindow::PageTitle, 0)), QStringLiteral("Next"));
+}
+
+// "Save As" writes one file that holds the page and its pictures.
+TEST_F(WebBrowserWindowTest, SaveAsWritesTheWholePageInOneFile)
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(QStringLiteral("pic.png")));
+    WebBrowserWindow* w =
+        open(page(QStringLiteral("saved.html"),
+                  QStringLiteral("<html><head><title>Saved</title></head><body><p>Kept text</p>"
+                                 "<img src=\"pic.png\"></body></html>")));
+    ASSERT_TRUE(driver.waitFor(
+        [&] { return pageScript(QStringLiteral("document.images[0].complete")).toBool(); }));
+    const QString target = QDir::current().absoluteFilePath(QStringLiteral("copy.mhtml"));
+    w->savePage(target);
+    QByteArray saved;
+    EXPECT_TRUE(driver.waitFor(
+        [&] {
+            QFile f(target);
+            saved = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            return saved.contains("Content-Type: image/png") && saved.contains("Kept text");
+        },
+        LoadMs))
+        << saved.left(400).constData();
+    EXPECT_TRUE(saved.contains("multipart/related"));
+}
+
+// What the status bar said of one page is gone when another is shown.
+TEST_F(WebBrowserWindowTest, TheStatusTextOfAPageGoesWithIt)
+{
+    Listener listener;
+    WebBrowserWindow* w = open(listener.address("/one.html"));
+    ASSERT_TRUE(loadAndWait(listener.address("/two.html")));
+    w->Load(listener.address("/archive.bin"));
+    ASSERT_TRUE(driver.waitFor(
+        [&] { return zone1()->text() == QLatin1String("Downloads are not taken."); }, LoadMs));
+    auto* back = WindowDriver::child<QToolButton>(w->window(), QStringLiteral("Back"));
+    const int before = loaded;
+    back->click();
+    ASSERT_TRUE(driver.waitFor([&] { return loaded > before; }, LoadMs));
+    EXPECT_EQ(w->view()->url(), QUrl(listener.address("/one.html")));
+    EXPECT_EQ(zone1()->text(), QString());
+}
+
+// The print preview shows the whole page, on as many sheets as it needs.
+TEST_F(WebBrowserWindowTest, PrintPreviewShowsTheWholePage)
+{
+    WebBrowserWindow* w =
+        open(page(QStringLiteral("tall.html"),
+                  QStringLiteral("<html><body><div style=\"height:3000px\">Top</div><p>Bottom</p>"
+                                 "</body></html>")));
+    auto* button = WindowDriver::child<QToolButton>(w->window(), QStringLiteral("Print Preview"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    QPrintPreviewWidget* preview = nullptr;
+    EXPECT_TRUE(driver.waitFor(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == QLatin1String("PrintPreview") && top->isVisible())
+                    preview = top->findChild<QPrintPreviewWidget*>();
+            return preview && preview->pageCount() >= 3;
+        },
+        LoadMs))
+        << "pages shown: " << (preview ? preview->pageCount() : 0);
+    if (preview)
+        preview->window()->close();
+}
+
+// When the program ends with the window open, the page goes before the
+// profile it was made on, so the engine finds no page left on its profile.
+TEST_F(WebBrowserWindowTest, EndingTheProgramReleasesThePageBeforeItsProfile)
+{
+    WebBrowserWindow* w = open(QString());
+    QWebEnginePage* enginePage = w->view()->page();
+    QWebEngineProfile* profile = enginePage->profile();
+    QStringList gone;
+    QObject::connect(enginePage, &QObject::destroyed, [&] { gone << QStringLiteral("page"); });
+    QObject::connect(profile, &QObject::destroyed, [&] { gone << QStringLiteral("profile"); });
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    EXPECT_EQ(gone, (QStringList{QStringLiteral("page"), QStringLiteral("profile")}));
 }

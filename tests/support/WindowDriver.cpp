@@ -1,5 +1,6 @@
 #include "WindowDriver.h"
 
+#include "platform/windows/BrowseProcedure.h"
 #include "platform/windows/FormProcedure.h"
 #include "platform/windows/WindowProcedure.h"
 
@@ -29,6 +30,20 @@ bool WindowDriver::waitFor(const std::function<bool()>& done, int ms)
         QTest::qWait(2);
     }
     return true;
+}
+
+bool WindowDriver::listSettled(QWidget* window, int ms)
+{
+    auto* list = dynamic_cast<BrowseProcedure*>(procedure(window));
+    if (!list)
+        return true;
+    const QPointer<BrowseProcedure> alive(list);
+    return waitFor(
+        [&] {
+            return !alive || !alive->model() ||
+                   (!alive->isStepping() && alive->model()->background().pending() == 0);
+        },
+        ms);
 }
 
 void WindowDriver::settle()

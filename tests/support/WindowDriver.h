@@ -33,6 +33,10 @@ public:
     static bool waitFor(const std::function<bool()>& done, int ms = WaitMs);
     // Lets queued steps and deferred deletes run.
     static void settle();
+    // Waits until the list of `window` has no read left in the background
+    // (a sort by a column, a total) and no long step under way; true at once
+    // for any other window.
+    static bool listSettled(QWidget* window, int ms = WaitMs);
     // Runs the event loop for `ms`, as time passing while the user does nothing.
     static void idle(int ms);
 

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -138,7 +139,10 @@ TEST(BlobImage, PicturesAreDecodedOffTheWindowsThreadAndScaledToTheControl)
     image.Display(encoded({3000, 3000}, "JPG"));
     image.Display(encoded({20, 10}, "PNG"));
     ASSERT_TRUE(displayed.wait(10000));
-    QTest::qWait(50);
+    // Once the replaced decode has ended too, and anything it queued has
+    // been delivered, still only the later picture was shown.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(displayed.count(), 1);
     EXPECT_EQ(image.image().size(), QSize(20, 10));
 }

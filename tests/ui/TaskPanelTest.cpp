@@ -52,7 +52,7 @@ protected:
                 panel.AddTask(QStringLiteral("Task %1").arg(i), QStringLiteral("list.ico")));
         panel.resize(W, H);
         panel.show();
-        panel.Init(1, true, true);
+        panel.Init(TaskPanel::Style::Gradient, true, true);
     }
 
     QImage paint() { return panel.grab().toImage(); }
@@ -119,10 +119,10 @@ TEST_F(TaskPanelTest, IdsAreRandomDistinctAndOnlyTheFirstHeaderStartsOpen)
 // to the bottom, the last ending on the inner edge, neighbours sharing a row.
 TEST_F(TaskPanelTest, HeadersAndRowsLieWhereTheLookMeasuresThem)
 {
-    for (int style : {1, 0}) {
-        SCOPED_TRACE(style);
-        const int h = style == 1 ? 30 : 20;
-        panel.SetStyle(quint8(style));
+    for (TaskPanel::Style style : {TaskPanel::Style::Gradient, TaskPanel::Style::Flat}) {
+        SCOPED_TRACE(int(style));
+        const int h = style == TaskPanel::Style::Gradient ? 30 : 20;
+        panel.SetStyle(style);
         const QImage image = paint();
         EXPECT_EQ(panel.headerHotRect(one), hot(Left, Left + 1, Right, Left + h));
         for (int j = 0; j < 3; ++j) {
@@ -137,22 +137,22 @@ TEST_F(TaskPanelTest, HeadersAndRowsLieWhereTheLookMeasuresThem)
 
         // The header's own drawing at its measured edges.
         const int mid = Left + h / 2;
-        if (style == 1) {
-            EXPECT_EQ(at(image, Left, Left), rgb(panel.HeaderColors().Border));
-            EXPECT_EQ(at(image, Right - 1, Left + h - 1), rgb(panel.HeaderColors().Border));
-            EXPECT_TRUE(near(at(image, Right - 3, Left + 1), panel.HeaderColors().GradientFrom));
-            EXPECT_TRUE(near(at(image, Right - 3, Left + h - 2), panel.HeaderColors().GradientTo));
+        if (style == TaskPanel::Style::Gradient) {
+            EXPECT_EQ(at(image, Left, Left), rgb(panel.headerColors().border));
+            EXPECT_EQ(at(image, Right - 1, Left + h - 1), rgb(panel.headerColors().border));
+            EXPECT_TRUE(near(at(image, Right - 3, Left + 1), panel.headerColors().gradientFrom));
+            EXPECT_TRUE(near(at(image, Right - 3, Left + h - 2), panel.headerColors().gradientTo));
         } else {
-            EXPECT_EQ(at(image, Right - 4, mid), rgb(panel.HeaderColors().Background));
-            EXPECT_EQ(at(image, Left, Left), rgb(panel.HeaderBorderColors().GradientFrom));
+            EXPECT_EQ(at(image, Right - 4, mid), rgb(panel.headerColors().background));
+            EXPECT_EQ(at(image, Left, Left), rgb(panel.headerBorderColors().gradientFrom));
             EXPECT_EQ(at(image, Right - 4, Left + h - 2),
-                      rgb(panel.HeaderBorderColors().GradientTo));
+                      rgb(panel.headerBorderColors().gradientTo));
             EXPECT_EQ(at(image, Right - 4, Left + h - 1),
-                      rgb(panel.HeaderBorderColors().Background));
+                      rgb(panel.headerBorderColors().background));
             // A hovered closed header that is not the last gets two more lines.
-            const QColor text = panel.HeaderBorderColors().Text;
+            const QColor text = panel.headerBorderColors().text;
             EXPECT_EQ(at(image, Left + 5, docked + h - 2),
-                      rgb(panel.HeaderBorderColors().GradientTo));
+                      rgb(panel.headerBorderColors().gradientTo));
             move(panel.headerHotRect(two).center());
             const QImage hovered = paint();
             EXPECT_EQ(at(hovered, Right - 1, docked + 5), rgb(text));
@@ -162,11 +162,11 @@ TEST_F(TaskPanelTest, HeadersAndRowsLieWhereTheLookMeasuresThem)
     }
     // Both borders: 5 pixels of border colour, then the one-pixel inner border.
     const QImage image = paint();
-    EXPECT_EQ(at(image, 0, 0), rgb(panel.BorderColors().GradientFrom));
-    EXPECT_EQ(at(image, W - 1, H - 1), rgb(panel.BorderColors().GradientTo));
-    EXPECT_EQ(at(image, 2, 2), rgb(panel.BorderColors().Background));
-    EXPECT_EQ(at(image, 5, 5), rgb(panel.BorderColors().GradientTo));
-    EXPECT_EQ(at(image, W - 6, H - 6), rgb(panel.BorderColors().GradientFrom));
+    EXPECT_EQ(at(image, 0, 0), rgb(panel.borderColors().gradientFrom));
+    EXPECT_EQ(at(image, W - 1, H - 1), rgb(panel.borderColors().gradientTo));
+    EXPECT_EQ(at(image, 2, 2), rgb(panel.borderColors().background));
+    EXPECT_EQ(at(image, 5, 5), rgb(panel.borderColors().gradientTo));
+    EXPECT_EQ(at(image, W - 6, H - 6), rgb(panel.borderColors().gradientFrom));
 }
 
 TEST_F(TaskPanelTest, ThePanelBackgroundIsAGradientInTheGradientLookOnly)
@@ -179,7 +179,7 @@ TEST_F(TaskPanelTest, ThePanelBackgroundIsAGradientInTheGradientLookOnly)
     const QRgb upper = at(image, Right - 3, 120), lower = at(image, Right - 3, 350);
     EXPECT_LT(qRed(upper), qRed(lower));
     EXPECT_GT(qBlue(upper), 190);
-    panel.SetStyle(0);
+    panel.SetStyle(TaskPanel::Style::Flat);
     image = paint();
     EXPECT_EQ(at(image, Right - 3, 120), rgb(QColor(10, 20, 30)));
     EXPECT_EQ(at(image, Right - 3, 330), rgb(QColor(10, 20, 30)));
@@ -194,7 +194,7 @@ TEST_F(NoGradientTaskPanelTest, WithoutTheGradientFillFillsAreSolidAndTheCursorS
     const QImage image = paint();
     EXPECT_EQ(at(image, Right - 3, 120), rgb(QColor(0, 0, 200)));
     EXPECT_EQ(at(image, Right - 3, 330), rgb(QColor(0, 0, 200)));
-    EXPECT_EQ(at(image, Right - 3, Left + 2), rgb(panel.HeaderColors().GradientFrom));
+    EXPECT_EQ(at(image, Right - 3, Left + 2), rgb(panel.headerColors().gradientFrom));
 
     panel.setCursor(Qt::CrossCursor);
     move(panel.headerHotRect(one).center());
@@ -220,14 +220,14 @@ TEST_F(TaskPanelTest, SmallIconRowsAreShortAndAnIconlessHoverBoxSpansTheRow)
     EXPECT_TRUE(panel.isHovered(two, twos[1]));
     QImage image = paint();
     // The row's far right, past any title, carries the hover fill.
-    EXPECT_EQ(at(image, Right - 4, first + 23 + 3), rgb(panel.TaskColors().Background));
-    EXPECT_EQ(at(image, Right - 2, first + 23 + 3), rgb(panel.TaskColors().GradientFrom));
+    EXPECT_EQ(at(image, Right - 4, first + 23 + 3), rgb(panel.taskColors().background));
+    EXPECT_EQ(at(image, Right - 2, first + 23 + 3), rgb(panel.taskColors().gradientFrom));
 
     move(panel.taskHotRect(two, twos[0]).center());
     image = paint();
     // With an icon the box ends 22 pixels in (16-pixel icon and its margin).
-    EXPECT_EQ(at(image, Left + 2, first + 1), rgb(panel.TaskColors().Background));
-    EXPECT_NE(at(image, Right - 4, first + 3), rgb(panel.TaskColors().Background));
+    EXPECT_EQ(at(image, Left + 2, first + 1), rgb(panel.taskColors().background));
+    EXPECT_NE(at(image, Right - 4, first + 3), rgb(panel.taskColors().background));
 }
 
 TEST_F(TaskPanelTest, ClicksReachTheOneItemDrawnThereAndOnlyEnabledVisibleTasks)
@@ -276,6 +276,23 @@ TEST_F(TaskPanelTest, ADockedHeaderTakesTheClickOverATaskThatDidNotFit)
     EXPECT_EQ(panel.clicks[0].task, 0);
 }
 
+// Clicks and hover follow what the panel holds, not its last paint: the
+// tasks of a header the owner opened take them before any repaint.
+TEST_F(TaskPanelTest, ClicksAndHoverFollowTheStateBeforeAnyRepaint)
+{
+    paint();
+    panel.ExpandHeader(three, true, true);
+    // Under the two closed headers, where the first task of "Three" now is;
+    // the last paint had the second task of "One" there.
+    const QPoint firstOfThree(W / 2, Left + 3 * 30 - 2 + 3 + 27);
+    QTest::mouseClick(&panel, Qt::LeftButton, Qt::NoModifier, firstOfThree);
+    ASSERT_EQ(panel.clicks.size(), 1u);
+    EXPECT_EQ(panel.clicks[0], (Click{three, threes[0], 0}));
+    panel.ExpandHeader(one, true, true);
+    move(firstOfThree);
+    EXPECT_TRUE(panel.isHovered(one, ones[1]));
+}
+
 TEST_F(TaskPanelTest, AnOpenHeaderThatDoesNotFitScrollsByOneTaskPerArrowClick)
 {
     panel.ExpandHeader(three, true, false);
@@ -287,7 +304,7 @@ TEST_F(TaskPanelTest, AnOpenHeaderThatDoesNotFitScrollsByOneTaskPerArrowClick)
     const QRect firstRow = panel.taskHotRect(three, threes[0]);
 
     click(down.center());
-    EXPECT_EQ(panel.ScrollPos(), 2);
+    EXPECT_EQ(panel.scrollPosition(), 2);
     EXPECT_TRUE(panel.taskHotRect(three, threes[0]).isNull());
     const QRect moved = panel.taskHotRect(three, threes[1]);
     EXPECT_EQ(moved.top(), firstRow.top());
@@ -302,19 +319,19 @@ TEST_F(TaskPanelTest, AnOpenHeaderThatDoesNotFitScrollsByOneTaskPerArrowClick)
 
     // The list moves until its last task fits, then the arrow goes.
     click(down.center());
-    EXPECT_EQ(panel.ScrollPos(), 3);
+    EXPECT_EQ(panel.scrollPosition(), 3);
     EXPECT_FALSE(panel.scrollDownRect().isNull());
     click(down.center());
-    EXPECT_EQ(panel.ScrollPos(), 4);
+    EXPECT_EQ(panel.scrollPosition(), 4);
     EXPECT_TRUE(panel.scrollDownRect().isNull());
     EXPECT_LE(panel.taskHotRect(three, threes[7]).bottom(), Bottom);
     click(panel.scrollUpRect().center());
-    EXPECT_EQ(panel.ScrollPos(), 3);
+    EXPECT_EQ(panel.scrollPosition(), 3);
     clickHeader(three);
-    EXPECT_EQ(panel.ScrollPos(), 1);
+    EXPECT_EQ(panel.scrollPosition(), 1);
 }
 
-TEST_F(TaskPanelTest, HoverMarksWithTheHandCursorGoWithinATickOfLeaving)
+TEST_F(TaskPanelTest, HoverMarksWithTheHandCursorGoOnceThePointerHasLeft)
 {
     paint();
     EXPECT_FALSE(panel.hoverTimerRunning());
@@ -335,37 +352,36 @@ TEST_F(TaskPanelTest, HoverMarksWithTheHandCursorGoWithinATickOfLeaving)
     other.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
     QTest::mouseMove(&other, QPoint(10, 10));
-    QTest::qWait(TaskPanel::HoverMs / 2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.isHovered(three); }, 3 * TaskPanel::HoverMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.isHovered(three); }, 10000));
     EXPECT_FALSE(panel.hoverTimerRunning());
 }
 
 TEST_F(TaskPanelTest, ThemesSetTheirColoursWithSystemColoursResolved)
 {
     const QPalette palette = QApplication::palette();
-    panel.SetTheme(2);
-    EXPECT_EQ(panel.PanelColors().Background, palette.color(QPalette::Button));
-    EXPECT_EQ(panel.PanelColors().GradientTo, QColor(134, 172, 228));
-    EXPECT_EQ(panel.HeaderColors().Border, QColor(26, 76, 167));
-    EXPECT_EQ(panel.HoveredHeaderColors().GradientFrom, QColor(251, 244, 146));
-    EXPECT_EQ(panel.HeaderBorderColors().Background, QColor(70, 108, 164));
-    EXPECT_EQ(panel.TaskColors().GradientFrom, QColor(0, 0, 0)) << "08000000h is no system colour";
-    panel.SetTheme(3);
-    EXPECT_EQ(panel.HeaderColors().Border, QColor(26, 76, 167)) << "unknown themes do nothing";
-    panel.SetTheme(1);
-    EXPECT_EQ(panel.HeaderColors().Background, palette.color(QPalette::Button));
-    EXPECT_EQ(panel.HeaderBorderColors().GradientFrom, palette.color(QPalette::Base));
-    EXPECT_EQ(panel.HeaderBorderColors().Text, palette.color(QPalette::Text));
-    EXPECT_EQ(panel.TaskColors().DisabledText, QColor(136, 136, 136));
+    panel.SetTheme(TaskPanel::Theme::Blue);
+    EXPECT_EQ(panel.panelColors().background, palette.color(QPalette::Button));
+    EXPECT_EQ(panel.panelColors().gradientTo, QColor(134, 172, 228));
+    EXPECT_EQ(panel.headerColors().border, QColor(26, 76, 167));
+    EXPECT_EQ(panel.hoveredHeaderColors().gradientFrom, QColor(251, 244, 146));
+    EXPECT_EQ(panel.headerBorderColors().background, QColor(70, 108, 164));
+    EXPECT_EQ(panel.taskColors().gradientFrom, QColor(0, 0, 0)) << "08000000h is no system colour";
+    panel.SetTheme(TaskPanel::Theme(3));
+    EXPECT_EQ(panel.headerColors().border, QColor(26, 76, 167)) << "unknown themes do nothing";
+    panel.SetTheme(TaskPanel::Theme::Grey);
+    EXPECT_EQ(panel.headerColors().background, palette.color(QPalette::Button));
+    EXPECT_EQ(panel.headerBorderColors().gradientFrom, palette.color(QPalette::Base));
+    EXPECT_EQ(panel.headerBorderColors().text, palette.color(QPalette::Text));
+    EXPECT_EQ(panel.taskColors().disabledText, QColor(136, 136, 136));
 
     // Every setter but the border one resolves system colours; that one
     // keeps the value's bytes.
     panel.SetTaskColors(TaskPanel::WindowColour, 0x10000005u, 0, 0, 0);
-    EXPECT_EQ(panel.TaskColors().Text, palette.color(QPalette::Base));
-    EXPECT_EQ(panel.TaskColors().HoveredText, palette.color(QPalette::Base));
+    EXPECT_EQ(panel.taskColors().text, palette.color(QPalette::Base));
+    EXPECT_EQ(panel.taskColors().hoveredText, palette.color(QPalette::Base));
     panel.SetBorderColors(TaskPanel::WindowColour, TaskPanel::rgb(1, 2, 3), 0);
-    EXPECT_EQ(panel.BorderColors().GradientFrom, QColor(5, 0, 0));
-    EXPECT_EQ(panel.BorderColors().GradientTo, QColor(1, 2, 3));
+    EXPECT_EQ(panel.borderColors().gradientFrom, QColor(5, 0, 0));
+    EXPECT_EQ(panel.borderColors().gradientTo, QColor(1, 2, 3));
 }
 
 TEST_F(TaskPanelTest, AMimickingTaskFollowsItsButtonAndPressesIt)

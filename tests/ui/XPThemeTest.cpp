@@ -28,7 +28,7 @@ public:
         : m_drawn(drawn), m_classic(classic)
     {
     }
-    Theme OpenThemeData(QWidget*, const QString& name) override
+    Theme openTheme(QWidget*, const QString& name) override
     {
         if (m_classic)
             return 0;
@@ -36,9 +36,8 @@ public:
                                    QStringLiteral("Spin")};
         return Theme(known.indexOf(name) + 1);
     }
-    void CloseThemeData(Theme) override {}
-    void DrawThemeBackground(Theme theme, QPainter& painter, int part, int state,
-                             const QRect&) override
+    void closeTheme(Theme) override {}
+    void drawPart(Theme theme, QPainter& painter, int part, int state, const QRect&) override
     {
         // The drawing goes onto the control's overlay.
         auto* onto = dynamic_cast<QWidget*>(painter.device());
@@ -47,7 +46,7 @@ public:
         static const char* names[] = {"?", "Edit", "Combobox", "Spin"};
         m_drawn << QStringLiteral("%1:%2:%3").arg(QLatin1String(names[theme])).arg(part).arg(state);
     }
-    void DrawThemeParentBackground(QWidget*, QPainter&, const QRect&) override {}
+    void drawParentBackground(QWidget*, QPainter&, const QRect&) override {}
 
     // Only what is drawn on this control counts, when set.
     static inline QWidget* only = nullptr;
@@ -82,8 +81,8 @@ protected:
     {
         manager.Construct(withLibrary ? std::make_unique<RecordingLibrary>(drawn, classic)
                                       : nullptr);
-        manager.cursorPos = [this] { return cursor; };
-        manager.widgetAt = [](const QPoint& p) { return QApplication::widgetAt(p); };
+        manager.setPointerSource([this] { return cursor; },
+                                 [](const QPoint& p) { return QApplication::widgetAt(p); });
         build();
         themed = XPThemeWindow::attachTo(window.get(), &manager);
     }
@@ -204,19 +203,21 @@ TEST_F(XPThemeTest, LeavingAControlClearsItsHotStateAndStopsThePoll)
     ASSERT_NE(spinObject, nullptr);
     EXPECT_FALSE(combo->isHoverTimerRunning());
     move(drop, QPoint(5, 5));
-    EXPECT_EQ(combo->BTNSTATE, XPThemeCombo::CBXS_HOT);
+    EXPECT_EQ(combo->buttonState(), XPThemeCombo::ButtonState::Hot);
     EXPECT_TRUE(combo->isHoverTimerRunning());
     WindowDriver::idle(250);
-    EXPECT_EQ(combo->BTNSTATE, XPThemeCombo::CBXS_HOT) << "still over it";
+    EXPECT_EQ(combo->buttonState(), XPThemeCombo::ButtonState::Hot) << "still over it";
     cursor = QPoint(-1000, -1000);
-    EXPECT_TRUE(WindowDriver::waitFor([&] { return combo->BTNSTATE == 0; }, 1000));
+    EXPECT_TRUE(WindowDriver::waitFor(
+        [&] { return combo->buttonState() == XPThemeCombo::ButtonState::Left; }, 1000));
     EXPECT_FALSE(combo->isHoverTimerRunning());
 
     move(spin, QPoint(spin->width() - 5, 4));
-    EXPECT_EQ(spinObject->UPBTNSTATE, XPThemeSpin::HOT);
+    EXPECT_EQ(spinObject->upState(), XPThemeSpin::ButtonState::Hot);
     cursor = QPoint(-1000, -1000);
-    EXPECT_TRUE(WindowDriver::waitFor([&] { return spinObject->UPBTNSTATE == 0; }, 1000));
-    EXPECT_EQ(spinObject->DOWNBTNSTATE, 0);
+    EXPECT_TRUE(WindowDriver::waitFor(
+        [&] { return spinObject->upState() == XPThemeSpin::ButtonState::Normal; }, 1000));
+    EXPECT_EQ(spinObject->downState(), XPThemeSpin::ButtonState::Normal);
     EXPECT_FALSE(spinObject->isHoverTimerRunning());
 }
 

@@ -1,13 +1,12 @@
 #include "platform/files/FileManager.h"
 
+#include "platform/files/LockWait.h"
 #include "platform/storage/Transaction.h"
 
-#include <QCoro/QCoroTimer>
-#include <QThread>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace {
-constexpr int RecoverSeconds = 10;
 constexpr int PrimeTries = 3;
 } // namespace
 
@@ -87,11 +86,15 @@ bool FileManager::openSteps(OpenState& st, int waitMs, Status& result)
             return true;
         }
         // A denied open, or a file in another station's commit: one wait for
-        // the whole open, never one per attempt.
-        if (s.code() == ErrorCode::AccessDenied || s.code() == ErrorCode::FileIsLocked) {
+        // the whole open, never one per attempt. A file whose permissions
+        // refuse the mode is no holder's: its next attempt follows at once.
+        const bool permitted = s.code() != ErrorCode::AccessDenied || m_file.permits(st.mode);
+        if ((s.code() == ErrorCode::AccessDenied || s.code() == ErrorCode::FileIsLocked) &&
+            permitted) {
             if (!st.recovering) {
                 st.recovering = true;
-                m_file.sendDriverString(QStringLiteral("Recover=%1").arg(RecoverSeconds));
+                m_file.sendDriverString(
+                    QStringLiteral("Recover=%1").arg(LockWait::RecoverMs / 1000));
                 st.deadline = QDeadlineTimer(std::min(m_file.recoverSeconds() * 1000, waitMs));
             }
             if (!st.deadline.hasExpired())
@@ -135,13 +138,31 @@ bool FileManager::openSteps(OpenState& st, int waitMs, Status& result)
     }
 }
 
+// The plain open does not wait: with no time to wait, the sequence never
+// asks to.
 Status FileManager::performOpen()
 {
     OpenState st(m_openMode);
     Status result;
-    while (!openSteps(st, SyncWaitMs, result))
-        QThread::msleep(10);
+    const bool done = openSteps(st, 0, result);
+    Q_ASSERT(done);
     return result;
+}
+
+QCoro::Task<> FileManager::beforeOpenAsync()
+{
+    if (m_beforeOpenAsync)
+        co_await m_beforeOpenAsync(*this);
+    else if (m_beforeOpen)
+        m_beforeOpen(*this);
+}
+
+QCoro::Task<> FileManager::reopenReleasedAsync()
+{
+    if (!m_released)
+        co_return;
+    m_released = false;
+    co_await beforeOpenAsync();
 }
 
 QCoro::Task<Status> FileManager::useFileAsync()
@@ -150,19 +171,29 @@ QCoro::Task<Status> FileManager::useFileAsync()
         co_return Status();
     if (m_openCount == 0)
         co_return Status(ErrorCode::FileNotOpen, {}, m_file.name());
-    reopenReleased();
+    co_await reopenReleasedAsync();
     OpenState st(m_openMode);
     Status result;
-    while (!openSteps(st, RecoverSeconds * 1000, result))
-        co_await QCoro::sleepFor(std::chrono::milliseconds(RetryMs));
+    while (!openSteps(st, LockWait::RecoverMs, result))
+        co_await LockWait::pause();
     co_return result;
+}
+
+QCoro::Task<> FileManager::openLaterAsync()
+{
+    co_await beforeOpenAsync();
+    ++m_openCount;
 }
 
 QCoro::Task<Status> FileManager::openNowAsync()
 {
-    if (Status s = open(); !s)
-        co_return s;
+    co_await openLaterAsync();
     co_return co_await useFileAsync();
+}
+
+bool FileManager::existsOnDisk() const
+{
+    return QFileInfo::exists(m_file.path());
 }
 
 void FileManager::release()
@@ -250,21 +281,65 @@ Status FileManager::primeRecord()
     }
 }
 
-QCoro::Task<Status> FileManager::writeWaiting(std::function<Status()> write)
+QCoro::Task<Status> FileManager::writeWaiting(std::function<Status()> write,
+                                              std::vector<DataFile*> further)
 {
-    const QDeadlineTimer until(WriteWaitMs);
     Transaction tx;
-    Status s;
-    while (!(s = tx.begin({&m_file}, 0)) && s.code() == ErrorCode::FileIsLocked &&
-           !until.hasExpired())
-        co_await QCoro::sleepFor(std::chrono::milliseconds(RetryMs));
-    if (!s)
+    further.insert(further.begin(), &m_file);
+    if (Status s = co_await LockWait::begin(tx, std::move(further)); !s)
         co_return s;
-    if (s = write(); !s)
+    if (Status s = write(); !s)
         co_return s; // the transaction rolls back
-    while (!(s = tx.commit()) && tx.isActive() && !until.hasExpired())
-        co_await QCoro::sleepFor(std::chrono::milliseconds(RetryMs));
-    co_return s;
+    co_return co_await LockWait::commit(tx);
+}
+
+QCoro::Task<Status> FileManager::readWaiting(std::function<Status()> read,
+                                             std::function<bool()> mayRetry)
+{
+    if (Status s = co_await useFileAsync(); !s)
+        co_return s;
+    co_return co_await LockWait::retry(LockWait::TransactionMs, std::move(read),
+                                       std::move(mayRetry));
+}
+
+QCoro::Task<Status> FileManager::fetchAsync(KeyRef key)
+{
+    std::function<Status()> read = [this, key] {
+        Status s = m_file.fetch(m_buffer, key);
+        if (s) {
+            m_asRead = m_buffer;
+            m_primed = false;
+        }
+        return s;
+    };
+    co_return co_await readWaiting(std::move(read));
+}
+
+QCoro::Task<Status> FileManager::selectAsync(const ViewQuery& query, Record& row,
+                                             std::function<bool()> each)
+{
+    bool given = false;
+    std::function<Status()> read = [&] {
+        return m_file.select(query, row, [&] {
+            given = true;
+            return each();
+        });
+    };
+    // A pass that gave records is not tried again: they would come twice.
+    std::function<bool()> mayRetry = [&given] { return !given; };
+    co_return co_await readWaiting(std::move(read), std::move(mayRetry));
+}
+
+QCoro::Task<Status> FileManager::countAsync(const ViewQuery& query, qint64& count)
+{
+    std::function<Status()> read = [&] { return m_file.count(query, count); };
+    co_return co_await readWaiting(std::move(read));
+}
+
+QCoro::Task<Status> FileManager::sumAsync(const ViewQuery& query, FieldRef field, Decimal& total)
+{
+    std::function<Status()> read = [&] { return m_file.sum(query, field, total); };
+    co_return co_await readWaiting(std::move(read));
 }
 
 QCoro::Task<Status> FileManager::primeRecordAsync()
@@ -281,7 +356,8 @@ QCoro::Task<Status> FileManager::primeRecordAsync()
         Status s;
         for (int attempt = 0; attempt < PrimeTries; ++attempt) {
             m_buffer.clear();
-            s = co_await writeWaiting([this] { return m_file.addNumbered(m_buffer); });
+            std::function<Status()> add = [this] { return m_file.addNumbered(m_buffer); };
+            s = co_await writeWaiting(std::move(add));
             if (s) {
                 m_primed = true;
                 m_asRead = m_buffer;
@@ -384,7 +460,8 @@ QCoro::Task<Status> FileManager::insertAsync()
         co_return s;
     if (Status refused; duplicateRefused(refused))
         co_return refused;
-    const Status written = co_await writeWaiting([this] { return insertWrite(); });
+    std::function<Status()> write = [this] { return insertWrite(); };
+    const Status written = co_await writeWaiting(std::move(write));
     co_return insertDone(written);
 }
 

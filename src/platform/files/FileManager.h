@@ -33,28 +33,39 @@ public:
     ErrorReporter& reporter() { return m_reporter; }
     QString fileName() const { return m_file.name(); }
 
-    // The program's step before the library's open, run by every open call.
+    // The program's step before the library's open, run by every open call:
+    // the plain one by the plain forms, the awaitable one (which may wait
+    // for a conversion and show its window) by the awaitable forms.
     void setBeforeOpen(std::function<void(FileManager&)> step) { m_beforeOpen = std::move(step); }
+    using AwaitedStep = std::function<QCoro::Task<>(FileManager&)>;
+    void setBeforeOpenAsync(AwaitedStep step) { m_beforeOpenAsync = std::move(step); }
     void setLazyOpen(bool lazy) { m_lazy = lazy; }
     void setOpenMode(OpenMode mode) { m_openMode = mode; }
     OpenMode openMode() const { return m_openMode; }
 
+    // The plain forms, for tools and tests: they never wait, so a file that
+    // another holder keeps locked is refused at once, with the messages of
+    // the open. The running program uses the awaitable forms below.
+    //
     // Counts an open (and performs it at once when the open is not lazy).
     Status open();
     // Counts an open and performs it now.
     Status openNow();
-    // Performs a counted open that is still pending. Fatal failures end the
-    // program. A file that another holder keeps locked is waited for only
-    // briefly (SyncWaitMs), so that the windows never stall.
+    // Performs a counted open that is still pending. Fatal failures end the program.
     Status useFile();
     // The awaitable forms: an open that another holder denies is tried
-    // again on a timer for the whole lock-recover wait (10 seconds), so that
-    // the holder, when it is a program thread of this process, can finish
-    // and let go while this one waits.
+    // again on a timer for the whole lock-recover wait, so that the holder,
+    // when it is a program thread of this process, can finish and let go
+    // while this one waits.
+    //
+    // Counts an open after the awaited step before it; the file itself opens
+    // at its first use (useFileAsync).
+    QCoro::Task<> openLaterAsync();
     QCoro::Task<Status> openNowAsync();
     QCoro::Task<Status> useFileAsync();
-    static constexpr int SyncWaitMs = 200;
-    static constexpr int RetryMs = 50;
+    // Whether the file is on disk (a counted open of a missing one creates
+    // it at its first use).
+    bool existsOnDisk() const;
     void close();
     // Closes the file itself while its opens stay counted, so that it can be
     // replaced on disk (a restore); the next record operation opens it again,
@@ -78,11 +89,16 @@ public:
     Status insert();
     // The awaitable forms of the writes a window makes, with the same
     // messages: a file that another holder keeps locked for writing is
-    // tried again on a timer for up to WriteWaitMs, as long as a
-    // transaction waits, so that the holder can finish meanwhile.
+    // tried again on a timer for as long as a transaction waits, so that the
+    // holder can finish meanwhile.
     QCoro::Task<Status> primeRecordAsync();
     QCoro::Task<Status> insertAsync();
-    static constexpr int WriteWaitMs = 2000;
+    // One write in its own transaction over this file and `further` files,
+    // whose start and commit wait on a timer for a holder of the files'
+    // write locks; a failed write rolls it back. Reads that `write` makes of
+    // those files see them as the commit leaves them.
+    QCoro::Task<Status> writeWaiting(std::function<Status()> write,
+                                     std::vector<DataFile*> further = {});
     // Deletes the reserved row of a primed buffer (the form's Cancel).
     Status cancelPrimed();
     // Plain writes without relation rules; the relation manager uses them.
@@ -100,6 +116,16 @@ public:
     Status select(const ViewQuery& query, Record& row, const std::function<bool()>& each);
     Status count(const ViewQuery& query, qint64& count);
     Status sum(const ViewQuery& query, FieldRef field, Decimal& total);
+
+    // The awaitable reads: the file is opened as useFileAsync does, and a
+    // read that another station's commit holds up is tried again on a timer
+    // for as long as a transaction waits before it reports the lock. A pass
+    // is tried again only while it has given no record.
+    QCoro::Task<Status> fetchAsync(KeyRef key);
+    QCoro::Task<Status> selectAsync(const ViewQuery& query, Record& row,
+                                    std::function<bool()> each);
+    QCoro::Task<Status> countAsync(const ViewQuery& query, qint64& count);
+    QCoro::Task<Status> sumAsync(const ViewQuery& query, FieldRef field, Decimal& total);
 
     MessageArgs argsFor(const Status& status) const;
 
@@ -120,9 +146,11 @@ private:
     Status performOpen();
     // A released file runs the step before the open again as it reopens.
     void reopenReleased();
-    // One write of the buffer in its own transaction, whose start and
-    // commit wait on a timer for a holder of the file's write lock.
-    QCoro::Task<Status> writeWaiting(std::function<Status()> write);
+    QCoro::Task<> reopenReleasedAsync();
+    QCoro::Task<> beforeOpenAsync();
+    // A read, tried again while another station's commit holds it up.
+    QCoro::Task<Status> readWaiting(std::function<Status()> read,
+                                    std::function<bool()> mayRetry = {});
     // The parts of insert() around its write.
     bool duplicateRefused(Status& refused);
     Status insertWrite();
@@ -134,6 +162,7 @@ private:
     Record m_asRead;
     ErrorReporter& m_reporter;
     std::function<void(FileManager&)> m_beforeOpen;
+    AwaitedStep m_beforeOpenAsync;
     int m_openCount = 0;
     bool m_lazy = true;
     bool m_primed = false;

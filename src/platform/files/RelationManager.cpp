@@ -1,10 +1,8 @@
 #include "platform/files/RelationManager.h"
 
+#include "platform/files/LockWait.h"
 #include "platform/storage/Transaction.h"
 
-#include <QCoro/QCoroTimer>
-#include <QDeadlineTimer>
-#include <QThread>
 #include <algorithm>
 
 RelationManager::RelationManager(FileManager& file) : m_file(file) {}
@@ -48,8 +46,18 @@ QCoro::Task<Status> RelationManager::openAsync()
 {
     const auto closure = relatedClosure();
     Status s = co_await m_file.openNowAsync();
-    for (size_t i = 1; i < closure.size(); ++i)
-        (void)closure[i]->m_file.open();
+    for (size_t i = 1; i < closure.size(); ++i) {
+        FileManager& related = closure[i]->m_file;
+        co_await related.openLaterAsync();
+        // A related file that is there opens now, with the waits of an open,
+        // so that no later first use meets a holder it cannot wait for; a
+        // missing one is still created only when something uses it. A fault
+        // has shown its message; the window goes on with its own file.
+        if (related.existsOnDisk()) {
+            const Status used = co_await related.useFileAsync();
+            used.ignore();
+        }
+    }
     co_return s;
 }
 
@@ -87,35 +95,16 @@ void RelationManager::collectRuleFiles(bool forDelete, std::vector<RelationManag
     }
 }
 
-std::vector<RelationManager*> RelationManager::countRuleFiles(OpenedForRules& opened,
-                                                              bool forDelete)
+QCoro::Task<Status> RelationManager::ruleFilesAsync(OpenedForRules& opened, bool forDelete,
+                                                    std::vector<DataFile*>& files)
 {
     std::vector<RelationManager*> managers;
     collectRuleFiles(forDelete, managers);
     for (RelationManager* r : managers) {
         if (r->m_file.openCount() == 0) {
-            (void)r->m_file.open();
+            co_await r->m_file.openLaterAsync();
             opened.files.push_back(&r->m_file);
         }
-    }
-    return managers;
-}
-
-Status RelationManager::ruleFiles(OpenedForRules& opened, bool forDelete,
-                                  std::vector<DataFile*>& files)
-{
-    for (RelationManager* r : countRuleFiles(opened, forDelete)) {
-        if (Status s = r->m_file.useFile(); !s)
-            return s;
-        files.push_back(&r->m_file.file());
-    }
-    return {};
-}
-
-QCoro::Task<Status> RelationManager::ruleFilesAsync(OpenedForRules& opened, bool forDelete,
-                                                    std::vector<DataFile*>& files)
-{
-    for (RelationManager* r : countRuleFiles(opened, forDelete)) {
         if (Status s = co_await r->m_file.useFileAsync(); !s)
             co_return s;
         files.push_back(&r->m_file.file());
@@ -233,32 +222,6 @@ RelationManager::Next RelationManager::afterUpdate(Transaction& tx, Status& s,
                : Next::Done;
 }
 
-Status RelationManager::update()
-{
-    if (Status s = duplicateCheck(); !s)
-        return s;
-    for (;;) {
-        OpenedForRules opened;
-        std::vector<DataFile*> files;
-        if (Status s = ruleFiles(opened, false, files); !s)
-            return s;
-        Transaction tx;
-        Status s = tx.begin(files, Connection::WriteWaitMs);
-        if (!s) {
-            transactionCancelled(s);
-            return s;
-        }
-        QString restricted;
-        s = applyUpdate(restricted);
-        const QDeadlineTimer commitBy(FileManager::SyncWaitMs);
-        if (s)
-            while (!(s = tx.commit()) && tx.isActive() && !commitBy.hasExpired())
-                QThread::msleep(10);
-        if (afterUpdate(tx, s, restricted) == Next::Done)
-            return s;
-    }
-}
-
 Status RelationManager::deleteWithRules(Record& record, QString& restricted, const Record* asRead)
 {
     for (const Relation& r : m_relations) {
@@ -321,55 +284,6 @@ Status cancelledDelete(const QString& file)
 }
 } // namespace
 
-Status RelationManager::deleteRecord(bool confirm)
-{
-    if (confirm && m_file.reporter().report(ErrorMessage::ConfirmDelete, m_file.argsFor({})) !=
-                       MessageButton::Yes)
-        return cancelledDelete(m_file.fileName());
-    for (;;) {
-        OpenedForRules opened;
-        std::vector<DataFile*> files;
-        if (Status s = ruleFiles(opened, true, files); !s)
-            return s;
-        Transaction tx;
-        Status s = tx.begin(files, Connection::WriteWaitMs);
-        if (!s) {
-            transactionCancelled(s);
-            return s;
-        }
-        QString restricted;
-        s = applyDelete(restricted);
-        const QDeadlineTimer commitBy(FileManager::SyncWaitMs);
-        if (s)
-            while (!(s = tx.commit()) && tx.isActive() && !commitBy.hasExpired())
-                QThread::msleep(10);
-        if (afterDelete(tx, s, restricted) == Next::Done)
-            return s;
-    }
-}
-
-// The awaitable forms: the same tries, with the waits for the transaction
-// and for the commit on a timer.
-namespace {
-QCoro::Task<Status> beginWaiting(Transaction& tx, const std::vector<DataFile*>& files)
-{
-    const QDeadlineTimer until(RelationManager::TransactionWaitMs);
-    Status s;
-    while (!(s = tx.begin(files, 0)) && s.code() == ErrorCode::FileIsLocked && !until.hasExpired())
-        co_await QCoro::sleepFor(std::chrono::milliseconds(FileManager::RetryMs));
-    co_return s;
-}
-
-QCoro::Task<Status> commitWaiting(Transaction& tx)
-{
-    const QDeadlineTimer until(RelationManager::TransactionWaitMs);
-    Status s;
-    while (!(s = tx.commit()) && tx.isActive() && !until.hasExpired())
-        co_await QCoro::sleepFor(std::chrono::milliseconds(FileManager::RetryMs));
-    co_return s;
-}
-} // namespace
-
 QCoro::Task<Status> RelationManager::updateAsync()
 {
     if (Status s = duplicateCheck(); !s)
@@ -380,7 +294,7 @@ QCoro::Task<Status> RelationManager::updateAsync()
         if (Status s = co_await ruleFilesAsync(opened, false, files); !s)
             co_return s;
         Transaction tx;
-        Status s = co_await beginWaiting(tx, files);
+        Status s = co_await LockWait::begin(tx, files);
         if (!s) {
             transactionCancelled(s);
             co_return s;
@@ -388,7 +302,7 @@ QCoro::Task<Status> RelationManager::updateAsync()
         QString restricted;
         s = applyUpdate(restricted);
         if (s)
-            s = co_await commitWaiting(tx);
+            s = co_await LockWait::commit(tx);
         if (afterUpdate(tx, s, restricted) == Next::Done)
             co_return s;
     }
@@ -405,7 +319,7 @@ QCoro::Task<Status> RelationManager::deleteRecordAsync(bool confirm)
         if (Status s = co_await ruleFilesAsync(opened, true, files); !s)
             co_return s;
         Transaction tx;
-        Status s = co_await beginWaiting(tx, files);
+        Status s = co_await LockWait::begin(tx, files);
         if (!s) {
             transactionCancelled(s);
             co_return s;
@@ -413,7 +327,7 @@ QCoro::Task<Status> RelationManager::deleteRecordAsync(bool confirm)
         QString restricted;
         s = applyDelete(restricted);
         if (s)
-            s = co_await commitWaiting(tx);
+            s = co_await LockWait::commit(tx);
         if (afterDelete(tx, s, restricted) == Next::Done)
             co_return s;
     }

@@ -17,8 +17,6 @@ enum class RelationRule { None = 0, Restrict = 2, Cascade = 3 };
 class RelationManager
 {
 public:
-    static constexpr int TransactionWaitMs = 2000;
-
     explicit RelationManager(FileManager& file);
     RelationManager(const RelationManager&) = delete;
     RelationManager& operator=(const RelationManager&) = delete;
@@ -34,8 +32,10 @@ public:
     // This file is a child of `parent`: the two only open and close together.
     void addParent(RelationManager& parent);
 
+    // The plain open, for tools and tests: it never waits (FileManager::open).
     Status open();
-    // The awaitable open: waits on a timer for a holder that denies it.
+    // The awaitable open: waits on a timer for a holder that denies it, and
+    // opens the related files that exist with the same waits.
     QCoro::Task<Status> openAsync();
     void close();
     // Every file connected through relations, this one first, each once.
@@ -46,15 +46,12 @@ public:
     // linking fields back and refuses the change. The write applies only
     // while the stored row is still the row as read (RecordChanged, with
     // "Record Was Not Updated", when another station changed it).
-    Status update();
+    // Waits on a timer for the transaction and for a commit that readers
+    // hold up (LockWait::TransactionMs each).
+    QCoro::Task<Status> updateAsync();
     // Deletes the record as read after the delete rules passed, and only
     // while the stored row is still that row; asks "Confirm Delete" first
-    // when `confirm`.
-    Status deleteRecord(bool confirm);
-    // The awaitable forms wait on a timer for the transaction (2 seconds)
-    // and for a commit that readers hold up; the plain forms above wait only
-    // briefly (FileManager::SyncWaitMs), so that the windows never stall.
-    QCoro::Task<Status> updateAsync();
+    // when `confirm`. Waits as updateAsync does.
     QCoro::Task<Status> deleteRecordAsync(bool confirm);
 
 private:
@@ -86,8 +83,6 @@ private:
     void collectRuleFiles(bool forDelete, std::vector<RelationManager*>& into);
     // Counts an open of every file the rules can reach, then opens them;
     // the transaction itself is started by the caller.
-    std::vector<RelationManager*> countRuleFiles(OpenedForRules& opened, bool forDelete);
-    Status ruleFiles(OpenedForRules& opened, bool forDelete, std::vector<DataFile*>& files);
     QCoro::Task<Status> ruleFilesAsync(OpenedForRules& opened, bool forDelete,
                                        std::vector<DataFile*>& files);
     void transactionCancelled(const Status& s);

@@ -107,6 +107,35 @@ Status View::read(const Page& page, std::vector<Row>& rows, PageEnd* end) const
         if (!primaries.empty())
             end->last = primaries.back();
     }
+    return join(primaries, page.descending, rows);
+}
+
+Status View::readAt(const std::vector<qint64>& positions, std::vector<Row>& rows) const
+{
+    if (positions.empty())
+        return {};
+    ViewQuery q = query();
+    q.positions = positions;
+    std::unordered_map<qint64, Record> found;
+    Record record(m_primary.layout());
+    if (Status s = m_primary.select(q, record,
+                                    [&] {
+                                        found.emplace(record.position(), record);
+                                        return true;
+                                    });
+        !s)
+        return s;
+    // In the order asked for; a record gone or no longer let through is left out.
+    std::vector<Record> primaries;
+    primaries.reserve(found.size());
+    for (qint64 p : positions)
+        if (auto hit = found.find(p); hit != found.end())
+            primaries.push_back(std::move(hit->second));
+    return join(primaries, false, rows);
+}
+
+Status View::join(std::vector<Record>& primaries, bool descending, std::vector<Row>& rows) const
+{
     // The joins from the primary record read their related records for the
     // whole page at once rather than once per row.
     std::vector<std::optional<Related>> cache(m_joins.size());
@@ -123,7 +152,7 @@ Status View::read(const Page& page, std::vector<Row>& rows, PageEnd* end) const
         row.records.push_back(std::move(p));
         if (Status s = expand(std::move(row), 0, rows, cache); !s)
             return s;
-        if (page.descending)
+        if (descending)
             std::reverse(rows.begin() + qsizetype(first), rows.end());
     }
     return {};
@@ -303,11 +332,16 @@ Status View::sum(FieldRef field, Decimal& total) const
     // Every record the filter and range let through counts, whatever order
     // lists them: an optional key leaves records with blank components out
     // of its order, but not out of a total.
+    return m_primary.sum(sumQuery(), field, total);
+}
+
+ViewQuery View::sumQuery() const
+{
     ViewQuery q = query();
     q.key = std::nullopt;
     q.sortFields.clear();
     q.descending = false;
-    return m_primary.sum(q, field, total);
+    return q;
 }
 
 void View::load(const Row& row) const

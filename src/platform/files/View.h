@@ -99,6 +99,10 @@ public:
     // Reads the rows of a page into `rows`, in reading order: a descending
     // page gives the related rows of each primary record last to first too.
     Status read(const Page& page, std::vector<Row>& rows, PageEnd* end = nullptr) const;
+    // The rows of the primary records at `positions`, in that order (an
+    // order held as positions); a record that is gone or that the filter
+    // no longer lets through gives none.
+    Status readAt(const std::vector<qint64>& positions, std::vector<Row>& rows) const;
     // The primary record's components of the view's order.
     std::vector<QVariant> keyValues(const Record& primary) const;
     // The query of the primary file: order (reversed or not), filter and
@@ -111,6 +115,8 @@ public:
     // record once however many joined rows it gives, and whatever the order:
     // a record that an optional key leaves out of the list's order counts.
     Status sum(FieldRef field, Decimal& total) const;
+    // The pass such a sum reads, for a reader of the file of its own.
+    ViewQuery sumQuery() const;
 
     // Puts a row into the record buffers of the view's files.
     void load(const Row& row) const;
@@ -130,6 +136,8 @@ private:
     Status related(const Join& join, const Row& row, std::vector<Record>& found,
                    const std::optional<Related>& cache, const std::vector<Record>*& cached) const;
     bool joinsKeepCount() const;
+    // The rows of read primary records with their joins.
+    Status join(std::vector<Record>& primaries, bool descending, std::vector<Row>& rows) const;
 
     FileManager& m_primary;
     std::optional<KeyRef> m_order;

@@ -2,6 +2,7 @@
 
 #include "platform/reporting/MessageSink.h"
 #include "platform/reporting/PagePrinter.h"
+#include "platform/reporting/PrinterChoice.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -12,6 +13,8 @@ LibraryPrintPreview::LibraryPrintPreview(QStringList pages, QString title, bool 
     : QObject(parent), m_pages(std::move(pages)), m_title(std::move(title)), m_landscape(landscape),
       m_settingsPath(std::move(settingsPath)), m_printer(new QPrinter(QPrinter::HighResolution))
 {
+    // The printer or PDF file chosen for the run, as every other print gets.
+    PrinterChoice::apply(*m_printer);
     m_printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     m_dialog = new QPrintPreviewDialog(m_printer, parent);
     if (!m_title.isEmpty())

@@ -9,8 +9,8 @@ class MessageSink;
 class QPrinter;
 class QWidget;
 
-// The class library's own print preview of a page list, over Qt's preview
-// window; the window's placement is kept in the settings file between runs.
+// The plain print preview of a page list, over Qt's preview window; the
+// window's placement is kept in the settings file between runs.
 class LibraryPrintPreview : public QObject
 {
     Q_OBJECT
@@ -24,6 +24,7 @@ public:
     // Opens the window (not modal to the event loop) at its kept placement.
     void open();
     QPrintPreviewDialog* dialog() const { return m_dialog; }
+    QPrinter* printer() const { return m_printer; }
     // Where a failed print is reported; none leaves it unsaid.
     void setMessageSink(MessageSink* sink) { m_sink = sink; }
 

@@ -3,6 +3,8 @@
 #include "platform/reporting/PrinterChoice.h"
 #include "platform/reporting/WmfPlayer.h"
 
+#include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
@@ -12,8 +14,10 @@ namespace {
 
 PrintStatus failed(const QPrinter& printer, int sheets)
 {
-    const QString name = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
-                                                                       : printer.printerName();
+    const QString name = PrinterChoice::shownName(printer);
+    if (name == PrinterChoice::NoPrinter)
+        return {PrintStatus::Code::PrinterFailed, sheets,
+                QStringLiteral("The report could not be printed: no printer is installed.")};
     return {PrintStatus::Code::PrinterFailed, sheets,
             QStringLiteral("The report could not be printed on %1.").arg(name)};
 }
@@ -45,6 +49,53 @@ PrintStatus PagePrinter::print(QPrinter& printer, const QStringList& pages, cons
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         return failed(printer, sheets);
     return {PrintStatus::Code::Printed, sheets, QString()};
+}
+
+QCoro::Task<PrintStatus> PagePrinter::printInSlices(QPrinter& printer, QStringList pages,
+                                                    QString jobName, bool landscape, Slices slices)
+{
+    if (pages.isEmpty())
+        co_return PrintStatus{PrintStatus::Code::NothingToPrint, 0, QString()};
+    printer.setDocName(jobName);
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        co_return failed(printer, 0);
+    // A slice ends after this long, so that the event loop runs several times a tenth of a second.
+    constexpr int SliceMs = 40;
+    const int total = int(pages.size());
+    int sheets = 0;
+    QElapsedTimer slice;
+    slice.start();
+    for (const QString& page : std::as_const(pages)) {
+        if (sheets > 0 && !printer.newPage()) {
+            painter.end();
+            co_return failed(printer, sheets);
+        }
+        if (slices.beforeSheet)
+            slices.beforeSheet(page);
+        drawPage(painter, page, printer.logicalDpiX(), printer.logicalDpiY());
+        ++sheets;
+        if (sheets < total && slice.elapsed() >= SliceMs) {
+            // Shown before the event loop runs; a cancel pressed meanwhile is heard after it.
+            bool goOn = !slices.progress || slices.progress(sheets, total);
+            if (goOn)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            goOn = goOn && (!slices.progress || slices.progress(sheets, total));
+            if (!goOn) {
+                printer.abort();
+                painter.end();
+                co_return PrintStatus{PrintStatus::Code::Cancelled, sheets, QString()};
+            }
+            slice.restart();
+        }
+    }
+    if (slices.progress)
+        slices.progress(sheets, total);
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        co_return failed(printer, sheets);
+    co_return PrintStatus{PrintStatus::Code::Printed, sheets, QString()};
 }
 
 void PagePrinter::drawPage(QPainter& painter, const QString& page, double dpiX, double dpiY)

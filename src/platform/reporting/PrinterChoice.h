@@ -6,7 +6,8 @@ class QPrinter;
 
 // The printer chosen in the frame's Printer Setup, kept for the whole process
 // (never stored): every print that follows starts on it. Blank is the
-// system's default printer.
+// system's default printer. Used on the GUI thread only, where every window
+// and report of every program thread runs.
 class PrinterChoice
 {
 public:
@@ -15,8 +16,12 @@ public:
     // A PDF file that every print goes to instead of a printer (blank: none).
     static void setPdfFile(const QString& path);
     static QString pdfFile();
+    // Said in place of a printer's name on a machine without printers, so
+    // that no window or message shows a blank name.
+    static inline const QString NoPrinter = QStringLiteral("No printer is installed");
+
     // What a print window shows as the current printer: the PDF file, the
-    // printer's name, or the system's default printer.
+    // printer's name, or NoPrinter.
     static QString shownName(const QPrinter& printer);
     // Points `printer` at the chosen printer or PDF file; leaves it as it
     // is when none was chosen.

@@ -52,10 +52,11 @@ ReportControl ReportControl::total(QRect at, NumberGetter get, QString picture, 
     return c;
 }
 
-ReportControl ReportControl::pageCounter(QRect at, QString picture)
+ReportControl ReportControl::pageCounter(QRect at, QString picture, QString widerPicture)
 {
     ReportControl c = make(Kind::PageCounter, at);
     c.picture = std::move(picture);
+    c.widerPicture = std::move(widerPicture);
     return c;
 }
 

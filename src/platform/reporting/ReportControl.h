@@ -40,6 +40,9 @@ struct ReportControl
     QRect at;
     QString text;    // Text: what it prints; CheckBox: its label
     QString picture; // empty: the value as it is
+    // A page counter's picture for numbers `picture` has no room for, so
+    // that a long report keeps its page numbers.
+    QString widerPicture;
     std::variant<std::monostate, TextGetter, NumberGetter, LongGetter> value;
     Align align = Align::Left;
     Reset reset = Reset::Never;
@@ -54,7 +57,7 @@ struct ReportControl
     static ReportControl longValue(QRect at, LongGetter get, QString picture);
     static ReportControl total(QRect at, NumberGetter get, QString picture, Reset reset,
                                int resetGroup = 0);
-    static ReportControl pageCounter(QRect at, QString picture);
+    static ReportControl pageCounter(QRect at, QString picture, QString widerPicture = {});
     static ReportControl dateStamp(QRect at, QString picture = QStringLiteral("D17"));
     static ReportControl timeStamp(QRect at, QString picture = QStringLiteral("T7"));
     static ReportControl box(QRect at, int penWidth = 10);

@@ -1,17 +1,13 @@
 #include "platform/reporting/ReportEngine.h"
 
-#include "platform/fonts/PinnedFonts.h"
-
 #include <QDir>
 #include <QFile>
-#include <QFont>
 
 ReportEngine::ReportEngine(ReportLayout layout, const Clock& clock, const QString& pagesIn)
     : m_layout(std::move(layout)), m_clock(clock)
 {
     const QString parent = pagesIn.isEmpty() ? QDir::tempPath() : pagesIn;
-    m_ownFolder = std::make_unique<QTemporaryDir>(
-        QDir(parent).filePath(QStringLiteral("velmora-report-XXXXXX")));
+    m_ownFolder = std::make_unique<ReportFolder>(parent);
     if (m_ownFolder->isValid())
         m_folder = m_ownFolder->path();
     else
@@ -177,8 +173,14 @@ QString ReportEngine::shown(const ReportControl& c)
     switch (c.kind) {
     case ReportControl::Kind::Total:
         return ReportControl::formatThrough(c.picture, m_totals.value(&c));
-    case ReportControl::Kind::PageCounter:
-        return ReportControl::formatThrough(c.picture, Decimal(m_pageNumber, 0));
+    case ReportControl::Kind::PageCounter: {
+        const Decimal page(m_pageNumber, 0);
+        const QString shown = ReportControl::formatThrough(c.picture, page);
+        const bool overflows = !shown.isEmpty() && shown.count(u'#') == shown.size();
+        return overflows && !c.widerPicture.isEmpty()
+                   ? ReportControl::formatThrough(c.widerPicture, page)
+                   : shown;
+    }
     case ReportControl::Kind::DateStamp:
         return ReportControl::formatThrough(c.picture, Decimal(m_stampDate, 0));
     case ReportControl::Kind::TimeStamp:
@@ -206,20 +208,15 @@ void ReportEngine::drawControl(const ReportControl& c, const WmfWriter::Font& fo
         page.line(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
         return;
     case ReportControl::Kind::CheckBox: {
-        const int side = std::min(font.height, r.height() > 0 ? r.height() : font.height);
-        const QRect square(r.x(), r.y(), side, side);
-        page.setPen(Qt::black, 10);
-        page.setNoBrush();
-        page.rectangle(square);
+        // The box is printed as text, so that the page's text copy says
+        // which boxes are ticked just as the paper does.
         const auto* get = std::get_if<ReportControl::LongGetter>(&c.value);
-        if (get && (*get)() == 1) {
-            page.line(square.left(), square.top(), square.right(), square.bottom());
-            page.line(square.left(), square.bottom(), square.right(), square.top());
-        }
-        if (!c.text.isEmpty()) {
-            page.setFont(font);
-            page.textOut(r.x() + side + side / 2, r.y(), c.text);
-        }
+        const bool ticked = get && (*get)() == 1;
+        page.setFont(font);
+        const QString mark = ticked ? QStringLiteral("[X]") : QStringLiteral("[ ]");
+        page.textOut(r.x(), r.y(), mark);
+        if (!c.text.isEmpty())
+            page.textOut(r.x() + int(textWidth(font, mark + u' ')), r.y(), c.text);
         return;
     }
     default:
@@ -244,18 +241,7 @@ void ReportEngine::drawControl(const ReportControl& c, const WmfWriter::Font& fo
 
 double ReportEngine::textWidth(const WmfWriter::Font& font, const QString& text)
 {
-    const QString key = font.face + QString::number(font.height) + u'/' +
-                        QString::number(font.weight) + (font.italic ? u'i' : u'-');
-    auto& metrics = m_metrics[key];
-    if (!metrics) {
-        QFont f(PinnedFonts::family(font.face));
-        f.setPixelSize(std::max(1, font.height));
-        f.setWeight(QFont::Weight(std::clamp(font.weight / 10 * 10, 100, 900)));
-        f.setItalic(font.italic);
-        f.setHintingPreference(QFont::PreferNoHinting);
-        metrics = std::make_shared<QFontMetricsF>(f);
-    }
-    return metrics->horizontalAdvance(text);
+    return m_metrics.width(font, text);
 }
 
 void ReportEngine::tally()

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "platform/reporting/ReportFolder.h"
+#include "platform/reporting/ReportFontMetrics.h"
 #include "platform/reporting/ReportLayout.h"
 #include "platform/reporting/WmfWriter.h"
 #include "platform/storage/Status.h"
 #include "platform/values/Clock.h"
 
-#include <QFontMetricsF>
 #include <QHash>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <memory>
 #include <optional>
 
@@ -23,8 +23,9 @@ class ReportEngine
 {
 public:
     // Pages go into a folder of the run's own, made inside `pagesIn` (the
-    // system's temporary folder when empty) and removed with the engine, so
-    // that two reports never write over each other's pages. The clock must
+    // system's temporary folder when empty) and removed with the engine or at
+    // the program's end (ReportFolder), so that two reports never write over
+    // each other's pages. The clock must
     // outlive the engine.
     ReportEngine(ReportLayout layout, const Clock& clock, const QString& pagesIn = {});
     ReportEngine(ReportLayout, const Clock&&, const QString& = {}) = delete;
@@ -71,7 +72,7 @@ private:
     void resetTotals(ReportControl::Reset reset, int group);
 
     ReportLayout m_layout;
-    std::unique_ptr<QTemporaryDir> m_ownFolder;
+    std::unique_ptr<ReportFolder> m_ownFolder;
     QString m_folder;
     const Clock& m_clock;
     Status m_status;
@@ -88,5 +89,5 @@ private:
     QStringList m_groupValues;
     QHash<const ReportControl*, Decimal> m_totals;
     QList<const ReportControl*> m_totalControls;
-    QHash<QString, std::shared_ptr<QFontMetricsF>> m_metrics;
+    ReportFontMetrics m_metrics;
 };

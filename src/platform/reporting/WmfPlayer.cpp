@@ -1,6 +1,7 @@
 #include "platform/reporting/WmfPlayer.h"
 
 #include "platform/fonts/PinnedFonts.h"
+#include "platform/reporting/PageText.h"
 #include "platform/reporting/WindowsCodePage.h"
 
 #include <QBrush>
@@ -251,8 +252,8 @@ void WmfPlayer::play(QPainter& painter, const QRectF& target) const
                     text += 8;
                 }
                 const qsizetype available = std::max<qsizetype>(0, at + 2 * words - text);
-                const QString chars = WindowsCodePage::toUnicode(
-                    b.constData() + text, std::min<qsizetype>(count, available));
+                const QString chars =
+                    PageText::decode(b.constData() + text, std::min<qsizetype>(count, available));
 
                 QFont qfont(
                     PinnedFonts::family(font.face.isEmpty() ? QStringLiteral("Arial") : font.face));

@@ -1,5 +1,6 @@
 #include "platform/reporting/WmfWriter.h"
 
+#include "platform/reporting/PageText.h"
 #include "platform/reporting/WindowsCodePage.h"
 
 #include <QFile>
@@ -250,7 +251,7 @@ void WmfWriter::rectangle(const QRect& rect)
 
 void WmfWriter::textOut(int x, int y, const QString& text, const std::optional<QRect>& clip)
 {
-    const QByteArray chars = WindowsCodePage::fromUnicode(text).left(0x7FFF);
+    const QByteArray chars = PageText::encode(text).left(0x7FFF);
     if (chars.isEmpty())
         return;
     beginRecord(ExtTextOut);

@@ -47,7 +47,8 @@ public:
     void lineTo(int x, int y);
     void line(int x1, int y1, int x2, int y2);
     void rectangle(const QRect& rect);
-    // Characters are written in the Windows code page 1252; the clipping
+    // Characters are written in the Windows code page 1252, or marked as
+    // UTF-8 where it lacks one (PageText); the clipping
     // rectangle, when given, cuts the text to it on the page.
     void textOut(int x, int y, const QString& text, const std::optional<QRect>& clip = {});
 

@@ -103,6 +103,22 @@ sqlite3_stmt* Connection::remember(const Shape& shape, const QString& sql, Statu
     return stmt;
 }
 
+void Connection::setCancel(const std::atomic<bool>* cancelled)
+{
+    if (!m_db)
+        return;
+    if (!cancelled) {
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        return;
+    }
+    // Asked every few thousand steps of the virtual machine: a long sort or
+    // scan stops within a millisecond or so.
+    sqlite3_progress_handler(
+        m_db, 4000,
+        [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+        const_cast<std::atomic<bool>*>(cancelled));
+}
+
 void Connection::setBusyTimeout(int milliseconds)
 {
     if (m_db)

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -68,6 +69,9 @@ public:
         return remember(shape, sql(), status);
     }
     void setBusyTimeout(int milliseconds);
+    // A pass of this connection stops (SQLITE_INTERRUPT) as soon as
+    // `cancelled` is set; another thread may set it. Null: none.
+    void setCancel(const std::atomic<bool>* cancelled);
 
     // Maps the connection's last result to a driver error for `path`.
     Status lastError(int resultCode, const QString& path) const;

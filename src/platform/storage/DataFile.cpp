@@ -1,10 +1,12 @@
 #include "platform/storage/DataFile.h"
 
+#include "platform/storage/PageCheck.h"
 #include "platform/values/FixedText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <sqlite3.h>
@@ -20,11 +22,13 @@ QString quoted(const QString& identifier)
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
-const char* const SqliteMagic = "SQLite format 3";
-
 // Beside each text field of a key, its folded form, which the key's index
 // orders and compares; a plain column, so the sqlite3 tool reads the file.
 const QString FoldPrefix = QStringLiteral("_fold_");
+// How the stored folded texts were made, kept as the file's user version:
+// 1 full case folding ("ß" as "ss"). A file of an older build (0) has its
+// folded texts made anew by a key rebuild.
+constexpr int FoldingVersion = 1;
 
 // A write outside a transaction takes the one short wait for a file that
 // another station is committing to; reads keep failing fast.
@@ -225,8 +229,10 @@ Status DataFile::createSchema(Connection& c) const
         QStringLiteral("BEGIN;"
                        "CREATE TABLE layout(line INTEGER PRIMARY KEY, entry TEXT NOT NULL);"
                        "CREATE TABLE numbering(line INTEGER PRIMARY KEY, top INTEGER NOT NULL);"
-                       "CREATE TABLE records(%1);")
-            .arg(cols.join(QLatin1String(", ")));
+                       "CREATE TABLE records(%1);"
+                       "PRAGMA user_version = %2;")
+            .arg(cols.join(QLatin1String(", ")))
+            .arg(FoldingVersion);
     if (Status s = c.exec(sql); !s)
         return s;
     Status status;
@@ -298,25 +304,56 @@ Status DataFile::create()
     return {};
 }
 
-Status DataFile::checkHeader() const
+Status DataFile::storedLayout(const QString& path, QStringList& lines)
 {
-    const QByteArray head = m_lock.read(0, 100);
-    if (head.size() < 100 || !head.startsWith(SqliteMagic))
-        return Status(ErrorCode::InvalidDataFile, QStringLiteral("not a data file"), m_name);
-    const auto be = [&](int at, int n) {
-        quint64 v = 0;
-        for (int i = 0; i < n; ++i)
-            v = (v << 8) | quint8(head[at + i]);
-        return v;
-    };
-    quint64 pageSize = be(16, 2);
-    if (pageSize == 1)
-        pageSize = 65536;
-    const quint64 pages = be(28, 4);
-    // The page count in the header is valid when its change counters agree.
-    if (be(24, 4) == be(92, 4) && pages > 0 && quint64(m_lock.fileSize()) < pageSize * pages)
-        return Status(ErrorCode::InvalidDataFile, QStringLiteral("the file is truncated"), m_name);
+    lines.clear();
+    if (!QFileInfo(path).isFile())
+        return Status(ErrorCode::FileNotFound, {}, path);
+    const QByteArray native = QFile::encodeName(path);
+    sqlite3* db = nullptr;
+    // Read and write where it may, so that SQLite rolls back what a stopped
+    // writer left half done before the layout is read.
+    int rc = sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        db = nullptr;
+        rc = sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, Connection::WriteWaitMs);
+        rc = sqlite3_prepare_v2(db, "SELECT entry FROM layout ORDER BY line", -1, &stmt, nullptr);
+    }
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    if (rc != SQLITE_DONE || lines.isEmpty()) {
+        lines.clear();
+        return Status(ErrorCode::InvalidDataFile, QStringLiteral("not a data file"), path);
+    }
     return {};
+}
+
+Status DataFile::checkPages()
+{
+    Status status;
+    sqlite3_stmt* stmt = m_own.prepare(
+        QStringLiteral("SELECT rootpage FROM sqlite_master WHERE rootpage > 0"), status);
+    if (!stmt)
+        return status.setFileName(m_name);
+    std::vector<quint32> roots;
+    {
+        Statement st(stmt);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            roots.push_back(quint32(sqlite3_column_int64(stmt, 0)));
+        if (rc != SQLITE_DONE)
+            return m_own.lastError(rc, m_name);
+    }
+    return PageCheck::check(m_lock, roots, m_name);
 }
 
 Status DataFile::open(OpenMode mode)
@@ -345,6 +382,23 @@ Status DataFile::open(OpenMode mode)
     return s;
 }
 
+Status DataFile::openReader(const DataFile& open, const std::atomic<bool>* cancelled)
+{
+    if (isOpen())
+        return Status(ErrorCode::AlreadyOpen, {}, m_name);
+    if (!open.isOpen())
+        return Status(ErrorCode::FileNotOpen, {}, open.m_name);
+    m_name = open.m_name;
+    if (Status s = m_own.open(open.path(), false, false); !s)
+        return s.setFileName(m_name);
+    // Off the windows' thread a reader may wait for a committing writer.
+    m_own.setBusyTimeout(Connection::WriteWaitMs * 10);
+    m_own.setCancel(cancelled);
+    m_mode = OpenMode::ReadOnly;
+    route(&m_own, QStringLiteral("main"));
+    return {};
+}
+
 // The damage check reads the file under SQLite's shared lock: by then SQLite
 // has rolled back the hot journal of a writer that died in its commit, and no
 // writer is halfway through writing its pages.
@@ -362,7 +416,7 @@ Status DataFile::checkUnderLock()
             status = m_own.lastError(rc, m_name);
     }
     if (status)
-        status = checkHeader();
+        status = checkPages();
     if (status)
         status = checkLayout();
     (void)m_own.exec(QStringLiteral("ROLLBACK"));
@@ -409,7 +463,25 @@ Status DataFile::checkLayout()
     for (int i = 0; i < int(m_layout->fields.size()); ++i)
         if (m_folded[i] && !hasColumn(foldName(i)))
             return Status(ErrorCode::InvalidKey, foldName(i), m_name);
+    if (std::find(m_folded.begin(), m_folded.end(), true) != m_folded.end() &&
+        foldingVersion() < FoldingVersion)
+        return Status(ErrorCode::InvalidKey, QStringLiteral("folded texts"), m_name);
     return {};
+}
+
+int DataFile::foldingVersion()
+{
+    Status status;
+    sqlite3_stmt* stmt = m_own.prepare(QStringLiteral("PRAGMA user_version"), status);
+    if (!stmt)
+        return 0;
+    Statement st(stmt);
+    return sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
+}
+
+bool DataFile::permits(OpenMode mode) const
+{
+    return FileLock::permits(path(), mode);
 }
 
 void DataFile::close()
@@ -554,6 +626,7 @@ Status DataFile::buildKeys()
     }
     if (!m_fullBuild && !added)
         sql += QStringLiteral("REINDEX records;");
+    sql += QStringLiteral("PRAGMA user_version = %1;").arg(FoldingVersion);
     if (Status s = m_own.exec(sql); !s)
         return fail(s);
     if (Status s = m_own.exec(QStringLiteral("COMMIT")); !s)
@@ -1248,6 +1321,14 @@ Status DataFile::buildQuery(const ViewQuery& q, const QString& head, QString& sq
             return s;
         where << f;
     }
+    if (!q.positions.empty()) {
+        QStringList marks;
+        for (qint64 position : q.positions) {
+            marks << QStringLiteral("?");
+            binds.emplace_back(-1, position);
+        }
+        where << QStringLiteral("rowid IN (%1)").arg(marks.join(QLatin1Char(',')));
+    }
     if (q.start != ViewQuery::Start::Beginning) {
         const std::vector<int> comps = orderComponents(q);
         const bool after = q.start == ViewQuery::Start::After;
@@ -1334,6 +1415,29 @@ Status DataFile::count(const ViewQuery& q, qint64& count)
 {
     count = 0;
     return aggregate(q, QStringLiteral("SELECT count(*)"), count);
+}
+
+Status DataFile::positions(const ViewQuery& q, std::vector<qint64>& out)
+{
+    out.clear();
+    if (Status s = requireOpen(); !s)
+        return s;
+    QString sql;
+    std::vector<std::pair<int, QVariant>> binds;
+    if (Status s = buildQuery(q, QStringLiteral("SELECT rowid"), sql, binds); !s)
+        return s;
+    sql += QStringLiteral(" ORDER BY ") + keyOrder(q);
+    Status status;
+    sqlite3_stmt* stmt = m_active->prepare(sql, status);
+    if (!stmt)
+        return status.setFileName(m_name);
+    Statement st(stmt);
+    if (Status s = bindAll(stmt, binds); !s)
+        return s;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        out.push_back(sqlite3_column_int64(stmt, 0));
+    return rc == SQLITE_DONE ? Status() : m_active->lastError(rc, m_name);
 }
 
 Status DataFile::sum(const ViewQuery& q, FieldRef field, Decimal& total)

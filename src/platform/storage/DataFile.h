@@ -9,6 +9,7 @@
 #include "platform/storage/ViewQuery.h"
 
 #include <QString>
+#include <atomic>
 #include <functional>
 
 class Transaction;
@@ -34,6 +35,10 @@ public:
     void setName(const QString& name);
     QString path() const;
 
+    // The layout lines a data file stores, read without opening it as a file
+    // of any one layout; InvalidDataFile when it is not a data file of ours.
+    static Status storedLayout(const QString& path, QStringList& lines);
+
     // Creates the file empty (replacing one that exists), and its folder when missing.
     Status create();
     // Errors: FileNotFound, AccessDenied (another holder's mode, or no write
@@ -41,7 +46,14 @@ public:
     // RecordMismatch (another layout), AlreadyOpen. InvalidKey leaves the file
     // open so that buildKeys() can repair it.
     Status open(OpenMode mode = OpenMode::Shared);
+    // For reads on another OS thread: a read-only connection of its own to
+    // the file that `open` has open, under that instance's lock (it takes
+    // none and checks nothing again), so that a long pass runs beside the
+    // windows. A pass stops as soon as `cancelled` is set.
+    Status openReader(const DataFile& open, const std::atomic<bool>* cancelled);
     void close();
+    // Whether the file's permissions allow an open in `mode` (FileLock::permits).
+    bool permits(OpenMode mode) const;
     bool isOpen() const { return m_own.isOpen(); }
     OpenMode openMode() const { return m_mode; }
 
@@ -91,6 +103,8 @@ public:
     // false to stop. The statement is finished before select returns.
     Status select(const ViewQuery& query, Record& row, const std::function<bool()>& each);
     Status count(const ViewQuery& query, qint64& count);
+    // The positions of the records of a pass, in its order.
+    Status positions(const ViewQuery& query, std::vector<qint64>& out);
     // The exact sum of a numeric field over the records of a pass.
     Status sum(const ViewQuery& query, FieldRef field, Decimal& total);
 
@@ -120,7 +134,8 @@ private:
     QString keyPresence(KeyRef key) const; // the WHERE of an optional key
     QStringList expectedIndexes() const;
     Status createSchema(Connection& connection) const;
-    Status checkHeader() const;
+    // The cheap damage check of an open, under SQLite's shared lock (PageCheck).
+    Status checkPages();
     Status checkUnderLock();
     Status checkLayout();
     Status requireOpen() const;
@@ -156,6 +171,8 @@ private:
     QString keyColumn(int field) const;
     QString foldName(int field) const;
     bool hasColumn(const QString& name);
+    // The file's record of how its folded key texts were made.
+    int foldingVersion();
     Status bindValue(sqlite3_stmt* stmt, int index, int field, const QVariant& value) const;
     // Field -1 binds a row position, -2 a ready-made LIKE pattern.
     Status bindAll(sqlite3_stmt* stmt, const std::vector<std::pair<int, QVariant>>& binds) const;

@@ -8,8 +8,9 @@
 #include <optional>
 #include <vector>
 
-// One field of a record layout. Widths are the runtime's: STRING(n) and
-// CSTRING(n) take n bytes, LONG 4, BYTE 1, DECIMAL the packed bytes.
+// One field of a record layout. Widths are the bytes the field takes in a
+// stored record: STRING(n) and CSTRING(n) n, LONG 4, BYTE 1, DECIMAL its
+// packed bytes.
 struct FieldDef
 {
     QString name; // without prefix, as "Comp_ID"

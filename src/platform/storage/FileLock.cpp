@@ -2,7 +2,6 @@
 
 #include "platform/storage/OpenMode.h"
 
-#include <QMutex>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,6 +12,9 @@
 
 namespace {
 
+// SQLite's own lock bytes: the pending and reserved bytes and the shared range.
+constexpr off_t SqliteLocks = off_t(0x40000000);
+constexpr off_t SqliteLockBytes = 2 + 510;
 // Far above SQLite's lock bytes at 1 GiB, and never part of the data.
 constexpr off_t OpenByte = off_t(0x7FFF0000LL) * 2;
 constexpr off_t WriteByte = OpenByte + 1;
@@ -23,12 +25,24 @@ struct PooledFd
     bool writable;
 };
 
-// Idle descriptors by (device, inode).
-QMutex poolMutex;
+// The process's idle descriptors, by the (device, inode) of their file.
+// Closing any descriptor of a file drops every classic POSIX lock that this
+// process holds on it, SQLite's included, so a descriptor once opened stays
+// open until the process ends; a released one waits here for the next open
+// of the same file, which keeps their number at the most opens of one file
+// at a time. Only the GUI thread opens files (every program thread is an
+// object on it), so the pool needs no lock.
 std::map<std::pair<unsigned long long, unsigned long long>, std::vector<PooledFd>> pool;
 // A forked child shares its parent's open file descriptions, and with them
 // their locks: it must not reuse descriptors that it inherited.
 pid_t poolOwner = 0;
+
+// An exclusive lock needs a descriptor open for writing.
+bool needsWritable(OpenMode mode)
+{
+    const OpenMode sharing = sharingPart(mode);
+    return writes(mode) || sharing == OpenMode::DenyAll || sharing == OpenMode::DenyWrite;
+}
 
 bool lockByte(int fd, off_t at, short type)
 {
@@ -51,6 +65,7 @@ FileLock::~FileLock()
 Status FileLock::acquire(const QString& path, OpenMode mode)
 {
     release();
+    m_refusal = Refusal::File;
     const QByteArray native = path.toLocal8Bit();
     struct stat st;
     if (::stat(native.constData(), &st) != 0)
@@ -59,26 +74,21 @@ Status FileLock::acquire(const QString& path, OpenMode mode)
 
     const OpenMode sharing = sharingPart(mode);
     const bool writer = writes(mode);
-    // An exclusive lock needs a descriptor open for writing.
-    const bool needWritable =
-        writer || sharing == OpenMode::DenyAll || sharing == OpenMode::DenyWrite;
+    const bool needWritable = needsWritable(mode);
     const auto id = std::make_pair((unsigned long long)st.st_dev, (unsigned long long)st.st_ino);
 
     int fd = -1;
-    {
-        QMutexLocker guard(&poolMutex);
-        if (poolOwner != ::getpid()) {
-            pool.clear();
-            poolOwner = ::getpid();
-        }
-        auto& idle = pool[id];
-        for (auto it = idle.begin(); it != idle.end(); ++it) {
-            if (it->writable || !needWritable) {
-                fd = it->fd;
-                m_writable = it->writable;
-                idle.erase(it);
-                break;
-            }
+    if (poolOwner != ::getpid()) {
+        pool.clear();
+        poolOwner = ::getpid();
+    }
+    auto& idle = pool[id];
+    for (auto it = idle.begin(); it != idle.end(); ++it) {
+        if (it->writable || !needWritable) {
+            fd = it->fd;
+            m_writable = it->writable;
+            idle.erase(it);
+            break;
         }
     }
     if (fd < 0) {
@@ -104,9 +114,19 @@ Status FileLock::acquire(const QString& path, OpenMode mode)
         locked = lockByte(fd, WriteByte, denyWrite ? F_WRLCK : F_RDLCK);
     if (!locked) {
         release();
+        m_refusal = Refusal::HeldElsewhere;
         return Status(ErrorCode::AccessDenied, {}, path);
     }
+    m_refusal = Refusal::None;
     return {};
+}
+
+bool FileLock::permits(const QString& path, OpenMode mode)
+{
+    const QByteArray native = path.toLocal8Bit();
+    if (::access(native.constData(), needsWritable(mode) ? R_OK | W_OK : R_OK) == 0)
+        return true;
+    return errno != EACCES && errno != EPERM && errno != EROFS;
 }
 
 void FileLock::release()
@@ -115,7 +135,6 @@ void FileLock::release()
         return;
     lockByte(m_fd, OpenByte, F_UNLCK);
     lockByte(m_fd, WriteByte, F_UNLCK);
-    QMutexLocker guard(&poolMutex);
     pool[{m_device, m_inode}].push_back({m_fd, m_writable});
     m_fd = -1;
 }
@@ -136,4 +155,21 @@ qint64 FileLock::fileSize() const
     if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
         return -1;
     return qint64(st.st_size);
+}
+
+bool FileLock::sqliteLockedElsewhere() const
+{
+    if (m_fd < 0)
+        return false;
+    // A classic lock query: SQLite's locks are classic ones, and those of
+    // this process never conflict with its own query.
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = SqliteLocks;
+    fl.l_len = SqliteLockBytes;
+    if (fcntl(m_fd, F_GETLK, &fl) != 0)
+        return true;
+    return fl.l_type != F_UNLCK;
 }

@@ -277,3 +277,21 @@ Status SnapshotCopy::replace()
     syncPath(QFileInfo(m_destination).absolutePath(), true);
     return {};
 }
+
+Status SnapshotCopy::placeNew()
+{
+    if (!m_done)
+        return Status(ErrorCode::FileSystemError, QStringLiteral("The copy is not finished"),
+                      m_destination);
+    const QByteArray from = QFile::encodeName(m_beside);
+    const QByteArray to = QFile::encodeName(m_destination);
+    if (::link(from.constData(), to.constData()) != 0) {
+        const int why = errno;
+        if (why == EEXIST)
+            return fail(m_destination, QStringLiteral("The file was made meanwhile"));
+        return fail(m_destination, systemText(why));
+    }
+    syncPath(QFileInfo(m_destination).absolutePath(), true);
+    abandon(); // removes the name beside; the file keeps its new one
+    return {};
+}

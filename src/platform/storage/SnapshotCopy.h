@@ -45,6 +45,9 @@ public:
     Status step(bool& done);
     // Replaces the destination by the finished copy.
     Status replace();
+    // Puts the finished copy in place of a destination that does not exist;
+    // one that another program made meanwhile is never replaced (an error).
+    Status placeNew();
     // Removes what was written beside the destination.
     void abandon();
 

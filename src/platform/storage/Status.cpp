@@ -50,6 +50,9 @@ QString Status::errorText() const
 {
     if (m_code == ErrorCode::FileSystemError && !m_detail.isEmpty())
         return m_detail;
+    // Which field refused the value is what the reader needs to find it.
+    if (m_code == ErrorCode::ValueDoesNotFit && !m_detail.isEmpty())
+        return QStringLiteral("%1 (%2)").arg(ErrorCode::text(m_code), m_detail);
     return ErrorCode::text(m_code);
 }
 

@@ -42,7 +42,9 @@ public:
     bool isOk() const { return m_code == ErrorCode::NoError; }
     explicit operator bool() const { return isOk(); }
     int code() const { return m_code; }
-    // The runtime's text for the error; for file-system errors the system's own message.
+    // The error's text as the program's messages show it; for file-system
+    // errors the system's own message; a value that does not fit names its
+    // field.
     QString errorText() const;
     QString detail() const { return m_detail; }
     QString fileName() const { return m_fileName; }

@@ -4,6 +4,7 @@
 #include "platform/storage/Filter.h"
 
 #include <QVariant>
+#include <QtGlobal>
 #include <optional>
 #include <vector>
 
@@ -34,4 +35,7 @@ struct ViewQuery
     // blank, its BLOBs unknown, and it has no position, so that a partial row
     // is never written back over a whole one.
     std::vector<FieldRef> fields;
+    // When not empty, only the records at these positions (a page of an
+    // order held as the positions of its records).
+    std::vector<qint64> positions;
 };

@@ -10,6 +10,6 @@ public:
     virtual ~Clock() = default;
     // Today's day number (day 0 is Sunday 28 December 1800).
     virtual qint32 today() const = 0;
-    // The time now in the runtime's clock value (hundredths after midnight plus one).
+    // The time now as a clock value (hundredths of a second after midnight plus one).
     virtual qint32 now() const = 0;
 };

@@ -4,7 +4,7 @@
 #include <QTime>
 
 // Dates are day numbers: day 0 is Sunday 28 December 1800, so a day number
-// modulo 7 is the weekday counted from Sunday. Times are the runtime's
+// modulo 7 is the weekday counted from Sunday. Times are clock values:
 // hundredths of a second after midnight plus one (1 is midnight, 0 no time).
 namespace DayDate {
 

@@ -2,8 +2,8 @@
 
 #include <QtGlobal>
 
-// The runtime's field types. Every field of a record has one of them; BLOBs
-// are kept apart from the record and are not a field type.
+// The types a record's fields are stored in. Every field of a record has one
+// of them; BLOBs are kept apart from the record and are not a field type.
 enum class FieldType : quint8 {
     Long,    // signed 32-bit integer; also every date (a day number)
     Byte,    // unsigned 8-bit integer

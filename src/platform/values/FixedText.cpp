@@ -1,5 +1,7 @@
 #include "platform/values/FixedText.h"
 
+#include <QStringList>
+
 namespace FixedText {
 
 namespace {
@@ -38,9 +40,34 @@ QString padded(const QString& text, int width)
     return cutToWidth(text, width).leftJustified(std::max(width, 0), u' ');
 }
 
+namespace {
+// Full case folding: a letter may fold to several ("ß" to "ss", "ﬁ" to
+// "fi"), which the library's folding, one character for one, leaves alone.
+// Its upper case spells such letters out ("SS", "FI") and the lower case and
+// folding after it bring every letter back to its folded form; the simple
+// folding first lets a capital that upper-cases to itself ("ẞ") in.
+QString foldFully(const QString& text)
+{
+    return text.toCaseFolded().toUpper().toLower().toCaseFolded();
+}
+} // namespace
+
 QString fold(const QString& text)
 {
-    return clip(text).toCaseFolded();
+    const QString clipped = clip(text);
+    bool ascii = true;
+    for (QChar c : clipped)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        return clipped.toCaseFolded();
+    // Dotless "ı" alone has an upper case ("I") that folds to another letter.
+    constexpr char16_t dotless = u'\u0131';
+    if (!clipped.contains(QChar(dotless)))
+        return foldFully(clipped);
+    QStringList parts = clipped.split(QChar(dotless));
+    for (QString& part : parts)
+        part = foldFully(part);
+    return parts.join(QChar(dotless));
 }
 
 int compareNoCase(const QString& a, const QString& b)

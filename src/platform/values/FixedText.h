@@ -13,9 +13,10 @@ QString cutToCString(const QString& text, int width);
 QString clip(const QString& text);
 // Pads with blanks to exactly `width` characters (cutting a longer value).
 QString padded(const QString& text, int width);
-// The form in which keys compare text: clipped and case-folded (every
-// letter with case, accented Latin letters too). The files store it beside
-// each text key field, so the stored order and these comparisons agree.
+// The form in which keys compare text: clipped and fully case-folded (every
+// letter with case, accented letters too, and "ß" as "ss"). The files store
+// it beside each text key field, so the stored order and these comparisons
+// agree.
 QString fold(const QString& text);
 // Compares as keys do: without regard to letter case and trailing blanks,
 // in the order of the folded text's code points.

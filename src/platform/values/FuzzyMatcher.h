@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// The class library's fuzzy matcher: scores how well a text matches a
-// pattern (100 for the whole text, less for a part), with the options that
-// the program sets once at start.
+// The program's fuzzy matcher: scores how well a text matches a pattern (100
+// for the whole text, less for a part), with the options that the program
+// sets once at start.
 class FuzzyMatcher
 {
 public:

@@ -5,8 +5,8 @@
 #include <QString>
 #include <optional>
 
-// A display picture of the runtime: how a value is shown in an entry, a list
-// column or a report control, and how what a user types is read back.
+// A display picture: how a value is shown in an entry, a list column or a
+// report control, and how what a user types is read back.
 //
 //   @Nxx numbers:  [$][-]['0' zero fill]['_' no grouping]<digits>[.<places>][B]
 //                  "N$-13.2": currency, leading minus, 13 digit positions of

@@ -4,12 +4,130 @@
 #include <cmath>
 
 BrowseModel::BrowseModel(FileManager& file, std::vector<BrowseColumn> columns, QObject* parent)
-    : QAbstractTableModel(parent), m_file(file), m_view(file), m_columns(std::move(columns))
+    : QAbstractTableModel(parent), m_file(file), m_view(file), m_columns(std::move(columns)),
+      m_background(file.file())
 {
     for (const BrowseColumn& c : m_columns) {
         m_pictures.push_back(Picture::of(c.picture));
         m_belowPictures.push_back(Picture::of(c.belowPicture));
     }
+}
+
+void BrowseModel::setSort(std::optional<FieldRef> field, bool reversed)
+{
+    // The same column the other way round is the taken order read backward.
+    if (field != m_view.sortField())
+        forgetOrder();
+    m_view.setSort(field, reversed);
+}
+
+void BrowseModel::takeOrder(std::function<void(bool taken)> done)
+{
+    if (!m_view.sortField()) {
+        done(true);
+        return;
+    }
+    ViewQuery q = m_view.query();
+    q.descending = false;
+    q.limit = -1;
+    auto positions = std::make_shared<std::vector<qint64>>();
+    const std::optional<FieldRef> field = m_view.sortField();
+    m_background.run([q, positions](DataFile& f) { return f.positions(q, *positions); },
+                     [this, positions, field, done](const Status& s) {
+                         m_status = s;
+                         if (!s || field != m_view.sortField()) {
+                             if (!s)
+                                 emit readFailed(s);
+                             done(false);
+                             return;
+                         }
+                         m_order = positions;
+                         done(true);
+                     });
+}
+
+qint64 BrowseModel::positionAt(qint64 i) const
+{
+    const auto n = qint64(m_order->size());
+    return (*m_order)[size_t(m_view.isReversed() ? n - 1 - i : i)];
+}
+
+bool BrowseModel::readPlaces(qint64 from, qint64 to, std::vector<Row>& into)
+{
+    from = std::max<qint64>(0, from);
+    to = std::min<qint64>(qint64(m_order->size()), to);
+    std::vector<qint64> positions;
+    for (qint64 i = from; i < to; ++i)
+        positions.push_back(positionAt(i));
+    std::vector<View::Row> rows;
+    m_status = m_view.readAt(positions, rows);
+    if (!m_status) {
+        emit readFailed(m_status);
+        return false;
+    }
+    // Each row learns its place from its record's position, in the order read.
+    size_t next = 0;
+    into.reserve(into.size() + rows.size());
+    for (View::Row& r : rows) {
+        const qint64 position = r.primary().position();
+        while (next < positions.size() && positions[next] != position)
+            ++next;
+        Row row = makeRow(std::move(r));
+        row.place = from + qint64(next);
+        into.push_back(std::move(row));
+    }
+    return true;
+}
+
+int BrowseModel::resetAtPlace(qint64 place)
+{
+    const auto n = qint64(m_order->size());
+    place = std::clamp<qint64>(place, 0, std::max<qint64>(0, n - 1));
+    std::vector<Row> rows;
+    const bool ok = readPlaces(place, place + m_pageSize, rows);
+    replaceRows(std::move(rows), place == 0 || !ok, !ok || place + m_pageSize >= n);
+    const int before = fetchBeforePlaces();
+    return m_rows.empty() ? -1 : std::min(before, int(m_rows.size()) - 1);
+}
+
+void BrowseModel::fetchAfterPlaces()
+{
+    const qint64 next = m_rows.empty() ? 0 : m_rows.back().place + 1;
+    std::vector<Row> rows;
+    const bool ok = readPlaces(next, next + m_pageSize, rows);
+    m_atEnd = !ok || next + m_pageSize >= qint64(m_order->size());
+    if (!rows.empty()) {
+        const int first = rowCount();
+        const Busy busy(m_busy);
+        beginInsertRows({}, first, first + int(rows.size()) - 1);
+        for (Row& r : rows)
+            m_rows.push_back(std::move(r));
+        endInsertRows();
+    }
+    trimFront();
+}
+
+int BrowseModel::fetchBeforePlaces()
+{
+    if (m_atStart || m_busy || m_rows.empty())
+        return 0;
+    const qint64 first = m_rows.front().place;
+    std::vector<Row> rows;
+    const bool ok = readPlaces(first - m_pageSize, first, rows);
+    m_atStart = !ok || first - m_pageSize <= 0;
+    const int n = int(rows.size());
+    if (n > 0) {
+        {
+            const Busy busy(m_busy);
+            beginInsertRows({}, 0, n - 1);
+            for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+                m_rows.push_front(std::move(*it));
+            endInsertRows();
+        }
+        emit shiftedTop(-n);
+    }
+    trimBack();
+    return n;
 }
 
 void BrowseModel::setRowColours(RowColours colours, QColor odd)
@@ -112,11 +230,22 @@ void BrowseModel::replaceRows(std::vector<Row> rows, bool atStart, bool atEnd)
     m_atEnd = atEnd;
     m_total = -1;
     m_firstIndex = atStart ? 0 : -1;
+    ++m_refills;
+    m_counting = false;
     endResetModel();
+}
+
+ViewQuery BrowseModel::countQuery() const
+{
+    ViewQuery q = m_view.query();
+    q.limit = -1;
+    return q;
 }
 
 qint64 BrowseModel::total()
 {
+    if (m_order)
+        return qint64(m_order->size());
     if (m_total < 0) {
         ViewQuery q = m_view.query();
         q.limit = -1;
@@ -132,6 +261,10 @@ double BrowseModel::fractionBefore(int row)
 {
     if (row < 0 || row >= rowCount())
         return 0;
+    if (m_order) {
+        const auto n = qint64(m_order->size());
+        return n <= 1 ? 0 : std::clamp(double(m_rows[size_t(row)].place) / double(n - 1), 0.0, 1.0);
+    }
     const qint64 all = total();
     if (all <= 1)
         return 0;
@@ -154,8 +287,140 @@ double BrowseModel::fractionBefore(int row)
     return std::clamp(double(m_firstIndex + row) / double(all - 1), 0.0, 1.0);
 }
 
+bool BrowseModel::placeKnown() const
+{
+    return m_order || m_rows.empty() || (m_total >= 0 && m_firstIndex >= 0);
+}
+
+void BrowseModel::countPlace()
+{
+    if (placeKnown() || m_counting || needsOrder())
+        return;
+    m_counting = true;
+    const quint64 refill = m_refills;
+    const ViewQuery all = countQuery();
+    ViewQuery before = all;
+    if (m_firstIndex < 0) {
+        const Record& first = m_rows.front().row.primary();
+        before.descending = !before.descending; // backward through the list's order
+        before.start = ViewQuery::Start::After;
+        before.startValues = m_view.keyValues(first);
+        before.startPosition = first.position();
+    }
+    const bool countBefore = m_firstIndex < 0;
+    const bool countAll = m_total < 0;
+    auto counts = std::make_shared<std::pair<qint64, qint64>>(-1, -1);
+    m_background.run(
+        [=](DataFile& f) {
+            Status s;
+            if (countAll)
+                s = f.count(all, counts->first);
+            if (s && countBefore)
+                s = f.count(before, counts->second);
+            return s;
+        },
+        [this, counts, refill, countAll, countBefore](const Status& s) {
+            if (refill != m_refills)
+                return; // refilled meanwhile: that refill counts for itself
+            m_counting = false;
+            if (!s)
+                return;
+            if (countAll)
+                m_total = counts->first;
+            if (countBefore)
+                m_firstIndex = counts->second;
+            emit placeCounted();
+        });
+}
+
+void BrowseModel::seekInBackground(double fraction, std::function<void(int row)> done)
+{
+    if (m_order) {
+        done(resetAtFraction(fraction));
+        return;
+    }
+    const ViewQuery all = countQuery();
+    const qint64 known = m_total;
+    auto found = std::make_shared<std::pair<qint64, std::optional<Record>>>(known, std::nullopt);
+    const FileLayout& layout = m_file.layout();
+    m_background.run(
+        [=](DataFile& f) {
+            if (found->first < 0)
+                if (Status s = f.count(all, found->first); !s)
+                    return s;
+            const qint64 n = qint64(std::llround(std::clamp(fraction, 0.0, 1.0) *
+                                                 double(std::max<qint64>(0, found->first - 1))));
+            if (n <= 0 || n >= found->first - 1)
+                return Status();
+            ViewQuery q = all;
+            q.limit = 1;
+            q.offset = n;
+            Record row(layout);
+            return f.select(q, row, [&] {
+                found->second = row;
+                return false;
+            });
+        },
+        [this, found, fraction, done](const Status& s) {
+            m_status = s;
+            if (!s) {
+                emit readFailed(s);
+                return;
+            }
+            const qint64 rows = found->first;
+            const qint64 n = qint64(std::llround(std::clamp(fraction, 0.0, 1.0) *
+                                                 double(std::max<qint64>(0, rows - 1))));
+            if (!found->second) {
+                done(n <= 0 ? resetToStart() : resetAtEnd());
+                m_total = rows;
+                return;
+            }
+            const int current = resetOnRecord(*found->second);
+            m_total = rows;
+            if (current >= 0)
+                m_firstIndex = n - current;
+            done(current);
+        });
+}
+
+void BrowseModel::locateInBackground(const std::vector<QVariant>& leading,
+                                     std::function<void(int row)> done)
+{
+    if (!m_order) {
+        done(resetAt(leading));
+        return;
+    }
+    ViewQuery q = m_view.query();
+    q.start = ViewQuery::Start::AtOrAfter;
+    q.startValues = leading;
+    q.limit = 1;
+    auto found = std::make_shared<std::optional<Record>>();
+    const FileLayout& layout = m_file.layout();
+    m_background.run(
+        [q, found, &layout](DataFile& f) {
+            Record row(layout);
+            return f.select(q, row, [&] {
+                *found = row;
+                return false;
+            });
+        },
+        [this, found, done](const Status& s) {
+            m_status = s;
+            if (!s) {
+                emit readFailed(s);
+                return;
+            }
+            done(*found ? resetOnRecord(**found) : resetAtEnd());
+        });
+}
+
 int BrowseModel::resetAtFraction(double fraction)
 {
+    if (m_order) {
+        const auto n = qint64(m_order->size());
+        return resetAtPlace(
+            n > 0 ? qint64(std::llround(std::clamp(fraction, 0.0, 1.0) * double(n - 1))) : 0);
+    }
     const qint64 all = total();
     const qint64 n = all > 0 ? qint64(std::llround(std::clamp(fraction, 0.0, 1.0) * (all - 1))) : 0;
     if (n <= 0)
@@ -183,6 +448,8 @@ int BrowseModel::resetAtFraction(double fraction)
 
 int BrowseModel::resetToStart()
 {
+    if (m_order)
+        return resetAtPlace(0);
     std::vector<Row> rows;
     View::PageEnd end;
     const bool ok = read(page(), rows, end);
@@ -194,6 +461,13 @@ int BrowseModel::resetToStart()
 
 int BrowseModel::resetAtEnd()
 {
+    if (m_order) {
+        const auto n = qint64(m_order->size());
+        std::vector<Row> rows;
+        const bool ok = readPlaces(n - m_pageSize, n, rows);
+        replaceRows(std::move(rows), !ok || n <= m_pageSize, true);
+        return int(m_rows.size()) - 1;
+    }
     std::vector<Row> rows;
     View::Page p = page();
     p.descending = true;
@@ -224,6 +498,19 @@ int BrowseModel::resetFrom(const View::Page& p)
 
 int BrowseModel::resetAt(const std::vector<QVariant>& leading)
 {
+    if (m_order) {
+        ViewQuery q = m_view.query();
+        q.start = ViewQuery::Start::AtOrAfter;
+        q.startValues = leading;
+        q.limit = 1;
+        std::optional<Record> found;
+        Record row(m_file.layout());
+        m_status = m_file.select(q, row, [&] {
+            found = row;
+            return false;
+        });
+        return found ? resetOnRecord(*found) : resetAtEnd();
+    }
     View::Page p = page();
     p.start = ViewQuery::Start::AtOrAfter;
     p.values = leading;
@@ -232,6 +519,14 @@ int BrowseModel::resetAt(const std::vector<QVariant>& leading)
 
 int BrowseModel::resetOnRecord(const Record& record)
 {
+    if (m_order) {
+        // On the record's place; one the order does not hold (added since) opens the list.
+        const auto it = std::find(m_order->begin(), m_order->end(), record.position());
+        if (it == m_order->end())
+            return resetAtPlace(0);
+        const auto i = qint64(it - m_order->begin());
+        return resetAtPlace(m_view.isReversed() ? qint64(m_order->size()) - 1 - i : i);
+    }
     View::Page p = page();
     p.start = ViewQuery::Start::After;
     p.values = m_view.keyValues(record);
@@ -243,13 +538,18 @@ int BrowseModel::resetOnRecord(const Record& record)
 
 bool BrowseModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && !m_atEnd && !m_busy;
+    // Rows of a column's order are not read before the order is taken.
+    return !parent.isValid() && !m_atEnd && !m_busy && !needsOrder();
 }
 
 void BrowseModel::fetchMore(const QModelIndex& parent)
 {
-    if (parent.isValid() || m_atEnd || m_busy)
+    if (parent.isValid() || m_atEnd || m_busy || needsOrder())
         return;
+    if (m_order) {
+        fetchAfterPlaces();
+        return;
+    }
     View::Page p = page();
     if (m_tail)
         p = m_view.after(*m_tail, false, m_pageSize);
@@ -274,8 +574,10 @@ void BrowseModel::fetchMore(const QModelIndex& parent)
 
 int BrowseModel::fetchBefore()
 {
-    if (m_atStart || m_busy)
+    if (m_atStart || m_busy || needsOrder())
         return 0;
+    if (m_order)
+        return fetchBeforePlaces();
     View::Page p = page();
     p.descending = true;
     if (m_head)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/files/BackgroundReader.h"
 #include "platform/files/View.h"
 #include "platform/values/Picture.h"
 
@@ -8,6 +9,7 @@
 #include <QIcon>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -57,12 +59,13 @@ public:
     std::optional<KeyRef> key() const { return m_view.order(); }
     // A column's field in place of the key, the whole order reversed or not;
     // takes effect at the next reset.
-    void setSort(std::optional<FieldRef> field, bool reversed = false)
-    {
-        m_view.setSort(field, reversed);
-    }
+    void setSort(std::optional<FieldRef> field, bool reversed = false);
     // A structured filter; values are bound, never written into SQL.
-    void setFilter(const Filter& filter) { m_view.setFilter(filter); }
+    void setFilter(const Filter& filter)
+    {
+        m_view.setFilter(filter);
+        forgetOrder();
+    }
     const Filter& filter() const { return m_view.filter(); }
     // Limits the rows to those whose leading key components equal `values`.
     void setRange(std::vector<QVariant> values) { m_view.setRange(std::move(values)); }
@@ -84,6 +87,33 @@ public:
     int resetAt(const std::vector<QVariant>& leading);
     int resetOnRecord(const Record& record);
     int resetAtEnd();
+
+    // A list sorted by a column that no key holds is paged through the
+    // positions of its records in that order, taken by one pass over the
+    // file in the background (takeOrder) and then read from memory a page
+    // at a time, so that no step of such a list waits for a sort of the
+    // whole file. Until the order is taken, reads sort the file each time.
+    bool needsOrder() const { return m_view.sortField() && !m_order; }
+    bool holdsOrder() const { return m_order != nullptr; }
+    // `done` hears whether the order was taken; nothing when it was cancelled.
+    void takeOrder(std::function<void(bool taken)> done);
+    // Records were written: the order is taken again before the next refill.
+    void forgetOrder() { m_order.reset(); }
+
+    // The reads that may take long run here; cancelling it cancels them.
+    BackgroundReader& background() { return m_background; }
+    // Whether the place of the rows held in the whole list is known, so
+    // that fractionBefore() reads nothing; countPlace() counts it in the
+    // background and emits placeCounted().
+    bool placeKnown() const;
+    void countPlace();
+    // resetAtFraction() with its counting and reading in the background;
+    // `done` gets the row that should become current.
+    void seekInBackground(double fraction, std::function<void(int row)> done);
+    // resetAt() for a list sorted by a column: the first row at or after
+    // `leading` is found in the background.
+    void locateInBackground(const std::vector<QVariant>& leading,
+                            std::function<void(int row)> done);
 
     // Where a row stands in the whole list (every row of the order and
     // filter, not only those held): the share of rows before it, 0 for the
@@ -115,6 +145,8 @@ signals:
     void shiftedTop(int rows);
     // A read failed; the rows read before it stay.
     void readFailed(const Status& status);
+    // countPlace() has counted: fractionBefore() now reads nothing.
+    void placeCounted();
 
 private:
     // Set while the model announces a change: a listener that asks for more
@@ -131,6 +163,7 @@ private:
         QStringList cells;
         std::optional<QColor> colour;
         QIcon icon;
+        qint64 place = -1; // in a taken order: its record's place in the list
     };
 
     // Reads a page into `into`; false (with readFailed) when the read fails.
@@ -146,6 +179,14 @@ private:
     void trimBack();
     // The number of rows of the whole list; -1 when it cannot be read.
     qint64 total();
+    // In a taken order: the record at place `i` of the list.
+    qint64 positionAt(qint64 i) const;
+    // The rows of places [from, to) of a taken order.
+    bool readPlaces(qint64 from, qint64 to, std::vector<Row>& into);
+    int resetAtPlace(qint64 place);
+    void fetchAfterPlaces();
+    int fetchBeforePlaces();
+    ViewQuery countQuery() const;
 
     FileManager& m_file;
     View m_view;
@@ -169,4 +210,9 @@ private:
     bool m_busy = false;
     qint64 m_total = -1;      // counted once per refill
     qint64 m_firstIndex = -1; // rows of the list before the first one held; -1 unknown
+    // The positions of the records in the order of the sort field, ascending.
+    std::shared_ptr<const std::vector<qint64>> m_order;
+    quint64 m_refills = 0; // a count in the background belongs to the refill it began in
+    bool m_counting = false;
+    BackgroundReader m_background;
 };

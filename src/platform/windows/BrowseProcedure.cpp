@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -174,6 +175,14 @@ void BrowseProcedure::buildWindow()
     for (QPushButton* b : {m_select, m_insert, m_change, m_delete})
         buttons->addWidget(b);
     buttons->addStretch();
+    // Shown while a long step of the list runs in the background.
+    m_busy = new QProgressBar(body);
+    m_busy->setObjectName(QStringLiteral("busy"));
+    m_busy->setRange(0, 0);
+    m_busy->setTextVisible(false);
+    m_busy->setMaximumWidth(80);
+    m_busy->hide();
+    buttons->addWidget(m_busy);
     buttons->addWidget(m_close);
     buttons->addWidget(m_help);
     layout->addLayout(buttons);
@@ -196,19 +205,28 @@ void BrowseProcedure::buildWindow()
     });
     connect(m_model, &BrowseModel::shiftedTop, this, &BrowseProcedure::shiftTop);
     connect(m_model, &BrowseModel::readFailed, this, &BrowseProcedure::showReadError);
+    connect(m_model, &BrowseModel::placeCounted, this, &BrowseProcedure::scheduleThumb);
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value == 0 && m_model->canFetchBefore())
             m_model->fetchBefore();
         m_thumbByView = true;
         scheduleThumb();
     });
-    connect(m_letters, &LetterScrollBar::letterChosen, this,
-            [this](QChar letter) { locate(QString(letter)); });
+    connect(m_letters, &LetterScrollBar::letterChosen, this, [this](QChar letter) {
+        // Letters stand only for a key that leads with a text field.
+        if (const std::optional<FieldRef> field = letterField())
+            moveToLeading(*field, QString(letter), QString(letter));
+    });
     connect(m_letters, &LetterScrollBar::fractionChosen, this, [this](double fraction) {
         if (isWaiting() || isEnding())
             return;
-        const int row = m_model->resetAtFraction(fraction);
-        setCurrent(row, fraction < 1);
+        if (isStepping())
+            return;
+        beginStep({});
+        m_model->seekInBackground(fraction, [this, fraction](int row) {
+            endStep();
+            setCurrent(row, fraction < 1);
+        });
     });
     connect(m_letters, &LetterScrollBar::stepped, this, [this](int rows, bool page) {
         const Qt::Key k = page ? (rows > 0 ? Qt::Key_PageDown : Qt::Key_PageUp)
@@ -246,16 +264,75 @@ void BrowseProcedure::sortByColumn(int column)
     }
     const bool had = hasRecord();
     const Record current = had ? m_model->recordAt(currentRow()) : Record(file().layout());
+    const int wasColumn = m_sortColumn;
+    const bool wasReversed = m_sortReversed;
+    const std::optional<FieldRef> wasField = m_model->view().sortField();
+    const bool wasShown = m_list->horizontalHeader()->isSortIndicatorShown();
+    const int wasSection = m_list->horizontalHeader()->sortIndicatorSection();
+    const Qt::SortOrder wasOrder = m_list->horizontalHeader()->sortIndicatorOrder();
     m_sortColumn = sortKey;
     m_sortReversed = reverse;
     m_model->setSort(byTabKey ? std::nullopt : std::optional<FieldRef>(field), reverse);
     m_list->horizontalHeader()->setSortIndicatorShown(true);
     m_list->horizontalHeader()->setSortIndicator(column, reverse ? Qt::DescendingOrder
                                                                  : Qt::AscendingOrder);
-    // A column without a key is sorted by reading the whole list.
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    setCurrent(had ? m_model->resetOnRecord(current) : m_model->resetToStart(), true);
-    QGuiApplication::restoreOverrideCursor();
+    const auto refill = [this, had, current] {
+        setCurrent(had ? m_model->resetOnRecord(current) : m_model->resetToStart(), true);
+    };
+    if (!m_model->needsOrder()) {
+        refill();
+        return;
+    }
+    // A column without a key is sorted by a pass over the whole list, in the
+    // background; Esc leaves the list in the order it had.
+    beginStep([this, wasColumn, wasReversed, wasField, wasShown, wasSection, wasOrder] {
+        m_sortColumn = wasColumn;
+        m_sortReversed = wasReversed;
+        m_model->setSort(wasField, wasReversed);
+        m_list->horizontalHeader()->setSortIndicator(wasSection, wasOrder);
+        m_list->horizontalHeader()->setSortIndicatorShown(wasShown);
+    });
+    m_model->takeOrder([this, refill](bool taken) {
+        endStep();
+        if (taken)
+            refill();
+    });
+}
+
+bool BrowseProcedure::isStepping() const
+{
+    return m_stepping;
+}
+
+void BrowseProcedure::beginStep(std::function<void()> onCancel)
+{
+    m_stepping = true;
+    m_onCancel = std::move(onCancel);
+    m_busy->show();
+    window()->setCursor(Qt::BusyCursor);
+}
+
+void BrowseProcedure::endStep()
+{
+    m_stepping = false;
+    m_onCancel = {};
+    if (window())
+        window()->unsetCursor();
+    if (m_busy)
+        m_busy->hide();
+}
+
+void BrowseProcedure::cancelStep()
+{
+    if (!m_stepping)
+        return;
+    const std::function<void()> undo = std::move(m_onCancel);
+    m_model->background().cancel();
+    endStep();
+    if (undo)
+        undo();
+    // Whatever else was being counted is counted again for the rows shown.
+    scheduleThumb();
 }
 
 void BrowseProcedure::shiftTop(int rows)
@@ -289,6 +366,10 @@ void BrowseProcedure::showReadError(const Status& status)
 
 void BrowseProcedure::Kill()
 {
+    // No read of the list's files goes on once they close.
+    if (m_model)
+        m_model->background().cancel();
+    m_stepping = false;
     if (m_filesOpen) {
         for (int j = 0; j < m_joinsOpen; ++j)
             m_joins[size_t(j)].file->close();
@@ -392,8 +473,10 @@ void BrowseProcedure::placeThumb()
     }
     if (letters)
         m_letters->showText(m_model->recordAt(row).text(*letters));
-    else
+    else if (m_model->placeKnown())
         m_letters->showFraction(m_model->fractionBefore(row));
+    else
+        m_model->countPlace(); // placed again once counted
 }
 
 void BrowseProcedure::setSortOrder(int order)
@@ -415,23 +498,58 @@ void BrowseProcedure::setSortOrder(int order)
 
 void BrowseProcedure::locate(const QString& typed)
 {
+    // Only an order with a locator moves on a typed character; without one
+    // the character would be sought in the key's first field, a number in
+    // most keys, which no text can be compared with.
     const SortOrder& o = m_orders[m_order];
-    if (!o.key || typed.isEmpty())
+    if (!o.key || !o.locatorField || typed.isEmpty())
         return;
     const auto& comps = file().layout().key(*o.key).components;
-    if (comps.empty())
+    const FieldRef field = *o.locatorField;
+    if (comps.empty() || comps.front() != field)
         return;
-    const FieldRef field = o.locatorField ? *o.locatorField : comps.front();
-    if (comps.front() != field)
-        return;
+    // A numeric locator moves on digits only.
+    QVariant leading = typed;
+    if (!isText(file().layout().field(field).type)) {
+        bool digits = false;
+        const qint64 number = typed.toLongLong(&digits);
+        if (!digits)
+            return;
+        leading = number;
+    }
+    moveToLeading(field, typed, leading);
+}
+
+void BrowseProcedure::moveToLeading(FieldRef field, const QString& typed, const QVariant& leading)
+{
     if (hasRecord() &&
         m_model->recordAt(currentRow()).text(field).startsWith(typed, Qt::CaseInsensitive))
         return;
-    setCurrent(m_model->resetAt({typed}), true);
+    if (!m_model->holdsOrder()) {
+        setCurrent(m_model->resetAt({leading}), true);
+        return;
+    }
+    // Under a column sort the row at or after the typed text is looked for
+    // in the background.
+    beginStep({});
+    m_model->locateInBackground({leading}, [this](int row) {
+        endStep();
+        setCurrent(row, true);
+    });
 }
 
 void BrowseProcedure::refillOn(const Record& record)
 {
+    if (m_model->view().sortField()) {
+        // The records were written: the column's order is taken again.
+        m_model->forgetOrder();
+        beginStep({});
+        m_model->takeOrder([this, record](bool) {
+            endStep();
+            refillOn(record);
+        });
+        return;
+    }
     if (record.position() > 0)
         setCurrent(m_model->resetOnRecord(record));
     else
@@ -577,6 +695,23 @@ BrowseProcedure::ListKey BrowseProcedure::listKey(const QKeyEvent* key, bool sel
 
 bool BrowseProcedure::TakeEvent(QObject* target, QEvent* event)
 {
+    if (m_stepping) {
+        // Only Esc (which cancels the step) and Close reach the window meanwhile.
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+                cancelStep();
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            return target != m_close;
+        default:
+            break;
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress && m_list &&
         target == m_list->horizontalHeader()->viewport())
         m_headerPressLower = static_cast<QMouseEvent*>(event)->position().y() >

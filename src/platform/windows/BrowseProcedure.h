@@ -12,6 +12,7 @@ class LetterScrollBar;
 class QHBoxLayout;
 class QKeyEvent;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QTabBar;
 class QTableView;
@@ -72,7 +73,8 @@ public:
     void selectRecord();
     void closeList();
     // Moves to the first row whose locator field, in the current order, is
-    // not before `typed`.
+    // not before `typed`; nothing without a locator, or with a number
+    // locator and a typed text that is not a number.
     void locate(const QString& typed);
     void setSortOrder(int order);
     // A click on the heading of `column` with header sort on: the list is
@@ -84,6 +86,12 @@ public:
     // -1 when none.
     int sortColumn() const { return m_sortColumn; }
     bool sortReversed() const { return m_sortReversed; }
+    // A long step of the list (a sort by a column, a seek of the thumb) runs
+    // in the background: meanwhile the window shows that it is busy, takes
+    // no input but Esc, which cancels the step, and Close.
+    bool isStepping() const;
+    QProgressBar* busyIndicator() const { return m_busy; }
+    void cancelStep();
 
     // The buttons of the actions; null when the action does not exist. Set
     // once by Init from the request and the right.
@@ -146,11 +154,7 @@ protected:
     virtual void newSelection() {}
     // A further part of the window shown at the right of the list (a second
     // list of the highlighted record's children); none by default.
-    virtual QWidget* besideList(QWidget* body)
-    {
-        (void)body;
-        return nullptr;
-    }
+    virtual QWidget* besideList([[maybe_unused]] QWidget* body) { return nullptr; }
 
     QCoro::Task<bool> InitFiles() override;
     int Init() override;
@@ -165,6 +169,9 @@ private:
     // The field whose leading character the thumb shows; none when the
     // thumb stands for the share of the file before the row.
     std::optional<FieldRef> letterField();
+    // Moves to the first row at or after `leading` in the key that `field`
+    // leads, unless the current row already begins with `typed`.
+    void moveToLeading(FieldRef field, const QString& typed, const QVariant& leading);
     void scheduleThumb();
     void placeThumb();
     void updateButtons();
@@ -174,6 +181,9 @@ private:
     bool fetchHighlighted(bool withBlobs);
     void refillOn(const Record& record);
     void shiftTop(int rows);
+    // `onCancel` puts back what the step changed when Esc cancels it.
+    void beginStep(std::function<void()> onCancel);
+    void endStep();
     void showReadError(const Status& status);
 
     RelationManager& m_relations;
@@ -216,5 +226,8 @@ private:
     QPushButton* m_help = nullptr;
     bool m_filesOpen = false;
     bool m_thumbPending = false;
+    bool m_stepping = false;
+    std::function<void()> m_onCancel;
+    QProgressBar* m_busy = nullptr;
     bool m_thumbByView = false; // the list was scrolled, not its highlight moved
 };

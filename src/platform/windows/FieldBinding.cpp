@@ -145,6 +145,15 @@ void FieldBinding::display(const Record& record) const
     }
 }
 
+void FieldBinding::displayOverflow() const
+{
+    const QString hashes(m_picture.width(), u'#');
+    if (m_kind == Kind::Entry)
+        static_cast<QLineEdit*>(m_control.data())->setText(hashes);
+    else if (m_kind == Kind::Display)
+        static_cast<QLabel*>(m_control.data())->setText(hashes);
+}
+
 bool FieldBinding::take(Record& record, QString& problem) const
 {
     if (!m_control || !isEditable())

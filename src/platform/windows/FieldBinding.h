@@ -43,6 +43,9 @@ public:
     const Picture& picture() const { return m_picture; }
 
     void display(const Record& record) const;
+    // Shows what the picture shows for a number too large for it (width()
+    // '#'), in place of a value that the field cannot hold.
+    void displayOverflow() const;
     // False, with the record unchanged and `problem` saying why, when what
     // the control holds is not a value of its picture or its field.
     bool take(Record& record, QString& problem) const;

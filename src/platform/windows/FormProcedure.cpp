@@ -319,8 +319,10 @@ void FormProcedure::Kill()
 {
     // An insert that ends without OK, however it ends (also when its opening
     // failed), must not leave its reserved row.
-    if (OriginalRequest() == RecordRequest::Insert && Response() != RequestResult::Completed)
-        giveUpReservedRow(file());
+    if (OriginalRequest() == RecordRequest::Insert && Response() != RequestResult::Completed &&
+        file().isPrimed())
+        if (Status s = giveUpInsert(); !s)
+            reservedRowKept(file(), s);
     if (m_filesOpen) {
         closeFiles();
         m_relations.close();
@@ -379,12 +381,18 @@ QCoro::Task<bool> FormProcedure::saveRecord()
         co_return true;
     if (s.code() == ErrorCode::RecordChanged) {
         const qint64 position = record().position();
-        (void)file().fetchPosition(position);
+        // A row deleted meanwhile leaves the entries as typed, to save again.
+        file().fetchPosition(position).ignore();
         m_saved = record();
     }
     displayAll(); // a restricted link was put back
     focusFirstField();
     co_return false;
+}
+
+Status FormProcedure::giveUpInsert()
+{
+    return file().cancelPrimed();
 }
 
 void FormProcedure::cancel()
@@ -415,8 +423,7 @@ bool FormProcedure::giveUp(bool end)
         }
         if (!end)
             return true;
-        if (OriginalRequest() == RecordRequest::Insert && file().isPrimed() &&
-            !file().cancelPrimed()) {
+        if (OriginalRequest() == RecordRequest::Insert && file().isPrimed() && !giveUpInsert()) {
             focusFirstField();
             return false;
         }

@@ -60,8 +60,9 @@ public:
     // focus on the control) when a value cannot be taken.
     bool takeAll(Record& into, bool tell = true);
 
-    // The form's actions (the class library's names and values), set by Init
-    // from the request.
+    // What the form does for each request: 0 nothing, 1 the plain step, 2
+    // the guarded one (Cancel asks before it drops changes, Delete asks
+    // before it deletes). Set from the request when the form opens.
     int InsertAction() const { return m_insertAction; }
     int ChangeAction() const { return m_changeAction; }
     int DeleteAction() const { return m_deleteAction; }
@@ -94,6 +95,11 @@ protected:
     // request asks: into the reserved row of an insert, or a change through
     // the relation manager.
     virtual QCoro::Task<bool> saveRecord();
+    // Removes what an insert that ends without OK has written: the reserved
+    // row, and what a form writes for it before OK (a new user's rights
+    // rows), so that a cancelled insert leaves nothing of itself. Run by
+    // Cancel and by Kill while the row is still reserved.
+    virtual Status giveUpInsert();
 
     // After Init: 0 lets Cancel close without asking (a form that writes
     // nothing before OK).

@@ -98,8 +98,8 @@ void useInstalledTheme()
 
 void IconMap::ensureResources()
 {
-    static const bool once = (registerWindowsResources(), useInstalledTheme(), true);
-    Q_UNUSED(once);
+    [[maybe_unused]] static const bool once =
+        (registerWindowsResources(), useInstalledTheme(), true);
 }
 
 QString IconMap::themeName(const QString& programName)

@@ -42,6 +42,9 @@ int WidgetMessageBoxes::show(const Message& message)
     QMessageBox box(iconOf(message.icon), message.title, message.text, QMessageBox::NoButton,
                     QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
+    // A message may quote what a user typed or a web page said: it is shown
+    // as the characters it holds, never as markup.
+    box.setTextFormat(Qt::PlainText);
     for (const ButtonMap& b : buttons) {
         if (message.buttons & b.ours) {
             box.addButton(b.qt);

@@ -99,6 +99,11 @@ int WindowProcedure::Init()
     return 0;
 }
 
+QCoro::Task<> WindowProcedure::closing()
+{
+    co_return;
+}
+
 void WindowProcedure::Kill()
 {
     releaseWindow();
@@ -119,6 +124,12 @@ QCoro::Task<quint8> WindowProcedure::Run()
         if (!m_ending)
             co_await qCoro(this, &WindowProcedure::ended);
         m_running = false;
+    }
+    QCoro::Task<> closed = closing();
+    if (!closed.isReady()) {
+        holdInput();
+        co_await std::move(closed);
+        releaseInput();
     }
     Kill();
     m_thread.ThreadResponse = quint8(m_response);
@@ -222,11 +233,16 @@ void WindowProcedure::giveUpReservedRow(FileManager& file)
     if (!file.isPrimed())
         return;
     if (Status s = file.cancelPrimed(); !s)
-        m_thread.errors().show(
-            Message{QStringLiteral("Record Delete Error"),
-                    QStringLiteral("The new record reserved in %1 could not be removed: %2")
-                        .arg(file.fileName(), file.argsFor(s).errorText),
-                    MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
+        reservedRowKept(file, s);
+}
+
+void WindowProcedure::reservedRowKept(FileManager& file, const Status& why)
+{
+    m_thread.errors().show(
+        Message{QStringLiteral("Record Delete Error"),
+                QStringLiteral("The new record reserved in %1 could not be removed: %2")
+                    .arg(file.fileName(), file.argsFor(why).errorText),
+                MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
 }
 
 void WindowProcedure::changeToView()

@@ -79,6 +79,11 @@ protected:
     virtual QCoro::Task<bool> InitFiles();
     // The rest of the opening sequence; non-zero when the window must not run.
     virtual int Init();
+    // The part of the closing sequence that may wait (a write the window
+    // makes as it closes): Run awaits it after the window's events have
+    // ended and before Kill, whether or not the window opened, while the
+    // window takes no input and the other windows stay live.
+    virtual QCoro::Task<> closing();
     virtual void Kill();
     // Every event of the window and its controls; true when handled.
     virtual bool TakeEvent(QObject* target, QEvent* event);
@@ -107,6 +112,8 @@ protected:
     // Deletes the row reserved for a new record of `file` when it is still
     // primed; says so when it cannot be removed.
     void giveUpReservedRow(FileManager& file);
+    // Says that the row reserved in `file` could not be removed, and why.
+    void reservedRowKept(FileManager& file, const Status& why);
     // A window called without a request sets its own (a view form that
     // changes what it shows); it has no effect once a request was given.
     void takeRequest(RecordRequest request);

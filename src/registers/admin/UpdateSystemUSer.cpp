@@ -1,6 +1,7 @@
 #include "registers/admin/UpdateSystemUSer.h"
 
 #include "data/ThreadDictionary.h"
+#include "platform/storage/Transaction.h"
 #include "platform/windows/StandardButton.h"
 #include "registers/admin/UpdateUserLevel.h"
 
@@ -157,9 +158,9 @@ bool UpdateSystemUSerForm::fetchHighlightedLevel()
     return true;
 }
 
-QCoro::Task<quint8> UpdateSystemUSerForm::Run(int number, RecordRequest request)
+// The list has one form, so the number the list gives it picks nothing.
+QCoro::Task<quint8> UpdateSystemUSerForm::Run([[maybe_unused]] int number, RecordRequest request)
 {
-    Q_UNUSED(number);
     if (Request() == RecordRequest::View)
         co_return quint8(RequestResult::Cancelled);
     const Globals& g = globals();
@@ -224,6 +225,39 @@ QCoro::Task<bool> UpdateSystemUSerForm::saveRecord()
     }
     const Status deleted = co_await relations().deleteRecordAsync(false);
     co_return deleted.isOk();
+}
+
+Status UpdateSystemUSerForm::giveUpInsert()
+{
+    // An id is never handed out twice, so every rights row of the reserved
+    // user was added in this form; they go first, in one transaction, so
+    // that no rights row outlives its user.
+    FileManager& levelsFile = ThreadDictionary::of(thread()).file(FileId::SystemLevels);
+    if (Status s = levelsFile.useFile(); !s)
+        return s;
+    DataFile& levels = levelsFile.file();
+    Transaction removing;
+    if (Status s = removing.begin({&levels}, Connection::WriteWaitMs); !s)
+        return s;
+    ViewQuery mine;
+    mine.filter = Filter::equal(dbo_usr_lvl::UserID, userId());
+    std::vector<qint64> positions;
+    Record row(levels.layout());
+    if (Status s = levels.select(mine, row,
+                                 [&] {
+                                     positions.push_back(row.position());
+                                     return true;
+                                 });
+        !s)
+        return s;
+    for (qint64 position : positions) {
+        row.setPosition(position);
+        if (Status s = levels.erase(row); !s)
+            return s; // the transaction rolls back
+    }
+    if (Status s = removing.commit(); !s)
+        return s;
+    return RegisterForm::giveUpInsert();
 }
 
 QCoro::Task<> UpdateSystemUSer(ProgramThread& thread, const Globals& globals)

@@ -38,6 +38,8 @@ protected:
     void build() override;
     int Init() override;
     QCoro::Task<bool> saveRecord() override;
+    // A new user given up takes its rights rows along.
+    Status giveUpInsert() override;
 
 private:
     // Reads the user's rights rows again, counts them and shows the button

@@ -224,8 +224,8 @@ QCoro::Task<bool> InPlaceList::runCellButton(int column)
     bool chosen = false;
     if (button.kind == CellButtonSpec::Kind::Calendar) {
         const qint32 day = taken ? qint32(child.buffer().number(editor.field())) : 0;
-        const std::optional<qint32> picked =
-            co_await DatePicker::pick(this, QString::fromLatin1(DatePicker::DefaultTitle), day);
+        const QString title = QString::fromLatin1(DatePicker::DefaultTitle);
+        const std::optional<qint32> picked = co_await DatePicker::pick(this, title, day);
         if (!alive)
             co_return false;
         if (picked && isEditing())

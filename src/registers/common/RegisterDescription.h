@@ -68,12 +68,14 @@ struct ListButtonSpec
 // rows its joins give: one query, counted again each time the list is filled
 // again from its view (opening, after an insert, change or delete, after a
 // sort change) and handed to `counted`; a count that fails leaves the last
-// one. `store` gets the last count when the list closes. With a prompt the
-// total is shown at the right of the header strip through `picture`.
+// one. `store` runs when the list closes, awaited (it may wait for a lock),
+// while the list's files are still open; it counts what it writes itself,
+// since the list's count may be stale by then. With a prompt the total is
+// shown at the right of the header strip through `picture`.
 struct TotalSpec
 {
     FieldRef field;
-    std::function<void(const Decimal&, RegisterList&)> store{};
+    std::function<QCoro::Task<>(RegisterList&)> store{};
     std::function<void(const Decimal&, RegisterList&)> counted{};
     QString prompt{};
     QString picture = QStringLiteral("@N$-13.2b");

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
 
 namespace {
 
@@ -47,8 +48,45 @@ RegisterForm::RegisterForm(ProgramThread& thread, const Globals& globals, FormSp
 {
 }
 
+namespace {
+
+// The files that the form's look-ups and drop lists read while it is open.
+std::vector<FileId> readFiles(const FormSpec& spec)
+{
+    std::vector<FileId> files;
+    const auto take = [&files](FileId id) {
+        if (std::find(files.begin(), files.end(), id) == files.end())
+            files.push_back(id);
+    };
+    for (const LookupSpec& lookup : spec.lookups)
+        if (lookup.fetchBy)
+            take(lookup.file);
+    const auto takeChoices = [&](const std::vector<FieldSpec>& fields) {
+        for (const FieldSpec& f : fields)
+            if (f.choices)
+                take(f.choices->file);
+    };
+    for (const TabSpec& tab : spec.tabs) {
+        takeChoices(tab.fields);
+        for (const GroupSpec& group : tab.groups)
+            takeChoices(group.fields);
+    }
+    return files;
+}
+
+} // namespace
+
 QCoro::Task<bool> RegisterForm::openFilesAsync()
 {
+    // The files read while the form is open are opened now, with the waits
+    // of an open, so that no read of a look-up or a drop list meets a holder
+    // it cannot wait for.
+    for (FileId id : readFiles(m_spec)) {
+        const Status opened = co_await ThreadDictionary::of(thread()).file(id).openNowAsync();
+        m_readFilesOpen.push_back(id); // counted also when it fails
+        if (!opened)
+            co_return false;
+    }
     for (const InPlaceListSpec& list : m_spec.lists) {
         const Status opened =
             co_await ThreadDictionary::of(thread()).relations(list.file).openAsync();
@@ -76,6 +114,9 @@ void RegisterForm::closeFiles()
     for (int i = 0; i < m_listFilesOpen; ++i)
         ThreadDictionary::of(thread()).relations(m_spec.lists[size_t(i)].file).close();
     m_listFilesOpen = 0;
+    for (FileId id : m_readFilesOpen)
+        ThreadDictionary::of(thread()).file(id).close();
+    m_readFilesOpen.clear();
     m_rights.close(thread());
 }
 
@@ -113,17 +154,28 @@ void RegisterForm::addList(const InPlaceListSpec& spec)
     list->setViewOnly(Request() == RecordRequest::View);
     if (spec.sumInto) {
         const FieldRef into = *spec.sumInto;
-        // Only the total is shown again: the other fields keep what was typed.
-        list->onSummed([this, into](const Decimal& total) {
-            if (!record().setDecimal(into, total))
-                return;
-            for (const FieldBinding& b : bindings())
-                if (b.field() == into)
-                    b.display(record());
-        });
+        list->onSummed([this, into](const Decimal& total) { showSum(into, total); });
     }
     m_lists.push_back(list);
     list->refill();
+}
+
+void RegisterForm::showSum(FieldRef into, const Decimal& total)
+{
+    std::erase_if(m_unfitSums, [into](const auto& unfit) { return unfit.first == into; });
+    // A sum the field cannot hold is never stored in its place (the record
+    // keeps what it held): OK refuses to save until the rows' sum fits.
+    const bool fits = bool(record().setDecimal(into, total));
+    if (!fits)
+        m_unfitSums.emplace_back(into, total);
+    // Only the total is shown again: the other fields keep what was typed.
+    for (const FieldBinding& b : bindings())
+        if (b.field() == into) {
+            if (fits)
+                b.display(record());
+            else
+                b.displayOverflow();
+        }
 }
 
 InPlaceList* RegisterForm::list(int number) const
@@ -355,8 +407,10 @@ QCoro::Task<quint8> RegisterForm::Run(int number)
             co_return quint8(RequestResult::Cancelled);
     if (lookup.fetchBy && !target.keyIsBlank(*lookup.fetchBy)) {
         const Record wanted = target;
-        const bool opened = bool(looked.open());
-        if (!opened || !looked.fetch(*lookup.fetchBy))
+        Status found = co_await looked.openNowAsync();
+        if (found)
+            found = co_await looked.fetchAsync(*lookup.fetchBy);
+        if (!found)
             target = wanted; // not there: the list opens on its first row
         looked.close();
     }
@@ -389,6 +443,24 @@ void RegisterForm::PrimeFields()
 
 bool RegisterForm::validate()
 {
+    if (!m_unfitSums.empty()) {
+        const auto& [field, sum] = m_unfitSums.front();
+        const FieldDef& def = record().layout().field(field);
+        const QLabel* label = prompt(field);
+        QString name = label ? label->text().trimmed() : record().layout().fieldName(field);
+        if (name.endsWith(u':'))
+            name.chop(1);
+        qint64 largest = 1;
+        for (int d = 0; d < Decimal::digitsForBytes(def.width); ++d)
+            largest *= 10;
+        thread().errors().show(Message{
+            QStringLiteral("Invalid Entry"),
+            QStringLiteral("%1 cannot hold %2, the sum of the listed rows: it holds at most %3.\n"
+                           "The record is not saved until the sum fits.")
+                .arg(name, sum.toString(), Decimal(largest - 1, def.places).toString()),
+            MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
+        return false;
+    }
     return m_spec.validate ? m_spec.validate(*this) : true;
 }
 

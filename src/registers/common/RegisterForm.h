@@ -54,6 +54,9 @@ private:
     // `control` alone, or in a row with the field's look-up and further buttons.
     QWidget* withButtons(const FieldSpec& field, QWidget* control);
     void addList(const InPlaceListSpec& list);
+    // A list's sum into its field of the record, or, when the field cannot
+    // hold it, the picture's overflow shown and the sum kept for OK to refuse.
+    void showSum(FieldRef into, const Decimal& total);
     QStringList readChoices(const ChoicesSpec& choices, std::vector<Record>& rows);
 
     const Globals& m_globals;
@@ -65,7 +68,10 @@ private:
     // The rows behind each file-filled drop list, by choice index.
     std::vector<std::vector<Record>> m_choiceRows;
     std::vector<QPointer<InPlaceList>> m_lists;
-    int m_listFilesOpen = 0; // how many of the lists' files are counted open
+    // The sums of lists that their fields cannot hold, by field.
+    std::vector<std::pair<FieldRef, Decimal>> m_unfitSums;
+    int m_listFilesOpen = 0;             // how many of the lists' files are counted open
+    std::vector<FileId> m_readFilesOpen; // the look-ups' and drop lists' files counted open
     RightsCheck m_rights;
 };
 

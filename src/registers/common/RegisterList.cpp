@@ -2,7 +2,6 @@
 
 #include "data/ThreadDictionary.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,15 +51,16 @@ QCoro::Task<bool> RegisterList::openFilesAsync()
     co_return true;
 }
 
+QCoro::Task<> RegisterList::closing()
+{
+    if (FilesOpened() && m_spec.total && m_spec.total->store) {
+        QCoro::Task<> stored = m_spec.total->store(*this);
+        co_await std::move(stored);
+    }
+}
+
 void RegisterList::closeFiles()
 {
-    if (m_spec.total && m_spec.total->store) {
-        Decimal sum(0, 2);
-        if (m_lastTotal)
-            m_spec.total->store(*m_lastTotal, *this);
-        else if (total(sum))
-            m_spec.total->store(sum, *this);
-    }
     m_rights.close(thread());
 }
 
@@ -97,12 +97,25 @@ void RegisterList::windowBuilt()
 
 void RegisterList::countTotal()
 {
-    Decimal sum(0, 2);
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const Status counted = total(sum);
-    QGuiApplication::restoreOverrideCursor();
-    if (!counted)
-        return; // the last count stays
+    // Summed over the whole filtered file in the background; the newest
+    // count asked for is the one shown.
+    const quint64 asked = ++m_totalsAsked;
+    m_totalPending = true;
+    auto sum = std::make_shared<Decimal>(0, 2);
+    const ViewQuery q = model()->view().sumQuery();
+    const FieldRef field = m_spec.total->field;
+    model()->background().run([q, field, sum](DataFile& f) { return f.sum(q, field, *sum); },
+                              [this, asked, sum](const Status& counted) {
+                                  if (asked != m_totalsAsked)
+                                      return;
+                                  m_totalPending = false;
+                                  if (counted)
+                                      showTotal(*sum);
+                              });
+}
+
+void RegisterList::showTotal(const Decimal& sum)
+{
     m_lastTotal = sum;
     if (m_spec.total->counted)
         m_spec.total->counted(sum, *this);

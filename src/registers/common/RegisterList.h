@@ -32,6 +32,7 @@ public:
 protected:
     ProgramThread::Procedure formProcedure(int number) override;
     QCoro::Task<bool> openFilesAsync() override;
+    QCoro::Task<> closing() override;
     void closeFiles() override;
     void orderSet() override;
     void newSelection() override;
@@ -40,12 +41,15 @@ protected:
 private:
     void makeButtons();
     void countTotal();
+    void showTotal(const Decimal& sum);
 
     const Globals& m_globals;
     ListSpec m_spec;
     std::vector<QPushButton*> m_buttons;
     RightsCheck m_rights;
     std::optional<Decimal> m_lastTotal;
+    quint64 m_totalsAsked = 0;
+    bool m_totalPending = false;
     QLineEdit* m_headerEntry = nullptr;
     QLabel* m_totalLabel = nullptr;
 };

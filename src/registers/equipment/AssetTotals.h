@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Layouts.h"
+#include "platform/storage/Filter.h"
 #include "platform/storage/Status.h"
 
 #include <QCoro/QCoroTask>
@@ -22,6 +24,33 @@ QCoro::Task<Status> RecalculateCodeTotals(ProgramThread& thread);
 
 // How long a recount waits for another station's recount to commit.
 inline constexpr int RecountWaitMs = 120000;
+
+// Where a register's total is kept: the records of `file` that `counted`
+// lets through add up their `cost` into dbo_cod:TotalAmount of the Code row
+// that `row` finds (the first in the order of `rowKey`).
+struct CodeTotal
+{
+    FileId file{};
+    FieldRef cost;
+    Filter counted{};
+    KeyRef rowKey;
+    Filter row{};
+};
+
+// The totals the browses write back: a class of computers, a device type (by
+// its Code row's id), and the printers on the "PRN"/"PRN" row.
+CodeTotal computersTotal(qint64 classId);
+CodeTotal devicesTotal(qint64 typeId);
+CodeTotal printersTotal();
+
+// Writes a register's total into its Code row, counted at the moment of
+// writing: the count (one aggregate query) and the write are one transaction
+// over the register and Code, so no change of a cost can fall between them,
+// and a browse that has been open for long never puts back an older sum than
+// the one another station wrote since. Waits on a timer for other stations'
+// writes. The thread must have both files open; a missing row takes nothing
+// (RecordNotFound).
+QCoro::Task<Status> WriteCodeTotal(ProgramThread& thread, CodeTotal total);
 
 // GLO:Assets := the sum of dbo_cod:TotalAmount over every Code row. The
 // thread must have Code open; nothing is cached, so what other threads and

@@ -1,11 +1,21 @@
 #include "registers/equipment/ComputersBrowse.h"
 
 #include "data/ThreadDictionary.h"
+#include "registers/equipment/AssetTotals.h"
 #include "registers/equipment/ComputerWindows.h"
 
 #include <QPushButton>
 
 namespace {
+
+// The class's total into its Code row as the browse closes; neither a
+// missing row nor a failed write is shown (the next start recounts it).
+QCoro::Task<> writeBack(ProgramThread& thread, qint32 classId)
+{
+    CodeTotal total = computersTotal(classId);
+    const Status written = co_await WriteCodeTotal(thread, std::move(total));
+    written.ignore();
+}
 
 ListSpec computersList(Globals& globals, const QString& description, const QString& code,
                        qint32 classId)
@@ -42,13 +52,13 @@ ListSpec computersList(Globals& globals, const QString& description, const QStri
         .colours = BrowseModel::RowColours::Alternating,
         .headerSort = true,
         .resize = ResizeStrategy::Lists,
-        .total = TotalSpec{dbo_comps::Cost,
-                           {},
-                           [&globals](const Decimal& sum, RegisterList&) {
-                               globals.TotalComputersValue = sum;
-                           },
-                           QStringLiteral("Computers Value:"),
-                           QStringLiteral("@N$-13.2b")},
+        .total =
+            TotalSpec{dbo_comps::Cost,
+                      [classId](RegisterList& list) { return writeBack(list.thread(), classId); },
+                      [&globals](const Decimal& sum, RegisterList&) {
+                          globals.TotalComputersValue = sum;
+                      },
+                      QStringLiteral("Computers Value:"), QStringLiteral("@N$-13.2b")},
         .headerText = [description](RegisterList&) { return description; },
         .form = [description, code, classId](RegisterList&, int) -> RegisterProcedure {
             return [description, code, classId](ProgramThread& t, const Globals& g) {
@@ -64,8 +74,7 @@ ComputersBrowse::ComputersBrowse(ProgramThread& thread, Globals& globals, QStrin
                                  QString classCode, qint32 classId)
     : RegisterList(thread, globals,
                    computersList(globals, classDescription.left(35), classCode.left(20), classId)),
-      m_writable(globals), m_description(classDescription.left(35)), m_code(classCode.left(20)),
-      m_classId(classId)
+      m_description(classDescription.left(35)), m_code(classCode.left(20)), m_classId(classId)
 {
     setOpeningSize(420, 200); // every column of the row shown
 }
@@ -93,20 +102,9 @@ void ComputersBrowse::closeFiles()
 {
     RegisterList::closeFiles();
     if (m_codeOpen) {
-        writeBack();
         ThreadDictionary::of(thread()).relations(FileId::Code).close();
         m_codeOpen = false;
     }
-}
-
-void ComputersBrowse::writeBack()
-{
-    FileManager& code = ThreadDictionary::of(thread()).file(FileId::Code);
-    Record& row = code.buffer();
-    if (!row.setNumber(dbo_cod::CodeID, m_classId) || !code.fetch(dbo_cod::KeyCodeID))
-        return;
-    if (row.setDecimal(dbo_cod::TotalAmount, m_writable.TotalComputersValue))
-        code.update(code.asRead()).ignore(); // the write-back shows no message
 }
 
 bool computersGranted(const Record& levels, qint64 classId)
@@ -136,8 +134,10 @@ QCoro::Task<> ComputersOfClass(ProgramThread& thread, Globals& globals, qint32 c
     if (opened) {
         Record& row = codes.fileManager().buffer();
         // A class row that is missing leaves the header blank; the list still opens.
-        if (row.setNumber(dbo_cod::CodeID, classId) &&
-            codes.fileManager().fetch(dbo_cod::KeyCodeID)) {
+        Status found = row.setNumber(dbo_cod::CodeID, classId);
+        if (found)
+            found = co_await codes.fileManager().fetchAsync(dbo_cod::KeyCodeID);
+        if (found) {
             description = row.text(dbo_cod::Description);
             code = row.text(dbo_cod::CodeType);
         }

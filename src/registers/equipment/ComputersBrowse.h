@@ -7,7 +7,8 @@
 // staff members is listed twice), sorted by a click on a column heading,
 // rows in alternating colours, and the class's cost total in the header,
 // each computer counted once. The total goes into GLO:TotalComputersValue at
-// every refill and into the class's Code row when the browse closes. Without
+// every refill; when the browse closes, the class's total, counted as it is
+// written, goes into the class's Code row. Without
 // the computers right (and the servers right for class 2) Change only views.
 class ComputersBrowse : public RegisterList
 {
@@ -24,11 +25,6 @@ protected:
     int Init() override;
 
 private:
-    // The last total into the class's Code row; neither the fetch nor the
-    // write is examined, as no message is shown for them.
-    void writeBack();
-
-    Globals& m_writable;
     QString m_description;
     QString m_code;
     qint32 m_classId;

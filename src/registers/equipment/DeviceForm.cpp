@@ -311,9 +311,8 @@ QCoro::Task<> DeviceForm::choosePicture()
     if (isWaiting() || isEnding() || Request() == RecordRequest::View)
         co_return;
     // The picture is in the record now; the entries keep what they show.
-    const bool taken =
-        co_await ChoosePicture(window(), thread().errors(), record(), dbo_dev::Picture, m_image);
-    Q_UNUSED(taken);
+    // Whether a picture was taken changes nothing more here.
+    co_await ChoosePicture(window(), thread().errors(), record(), dbo_dev::Picture, m_image);
 }
 
 QCoro::Task<> UpdateDevices(ProgramThread& thread, const Globals& globals, DeviceType type)

@@ -3,8 +3,10 @@
 #include "data/ThreadDictionary.h"
 #include "platform/fonts/PinnedFonts.h"
 #include "platform/values/Picture.h"
+#include "registers/equipment/AssetTotals.h"
 
 #include <QApplication>
+#include <QCoro/QCoroSignal>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTableView>
@@ -151,24 +153,34 @@ void DevicesBrowse::recount()
         return;
     Decimal sum(0, 2);
     // A failed count keeps the total it had.
-    if (total(sum))
+    if (total(sum)) {
+        m_listedTotal = sum;
         m_mutableGlobals.TotalAccessoriesValue = sum;
-    m_total->setText(Picture::of(QStringLiteral("@N$-13.2"))
-                         .formatNumber(m_mutableGlobals.TotalAccessoriesValue));
+    }
+    m_total->setText(Picture::of(QStringLiteral("@N$-13.2")).formatNumber(m_listedTotal));
 }
 
-void DevicesBrowse::writeBack()
+QCoro::Task<> DevicesBrowse::writeBack()
 {
-    if (m_type.codeId == 0)
-        return;
-    FileManager& code = ThreadDictionary::of(thread()).file(FileId::Code);
-    Record& row = code.buffer();
-    if (!row.setNumber(dbo_cod::CodeID, m_type.codeId) || !code.fetch(dbo_cod::KeyCodeID))
-        return;
+    // While a write waits for another station, no second one starts.
+    if (m_type.codeId == 0 || m_writing)
+        co_return;
+    m_writing = true;
+    CodeTotal counted = devicesTotal(m_type.codeId);
+    const Status written = co_await WriteCodeTotal(thread(), std::move(counted));
     // The total is rewritten at the next start in any case: a failed write
     // is passed over.
-    if (row.setDecimal(dbo_cod::TotalAmount, m_mutableGlobals.TotalAccessoriesValue))
-        code.update().ignore();
+    written.ignore();
+    m_writing = false;
+    emit writtenBack();
+}
+
+QCoro::Task<> DevicesBrowse::closing()
+{
+    // The browse and its thread outlive a write that is still waiting.
+    if (m_writing)
+        co_await qCoro(this, &DevicesBrowse::writtenBack);
+    co_await RegisterList::closing();
 }
 
 ProgramThread::Procedure DevicesBrowse::formProcedure(int)
@@ -222,8 +234,12 @@ QCoro::Task<> SelectDevices(ProgramThread& thread, const Globals& globals, QStri
     FileManager& file = devices.fileManager();
     const qint64 id = file.buffer().number(dbo_dev::DeviceID);
     const Status opened = co_await devices.openAsync();
-    if (opened && id != 0 && file.buffer().position() == 0 && !file.fetch(dbo_dev::KeyDeviceID))
-        file.buffer().setNumber(dbo_dev::DeviceID, id).ignore(); // gone: the list starts at the top
-    co_await runList(thread, globals, SelectDevicesSpec(codeType));
+    if (opened && id != 0 && file.buffer().position() == 0) {
+        const Status found = co_await file.fetchAsync(dbo_dev::KeyDeviceID);
+        if (!found) // gone: the list starts at the top
+            file.buffer().setNumber(dbo_dev::DeviceID, id).ignore();
+    }
+    ListSpec spec = SelectDevicesSpec(codeType);
+    co_await runList(thread, globals, std::move(spec));
     devices.close(); // every open is counted, also one that failed
 }

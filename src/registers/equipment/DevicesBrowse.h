@@ -10,9 +10,11 @@
 // The devices register: the devices of one device type, chosen from the drop
 // list of the "DVC" codes above the list (none when the window opens, so the
 // list starts empty), with the cost total of the listed devices. Each refill
-// recounts the total into GLO:TotalAccessoriesValue as one aggregate over the
-// list's filter; whenever the type list takes the focus again while a type is
-// listed, that total is written into the type's Code row. Insert, Change and
+// recounts the total shown, and GLO:TotalAccessoriesValue, as one aggregate
+// over the list's filter; whenever the type list takes the focus again while
+// a type is listed, the type's total is counted again as it is written into
+// the type's Code row, so neither another browse's count (the global is
+// shared) nor a stale one reaches the row. Insert, Change and
 // Delete call UpdateDevices with the chosen type and need dbo_usr_lvl:Devices;
 // without it Change stays and shows the device read-only.
 class DevicesBrowse : public RegisterList
@@ -29,19 +31,27 @@ public:
     // As the user choosing entry `index` of the type list.
     void chooseType(int index);
 
+signals:
+    // A write of the type's total has ended.
+    void writtenBack();
+
 protected:
     int Init() override;
     QCoro::Task<bool> openFilesAsync() override;
+    QCoro::Task<> closing() override;
     void closeFiles() override;
     ProgramThread::Procedure formProcedure(int number) override;
 
 private:
     void fillTypes();
-    // GLO:TotalAccessoriesValue := the costs of the listed devices.
+    // The total shown and GLO:TotalAccessoriesValue := the costs of the
+    // listed devices.
     void recount();
-    void writeBack();
+    QCoro::Task<> writeBack();
 
     Globals& m_mutableGlobals;
+    Decimal m_listedTotal{0, 2};
+    bool m_writing = false;
     DeviceType m_type;
     std::vector<Record> m_typeRows;
     QPointer<QComboBox> m_types;

@@ -2,6 +2,7 @@
 
 #include "data/ThreadDictionary.h"
 #include "registers/common/RegisterForm.h"
+#include "registers/equipment/AssetTotals.h"
 #include "registers/equipment/UpdatePrintersForm.h"
 
 namespace {
@@ -9,6 +10,15 @@ namespace {
 BrowseColumn hidden(const QString& header, FieldRef field, const QString& picture = "@s20")
 {
     return {header, field, picture, 0};
+}
+
+QCoro::Task<> writeBack(ProgramThread& thread)
+{
+    CodeTotal total = printersTotal();
+    const Status written = co_await WriteCodeTotal(thread, std::move(total));
+    // As the browse shows no message, a row that is missing or cannot be
+    // written is passed over; the next start recounts it.
+    written.ignore();
 }
 
 } // namespace
@@ -62,12 +72,7 @@ ListSpec PrintersListSpec(Globals& globals)
         .resize = ResizeStrategy::Lists,
         .total =
             TotalSpec{.field = dbo_prn::Cost,
-                      .store =
-                          [&globals](const Decimal&, RegisterList& list) {
-                              // As the browse shows no message, a row that
-                              // is missing or cannot be written is passed over.
-                              WritePrinterTotal(list.thread(), globals.TotalPrinterValue);
-                          },
+                      .store = [](RegisterList& list) { return writeBack(list.thread()); },
                       .counted = [&globals](const Decimal& total,
                                             RegisterList&) { globals.TotalPrinterValue = total; },
                       .prompt = QStringLiteral("Total Value:"),
@@ -94,24 +99,10 @@ QCoro::Task<bool> PrintersBrowse::openFilesAsync()
 
 void PrintersBrowse::closeFiles()
 {
-    // The total is written while Code is still open.
     RegisterList::closeFiles();
     if (m_codeOpen)
         ThreadDictionary::of(thread()).relations(FileId::Code).close();
     m_codeOpen = false;
-}
-
-bool WritePrinterTotal(ProgramThread& thread, const Decimal& total)
-{
-    FileManager& code = ThreadDictionary::of(thread).file(FileId::Code);
-    code.buffer().setText(dbo_cod::Code, QStringLiteral("PRN"));
-    code.buffer().setText(dbo_cod::CodeType, QStringLiteral("PRN"));
-    if (!code.fetch(dbo_cod::KeyCode_Type))
-        return false;
-    if (!code.buffer().setDecimal(dbo_cod::TotalAmount, total))
-        return false;
-    // Over the row as read: only the total is rewritten.
-    return bool(code.update(code.asRead()));
 }
 
 QCoro::Task<> Printers(ProgramThread& thread, Globals& globals)

@@ -7,9 +7,10 @@
 // sort orders by tab, a heading sort, and the cost total counted once per
 // printer into GLO:TotalPrinterValue at every refill. Without
 // dbo_usr_lvl:Printers the list offers no insert or delete and Change opens
-// the form for viewing. When the browse closes, GLO:TotalPrinterValue
-// replaces the total of the printers' Code row ("PRN"/"PRN"), so that the
-// printers count in GLO:Assets; without that row nothing is written.
+// the form for viewing. When the browse closes, the printers' cost total,
+// counted as it is written, replaces the total of the printers' Code row
+// ("PRN"/"PRN"), so that the printers count in GLO:Assets; without that row
+// nothing is written.
 class PrintersBrowse : public RegisterList
 {
     Q_OBJECT
@@ -27,10 +28,6 @@ private:
 // The browse as its description: columns, orders, the toners' join, the
 // right and the total that goes into GLO:TotalPrinterValue.
 ListSpec PrintersListSpec(Globals& globals);
-
-// The printers' Code row takes `total` as its dbo_cod:TotalAmount; Code must
-// be open on the thread. False when there is no such row or it was not written.
-bool WritePrinterTotal(ProgramThread& thread, const Decimal& total);
 
 // Started on a thread of its own (request 0).
 QCoro::Task<> Printers(ProgramThread& thread, Globals& globals);

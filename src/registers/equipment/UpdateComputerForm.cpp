@@ -281,7 +281,7 @@ QCoro::Task<bool> UpdateComputerForm::openFilesAsync()
         file().fetchPosition(position).ignore(); // a row gone meanwhile shows no picture
     }
     FileManager& staff = ThreadDictionary::of(thread()).file(FileId::Staff);
-    const Status opened = staff.open();
+    const Status opened = co_await staff.openNowAsync();
     m_staffOpen = true;
     if (!opened)
         co_return false;

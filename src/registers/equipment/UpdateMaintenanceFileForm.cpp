@@ -15,5 +15,6 @@ FormSpec UpdateMaintenanceFileSpec()
 
 QCoro::Task<> UpdateMaintenanceFile(ProgramThread& thread, const Globals& globals)
 {
-    co_await runForm(thread, globals, UpdateMaintenanceFileSpec());
+    FormSpec spec = UpdateMaintenanceFileSpec();
+    co_await runForm(thread, globals, std::move(spec));
 }

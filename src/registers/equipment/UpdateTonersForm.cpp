@@ -22,5 +22,6 @@ FormSpec UpdateTonersSpec()
 
 QCoro::Task<> UpdateToners(ProgramThread& thread, const Globals& globals)
 {
-    co_await runForm(thread, globals, UpdateTonersSpec());
+    FormSpec spec = UpdateTonersSpec();
+    co_await runForm(thread, globals, std::move(spec));
 }

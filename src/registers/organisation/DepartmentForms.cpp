@@ -32,11 +32,13 @@ FormSpec UpdateSubDepartmentSpec(qint32 departmentId)
 
 QCoro::Task<> UpdateDepartment(ProgramThread& thread, const Globals& globals)
 {
-    co_await runForm(thread, globals, UpdateDepartmentSpec());
+    FormSpec spec = UpdateDepartmentSpec();
+    co_await runForm(thread, globals, std::move(spec));
 }
 
 QCoro::Task<> UpdateSubDepartment(ProgramThread& thread, const Globals& globals,
                                   qint32 departmentId)
 {
-    co_await runForm(thread, globals, UpdateSubDepartmentSpec(departmentId));
+    FormSpec spec = UpdateSubDepartmentSpec(departmentId);
+    co_await runForm(thread, globals, std::move(spec));
 }

@@ -46,10 +46,12 @@ ListSpec SelectSubDepartmentsSpec(qint32 depId)
 
 QCoro::Task<> SelectDepartments(ProgramThread& thread, const Globals& globals)
 {
-    co_await runList(thread, globals, SelectDepartmentsSpec());
+    ListSpec spec = SelectDepartmentsSpec();
+    co_await runList(thread, globals, std::move(spec));
 }
 
 QCoro::Task<> SelectSubDepartments(ProgramThread& thread, const Globals& globals, qint32 depId)
 {
-    co_await runList(thread, globals, SelectSubDepartmentsSpec(depId));
+    ListSpec spec = SelectSubDepartmentsSpec(depId);
+    co_await runList(thread, globals, std::move(spec));
 }

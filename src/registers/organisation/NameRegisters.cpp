@@ -126,30 +126,36 @@ FormSpec UpdateLocationSpec()
 
 QCoro::Task<> Buildings(ProgramThread& thread, const Globals& globals)
 {
-    co_await runList(thread, globals, BuildingsSpec());
+    ListSpec spec = BuildingsSpec();
+    co_await runList(thread, globals, std::move(spec));
 }
 
 QCoro::Task<> Locations(ProgramThread& thread, const Globals& globals)
 {
-    co_await runList(thread, globals, LocationsSpec());
+    ListSpec spec = LocationsSpec();
+    co_await runList(thread, globals, std::move(spec));
 }
 
 QCoro::Task<> SelectBuilding(ProgramThread& thread, const Globals& globals)
 {
-    co_await runList(thread, globals, SelectBuildingSpec());
+    ListSpec spec = SelectBuildingSpec();
+    co_await runList(thread, globals, std::move(spec));
 }
 
 QCoro::Task<> selectLocation(ProgramThread& thread, const Globals& globals)
 {
-    co_await runList(thread, globals, selectLocationSpec());
+    ListSpec spec = selectLocationSpec();
+    co_await runList(thread, globals, std::move(spec));
 }
 
 QCoro::Task<> UpdateBuildings(ProgramThread& thread, const Globals& globals)
 {
-    co_await runForm(thread, globals, UpdateBuildingsSpec());
+    FormSpec spec = UpdateBuildingsSpec();
+    co_await runForm(thread, globals, std::move(spec));
 }
 
 QCoro::Task<> UpdateLocation(ProgramThread& thread, const Globals& globals)
 {
-    co_await runForm(thread, globals, UpdateLocationSpec());
+    FormSpec spec = UpdateLocationSpec();
+    co_await runForm(thread, globals, std::move(spec));
 }

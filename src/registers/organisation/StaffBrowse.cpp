@@ -94,5 +94,6 @@ ListSpec StaffSpec(const StaffCalls& calls)
 
 QCoro::Task<> Staff(ProgramThread& thread, const Globals& globals, StaffCalls calls)
 {
-    co_await runList(thread, globals, StaffSpec(calls));
+    ListSpec spec = StaffSpec(calls);
+    co_await runList(thread, globals, std::move(spec));
 }

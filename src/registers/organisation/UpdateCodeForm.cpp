@@ -18,5 +18,6 @@ FormSpec UpdateCodeSpec(const QString& category)
 
 QCoro::Task<> UpdateCode(ProgramThread& thread, const Globals& globals, QString category)
 {
-    co_await runForm(thread, globals, UpdateCodeSpec(category));
+    FormSpec spec = UpdateCodeSpec(category);
+    co_await runForm(thread, globals, std::move(spec));
 }

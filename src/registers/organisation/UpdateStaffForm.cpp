@@ -129,7 +129,9 @@ QCoro::Task<bool> UpdateStaffForm::openFilesAsync()
     if (!opened)
         co_return false;
     ThreadDictionary& dictionary = ThreadDictionary::of(thread());
-    for (FileId id : {FileId::Code, FileId::Computers}) {
+    // Opened now, with the waits of an open: the sub-department list and
+    // the computer shown read them while the form is open.
+    for (FileId id : {FileId::Code, FileId::Computers, FileId::Sub_Depts}) {
         const Status s = co_await dictionary.file(id).openNowAsync();
         ++m_filesOpen; // counted also when it fails
         if (!s)
@@ -140,7 +142,7 @@ QCoro::Task<bool> UpdateStaffForm::openFilesAsync()
 
 void UpdateStaffForm::closeFiles()
 {
-    const FileId files[] = {FileId::Code, FileId::Computers};
+    const FileId files[] = {FileId::Code, FileId::Computers, FileId::Sub_Depts};
     for (int i = 0; i < m_filesOpen; ++i)
         ThreadDictionary::of(thread()).file(files[i]).close();
     m_filesOpen = 0;
@@ -205,7 +207,7 @@ void UpdateStaffForm::refillSubDepartments()
             names << row.text(dbo_sub::Sub_Department);
             return true;
         });
-        (void)s; // a failed read offers what it read; the ">>" list reports the fault
+        s.ignore(); // a failed read offers what it read; the ">>" list reports the fault
     }
     subs.close();
     box->clear();

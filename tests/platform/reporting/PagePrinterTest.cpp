@@ -2,13 +2,16 @@
 
 #include "platform/reporting/LibraryPrintPreview.h"
 #include "platform/reporting/MessageSink.h"
+#include "platform/reporting/PrinterChoice.h"
 #include "platform/reporting/WmfWriter.h"
 
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -81,6 +84,28 @@ TEST(PagePrinter, OneSheetPerEntryInTheOrientationUnderTheJobName)
     }
 }
 
+// Text the Western code page lacks reaches the paper as it was typed.
+TEST(PagePrinter, PrintsCharactersBeyondTheWesternCodePage)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("\u03a9-omega@example.org \u0416uk caf\u00e9 \u20ac5");
+    WmfWriter w({8500, 11000}, 1000);
+    w.setFont({});
+    w.textOut(500, 500, text, QRect(500, 500, 6000, 200));
+    const QString page = dir.filePath("page.wmf");
+    ASSERT_TRUE(w.writeTo(page));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("out.pdf"));
+    ASSERT_TRUE(PagePrinter::print(printer, {page}, "Job", false).printed());
+    QProcess pdfText;
+    pdfText.start(QStringLiteral("pdftotext"), {dir.filePath("out.pdf"), QStringLiteral("-")});
+    ASSERT_TRUE(pdfText.waitForFinished(20000));
+    EXPECT_EQ(QString::fromUtf8(pdfText.readAllStandardOutput()).trimmed(), text);
+}
+
 TEST(PagePrinter, APrinterThatFailsIsNotTakenAsPrinted)
 {
     QTemporaryDir dir;
@@ -136,6 +161,26 @@ TEST(LibraryPrintPreview, KeepsItsPlacementInTheSettingsFile)
     again.open();
     EXPECT_EQ(again.dialog()->size(), QSize(640, 480));
     again.dialog()->reject();
+}
+
+// The PDF file chosen for the run is where the window's Print goes, as it is
+// for every other print; without one the printer is left as the system has it.
+TEST(LibraryPrintPreview, PrintsWhereTheRunsPrintsGo)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Velmora.INI");
+    const QStringList pages = writePages(dir, 1);
+    const QString pdf = dir.filePath("chosen.pdf");
+    PrinterChoice::setPdfFile(pdf);
+    {
+        LibraryPrintPreview preview(pages, "Printers Report", true, ini);
+        EXPECT_EQ(preview.printer()->outputFormat(), QPrinter::PdfFormat);
+        EXPECT_EQ(preview.printer()->outputFileName(), pdf);
+        EXPECT_EQ(preview.printer()->pageLayout().orientation(), QPageLayout::Landscape);
+    }
+    PrinterChoice::setPdfFile({});
+    LibraryPrintPreview preview(pages, "Printers Report", false, ini);
+    EXPECT_NE(preview.printer()->outputFileName(), pdf);
 }
 
 TEST(LibraryPrintPreview, APrintThatFailsIsSaidAndNotTakenAsPrinted)

@@ -1,5 +1,7 @@
 #include "platform/reporting/WindowsCodePage.h"
 
+#include "platform/reporting/PageText.h"
+
 #include <gtest/gtest.h>
 
 TEST(WindowsCodePage, TheCharactersOfEightyToNinetyFiveHaveTheirBytes)
@@ -32,4 +34,28 @@ TEST(WindowsCodePage, WhatItLacksBecomesAQuestionMark)
     // The open places read as the control characters of their number.
     EXPECT_EQ(WindowsCodePage::toUnicode(QByteArray("\x81\x8d\x8f\x90\x9d")),
               QStringLiteral("\u0081\u008d\u008f\u0090\u009d"));
+}
+
+// Page text stays in the code page where it can, and keeps every other
+// character as UTF-8 behind the mark; each reads back as it was.
+TEST(PageText, KeepsEveryCharacter)
+{
+    const struct
+    {
+        QString text;
+        QByteArray bytes;
+    } cases[] = {
+        {QStringLiteral("Caf\u00e9 \u20ac5"), QByteArray("Caf\xe9 \x80"
+                                                         "5")},
+        {QStringLiteral("\u03a9-omega"), QByteArray("\xEF\xBB\xBF\xCE\xA9-omega")},
+        {QStringLiteral("\u4e2d \U0001F600"),
+         QByteArray("\xEF\xBB\xBF") + QStringLiteral("\u4e2d \U0001F600").toUtf8()},
+        // Western text that begins like the mark is marked, not misread.
+        {QStringLiteral("\u00ef\u00bb\u00bfx"),
+         QByteArray("\xEF\xBB\xBF") + QStringLiteral("\u00ef\u00bb\u00bfx").toUtf8()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PageText::encode(c.text), c.bytes) << qPrintable(c.text);
+        EXPECT_EQ(PageText::decode(c.bytes), c.text) << qPrintable(c.text);
+    }
 }

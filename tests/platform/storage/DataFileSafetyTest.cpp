@@ -403,6 +403,51 @@ TEST_F(FoldedKeys, AFileMadeBeforeFoldedKeysHasThemRebuilt)
     EXPECT_EQ(found("CAFÉ"), 1);
 }
 
+TEST_F(FoldedKeys, LettersThatFoldToSeveralMatchTheirSpelledOutForm)
+{
+    const struct
+    {
+        const char* stored;
+        const char* sought;
+    } cases[] = {
+        {"straße", "STRASSE"}, {"GROSSE", "große"}, {"Maẞ", "mass"},
+        {"ﬁle", "FILE"},       {"ΣΟΦΟΣ", "σοφος"},  {"İstanbul", "i̇stanbul"},
+    };
+    int id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ++id;
+        ASSERT_TRUE(add(id, QString::fromUtf8(c.stored)));
+        EXPECT_EQ(found(QString::fromUtf8(c.sought)), id);
+        EXPECT_TRUE(
+            FixedText::equalNoCase(QString::fromUtf8(c.stored), QString::fromUtf8(c.sought)));
+        // The key is unique: the spelled-out form is the same value.
+        EXPECT_EQ(add(100 + id, QString::fromUtf8(c.sought)).code(), ErrorCode::DuplicateKey);
+    }
+    // Dotless ı is a letter of its own, not a case of "i" or "I".
+    EXPECT_FALSE(FixedText::equalNoCase(QString::fromUtf8("ısık"), "isik"));
+    EXPECT_FALSE(FixedText::equalNoCase(QString::fromUtf8("ısık"), "ISIK"));
+}
+
+TEST_F(FoldedKeys, AFileWhoseKeysWereFoldedOneLetterForOneHasThemRebuilt)
+{
+    ASSERT_TRUE(add(1, QString::fromUtf8("straße")));
+    file.close();
+    // As a build before full folding left it: "ß" kept in the folded text.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open("Data/parts.tps", &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE records SET _fold_Name = 'straße'; PRAGMA user_version = 0",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(file.open().code(), ErrorCode::InvalidKey);
+    ASSERT_TRUE(file.buildKeys());
+    file.close();
+    ASSERT_TRUE(file.open());
+    EXPECT_EQ(found("STRASSE"), 1);
+    EXPECT_EQ(add(2, "Strasse").code(), ErrorCode::DuplicateKey);
+}
+
 TEST(FieldWidths, TextIsCutOnACharacterBoundary)
 {
     Record r(parts());

@@ -128,6 +128,57 @@ TEST_F(DriverTest, OpenErrorsTellWhatIsWrongWithTheFile)
     EXPECT_EQ(file.open().code(), ErrorCode::AlreadyOpen);
 }
 
+TEST_F(DriverTest, TheOpenTellsAFileWhosePagesDoNotMatchItsHeader)
+{
+    // Enough rows for keys of several levels.
+    Transaction tx;
+    ASSERT_TRUE(tx.begin({&file}, 2000));
+    for (int i = 1; i <= 3000; ++i)
+        ASSERT_TRUE(addItem(file, i, QString("n%1").arg(i * 7919 % 3001), "t"));
+    ASSERT_TRUE(tx.commit());
+    file.close();
+    const QByteArray whole = [] {
+        QFile f("Data/items.tps");
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    const int pageSize = (quint8(whole[16]) << 8) | quint8(whole[17]);
+    const auto pagesSetTo = [](QByteArray bytes, quint32 pages) {
+        for (int i = 0; i < 4; ++i)
+            bytes[28 + i] = char(pages >> (24 - 8 * i));
+        return bytes;
+    };
+    const quint32 pages = quint32(whole.size() / pageSize);
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+    } damaged[] = {
+        {"the last page cut off, the page count set to match",
+         pagesSetTo(whole.left(whole.size() - pageSize), pages - 1)},
+        {"a page more than the header counts", whole + QByteArray(pageSize, '\0')},
+        {"the page count one short of the pages", pagesSetTo(whole, pages - 1)},
+    };
+    DataFile other(items());
+    other.setName("Data/damaged.tps");
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(d.what);
+        QFile out("Data/damaged.tps");
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(d.bytes);
+        out.close();
+        EXPECT_EQ(other.open().code(), ErrorCode::InvalidDataFile);
+        other.close();
+    }
+    // The whole file opens, and so does the copy that the cases were made from.
+    QFile out("Data/damaged.tps");
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(whole);
+    out.close();
+    EXPECT_TRUE(other.open());
+    EXPECT_TRUE(file.open());
+}
+
 // The driver refuses a field or key of another file rather than read the
 // column that happens to have the same position.
 TEST_F(DriverTest, AFieldOrKeyOfAnotherFileIsEntryNotFound)
@@ -260,6 +311,16 @@ TEST_F(DriverTest, PassesContinueByKeyPositionAndFilterByBoundValues)
         ASSERT_TRUE(file.count(q, n));
         EXPECT_EQ(n, c.expected);
     }
+
+    // A text sought in a number field is refused, and the error names the field.
+    ViewQuery letter;
+    letter.key = key(2);
+    letter.start = ViewQuery::Start::AtOrAfter;
+    letter.startValues = {"odd", "E"};
+    const Status refused = file.select(letter, r, [] { return true; });
+    EXPECT_EQ(refused.code(), ErrorCode::ValueDoesNotFit);
+    EXPECT_EQ(refused.errorText(),
+              "Value Does Not Fit Its Field (" + items().fieldName(fld(4)) + ")");
 }
 
 TEST_F(DriverTest, BlobsAreKeptWhenAListRowIsWrittenBack)

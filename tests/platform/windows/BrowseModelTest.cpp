@@ -4,6 +4,8 @@
 #include "platform/values/PrintValues.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -273,6 +275,110 @@ TEST_F(JoinedListTest, PagesThatAnInnerJoinEmptiesAreReadPast)
         m->fetchBefore();
     EXPECT_EQ(cells(*m), (QStringList{"Z1/Zoe", "Z2/Max"}));
     EXPECT_LT(fetches, 100);
+}
+
+// A list sorted by a column no key holds: the order taken once in the
+// background pages, reverses, seeks and repositions exactly as the sorted
+// reads of the file do, and a record gone since is left out.
+TEST_F(BrowseModelTest, AColumnOrderTakenInTheBackgroundReadsAsTheSortItself)
+{
+    // Descriptions in no order of the key or the ids, with repeats.
+    for (int i = 0; i < 95; ++i)
+        add(FileId::Code, [&](Record& r) {
+            r.setText(dbo_cod::Code, QString(QChar(u'A' + i % 5)));
+            r.setText(dbo_cod::Description, QStringLiteral("d%1").arg((i * 37) % 41));
+        });
+    auto m = model(10, 30);
+    QAbstractItemModelTester tester(m.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    m->setFilter(Filter::compare(dbo_cod::Code, Filter::Op::NotEqual, "C"));
+    // Every row from the start, gathered page by page since only a window is held.
+    const auto listed = [&] {
+        QStringList out;
+        m->resetToStart();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, 0).data().toString();
+        while (m->canFetchMore()) {
+            const int had = m->rowCount();
+            const QString last = m->index(had - 1, 0).data().toString();
+            m->fetchMore();
+            int from = 0;
+            while (from < m->rowCount() && m->index(from, 0).data().toString() != last)
+                ++from;
+            for (int r = from + 1; r < m->rowCount(); ++r)
+                out << m->index(r, 0).data().toString();
+        }
+        return out;
+    };
+    const auto take = [&] {
+        bool done = false, taken = false;
+        m->takeOrder([&](bool t) {
+            done = true;
+            taken = t;
+        });
+        QElapsedTimer clock;
+        clock.start();
+        while (!done && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return taken;
+    };
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "reversed" : "ascending");
+        m->setSort(FieldRef(dbo_cod::Description), reversed);
+        ASSERT_TRUE(reversed || m->needsOrder());
+        QStringList sorted; // read by sorting the file
+        Record read(codes.layout());
+        ViewQuery q;
+        q.sortFields = {dbo_cod::Description};
+        q.descending = reversed;
+        q.filter = Filter::compare(dbo_cod::Code, Filter::Op::NotEqual, "C");
+        ASSERT_TRUE(codes.select(q, read, [&] {
+            sorted << QString::number(read.number(dbo_cod::CodeID));
+            return true;
+        }));
+        ASSERT_EQ(sorted.size(), 76);
+        if (!reversed) {
+            ASSERT_TRUE(take());
+        }
+        EXPECT_TRUE(m->holdsOrder()) << "the other way round keeps the order taken";
+        EXPECT_EQ(listed(), sorted);
+        EXPECT_LE(m->rowCount(), 40) << "still only a window of rows";
+
+        // From the end back to the start.
+        QStringList back;
+        m->resetAtEnd();
+        for (int r = m->rowCount() - 1; r >= 0; --r)
+            back.prepend(m->index(r, 0).data().toString());
+        while (m->canFetchBefore()) {
+            const int n = m->fetchBefore();
+            for (int r = n - 1; r >= 0; --r)
+                back.prepend(m->index(r, 0).data().toString());
+        }
+        EXPECT_EQ(back, sorted);
+
+        // The share before a row, a seek by share and a refill on a record.
+        const int at = m->resetAtFraction(0.5);
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(m->index(at, 0).data().toString(), sorted.at(38));
+        EXPECT_DOUBLE_EQ(m->fractionBefore(at), 38 / 75.0);
+        const Record middle = m->recordAt(at);
+        m->resetToStart();
+        const int again = m->resetOnRecord(middle);
+        EXPECT_EQ(m->recordAt(again).position(), middle.position());
+    }
+
+    // A record deleted by someone else is left out of the order's pages.
+    m->setSort(FieldRef(dbo_cod::Description), false);
+    const int first = m->resetToStart();
+    ASSERT_EQ(first, 0);
+    const Record gone = m->recordAt(1);
+    codes.buffer() = gone;
+    ASSERT_TRUE(codes.deleteRecord());
+    m->resetToStart();
+    EXPECT_NE(m->recordAt(1).position(), gone.position());
+    EXPECT_EQ(m->rowCount(), 9) << "one row fewer on the first page";
+
+    m->setSort(std::nullopt);
+    EXPECT_FALSE(m->holdsOrder()) << "back in key order, the column's order is let go";
 }
 
 TEST_F(BrowseModelTest, AFailedReadIsSignalledWithTheDriversError)

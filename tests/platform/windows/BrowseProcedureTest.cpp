@@ -6,12 +6,15 @@
 #include "platform/windows/LetterScrollBar.h"
 #include "support/WindowDriver.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -259,6 +262,49 @@ TEST_F(BrowseProcedureTest, OneScrollBarWhoseThumbStandsForTheWholeFile)
     }
     EXPECT_GT(topId(), topBefore);
     EXPECT_TRUE(driver.waitFor([&] { return thumb->fraction() > before; }));
+}
+
+// A click on a heading that no key holds sorts in the background: the
+// window shows that it is busy and keeps its rows meanwhile, Esc cancels the
+// sort and leaves the list as it was, and a sort let run ends in the order.
+TEST_F(BrowseProcedureTest, AColumnSortRunsInTheBackgroundAndEscCancelsIt)
+{
+    addCodes(60); // descriptions "row 0" ... "row 59": not in id order as text
+    QWidget* list = openList(dbo_cod::KeyCodeID);
+    auto* browse = static_cast<BrowseProcedure*>(driver.procedure(list));
+    ASSERT_TRUE(driver.listSettled(list));
+    QHeaderView* header = driver.list(list)->horizontalHeader();
+    const auto clickDescription = [&] {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+    };
+    const QString firstBefore = driver.cell(list, 0, 2);
+    ASSERT_EQ(firstBefore, "row 0");
+
+    clickDescription();
+    EXPECT_TRUE(browse->isStepping()) << "the sort is under way, not done in the click";
+    EXPECT_TRUE(browse->busyIndicator()->isVisible());
+    EXPECT_EQ(driver.cell(list, 0, 2), firstBefore) << "the rows stay meanwhile";
+    driver.key(driver.list(list), Qt::Key_PageDown);
+    EXPECT_EQ(driver.currentRow(list), 0) << "no input but Esc while the step runs";
+    driver.key(driver.list(list), Qt::Key_Escape);
+    EXPECT_FALSE(browse->isStepping());
+    EXPECT_FALSE(browse->busyIndicator()->isVisible());
+    EXPECT_EQ(browse->sortColumn(), -1) << "Esc leaves the order the list had";
+    EXPECT_FALSE(header->isSortIndicatorShown());
+    driver.idle(50);
+    EXPECT_EQ(driver.cell(list, 0, 2), firstBefore);
+    EXPECT_NE(driver.window("Code List", 0, 0), nullptr) << "Esc cancelled the step only";
+
+    clickDescription();
+    ASSERT_TRUE(driver.listSettled(list));
+    EXPECT_EQ(browse->sortColumn(), 2);
+    EXPECT_EQ(driver.cell(list, 0, 2), "row 0");
+    EXPECT_EQ(driver.cell(list, 1, 2), "row 1");
+    EXPECT_EQ(driver.cell(list, 2, 2), "row 10") << "by the text of the column";
+    clickDescription();
+    EXPECT_FALSE(browse->isStepping()) << "the other way round needs no second pass";
+    EXPECT_EQ(driver.cell(list, 0, 2), "row 9");
 }
 
 TEST_F(BrowseProcedureTest, AReservedRowIsFreedWhenTheFormFailsToOpen)

@@ -48,6 +48,7 @@ public:
     {
         setTitle("Code List");
         addSortOrder({QString(), key, std::nullopt});
+        setHeaderSort(true);
     }
 
 protected:

@@ -140,7 +140,7 @@ TEST_F(FormTest, ValuesThatAreNotOfThePictureAreRefusedWithAMessage)
         type(form->cost, "0");
         type(form->*c.entry, c.typed);
         driver.click(form->okButton());
-        QTest::qWait(20);
+        ASSERT_TRUE(driver.waitFor([&] { return !boxes.titles().isEmpty(); }));
         ASSERT_EQ(boxes.titles(), QStringList{"Invalid Entry"});
         EXPECT_TRUE(boxes.shown().first().text.contains(c.typed));
         EXPECT_FALSE(done);
@@ -183,7 +183,8 @@ TEST_F(FormTest, ChangeOfARecordChangedElsewhereIsNotWritten)
 
     type(form->who, "Bob");
     driver.click(form->okButton());
-    QTest::qWait(20);
+    // The form takes input again once the message has been answered.
+    ASSERT_TRUE(driver.waitFor([&] { return !boxes.titles().isEmpty() && !form->isWaiting(); }));
     EXPECT_EQ(boxes.titles(), QStringList{"Record Was Not Updated"});
     EXPECT_FALSE(done);
     EXPECT_EQ(form->who->text(), "Carl");

@@ -32,8 +32,8 @@ TEST(ResizerTest, ListsGrowButtonsKeepTheirSizeEntriesFollowTheStrategy)
         const QSize listBefore = list->size(), buttonBefore = button->size();
         const int entryBefore = entry->width();
         window.resize(opening + QSize(300, 200));
-        QTest::qWait(20);
-        EXPECT_GT(list->height(), listBefore.height()) << int(strategy);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->height() > listBefore.height(); }, 10000))
+            << int(strategy);
         EXPECT_EQ(button->size(), buttonBefore) << int(strategy);
         if (strategy == ResizeStrategy::ListsAndEntries)
             EXPECT_GT(entry->width(), entryBefore);

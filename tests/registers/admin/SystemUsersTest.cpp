@@ -272,6 +272,8 @@ TEST_F(SystemUsersTest, TheRightsRowWritesOneFlagPerRegisterAndNeverTheToners)
 TEST_F(SystemUsersTest, TheFirstRightsRowSwapsTheButtonAndACancelledUserLeavesNoRightsBehind)
 {
     loggedIn(true);
+    const QStringList others = levels();
+    ASSERT_FALSE(others.isEmpty());
     QWidget* b = openUsers();
     ASSERT_NE(b, nullptr);
     click(button(b, "Insert"));
@@ -309,13 +311,14 @@ TEST_F(SystemUsersTest, TheFirstRightsRowSwapsTheButtonAndACancelledUserLeavesNo
     ASSERT_TRUE(WindowDriver::gone(Levels));
     ASSERT_EQ(p->LevelAdded(), 1);
 
-    // Cancel gives up the user; its rights row stays, unowned.
+    // Cancel gives up the user and the rights rows added for it: a
+    // cancelled insert leaves nothing of itself.
     CodesFixture::type(WindowDriver::control<QLineEdit>(f, dbo_usr::UserName), "temp");
     boxes.answerNext(MessageButton::Yes);
     click(button(f, "Cancel"));
     ASSERT_TRUE(noUserForm());
     EXPECT_FALSE(userNames().contains("temp"));
-    EXPECT_EQ(levels().filter(QString("%1:").arg(firstId)).size(), 1);
+    EXPECT_EQ(levels(), others) << "the other users' rights rows stay";
 
     // The next user gets a number of its own and none of those rights.
     click(button(b, "Insert"));

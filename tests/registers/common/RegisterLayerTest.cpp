@@ -122,6 +122,53 @@ TEST_F(RegisterLayer, ASimpleRegisterIsItsDescription)
     closeList(s, "Buildings");
 }
 
+// A character typed into a list is sought only by a locator, and a number
+// locator seeks only digits: a letter typed into the devices list once went
+// to its key's leading number field (dbo_dev:CodeID), failed as a value that
+// does not fit, and emptied the list.
+TEST_F(RegisterLayer, ATypedLetterNeverSeeksANumberField)
+{
+    for (const auto& [type, name] : {std::pair{1, "West"}, {2, "East"}})
+        add(FileId::Devices, [&](Record& r) {
+            EXPECT_TRUE(r.setNumber(dbo_dev::CodeID, type));
+            r.setText(dbo_dev::Description, QString::fromLatin1(name));
+        });
+    const auto devices = [](std::optional<FieldRef> locator) {
+        return ListSpec{
+            .procedure = QStringLiteral("BrowseDevices"),
+            .title = QStringLiteral("Devices"),
+            .file = FileId::Devices,
+            .columns = {{QStringLiteral("Description"), dbo_dev::Description,
+                         QStringLiteral("@s35"), 80}},
+            .orders = {{QString(), dbo_dev::KeyCodeID, locator, false}},
+        };
+    };
+    struct Case
+    {
+        const char* what;
+        ListSpec spec;
+        const char* typed;
+        const char* current; // the device highlighted afterwards
+    };
+    const Case cases[] = {
+        {"key without a locator, a letter", devices(std::nullopt), "E", "West"},
+        {"key without a locator, a digit", devices(std::nullopt), "2", "West"},
+        {"number locator, a letter", devices(dbo_dev::CodeID), "E", "West"},
+        {"number locator, a digit", devices(dbo_dev::CodeID), "2", "East"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        QWidget* l = open(c.spec);
+        ASSERT_NE(l, nullptr);
+        QTest::keyClicks(table(l), QString::fromLatin1(c.typed));
+        EXPECT_EQ(rows(l), (QStringList{"West", "East"}));
+        EXPECT_EQ(cell(l, currentRow(l), 0), c.current);
+        EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
+        closeList(l, "Devices");
+    }
+}
+
 TEST_F(RegisterLayer, JoinsColoursIconsTabButtonsHeaderSortAndTotals)
 {
     const qint64 pc1 = computer("PC1", "100.50");
@@ -155,7 +202,8 @@ TEST_F(RegisterLayer, JoinsColoursIconsTabButtonsHeaderSortAndTotals)
         .buttons = {{QStringLiteral("&Print"),
                      {0},
                      [&](RegisterList& l) { clicked = l.sortOrder(); }}},
-        .total = TotalSpec{dbo_comps::Cost, [&](const Decimal& d, RegisterList&) { stored = d; }},
+        .total =
+            TotalSpec{dbo_comps::Cost, {}, [&](const Decimal& d, RegisterList&) { stored = d; }},
     };
     QWidget* w = open(spec);
     ASSERT_NE(w, nullptr);
@@ -183,8 +231,10 @@ TEST_F(RegisterLayer, JoinsColoursIconsTabButtonsHeaderSortAndTotals)
     EXPECT_EQ(tabs->currentIndex(), 1) << "a click on a heading sorts within the tab";
     EXPECT_FALSE(printButton->isVisible());
 
+    // The total is counted beside the window.
+    EXPECT_TRUE(waitFor([&] { return stored.toString() == "120.50"; }))
+        << "over the filtered view, PC1 counted once: " << stored.toString().toStdString();
     closeList(w, "Computers");
-    EXPECT_EQ(stored.toString(), "120.50") << "over the filtered view, PC1 counted once";
 }
 
 TEST_F(RegisterLayer, ARightsRuleTurnsChangeIntoView)
@@ -421,7 +471,8 @@ struct MaintenanceList : RegisterLayer
                 const bool read = fm.open() && fm.buffer().setNumber(dbo_comps::ComputerID, id) &&
                                   fm.fetch(dbo_comps::KeyComputerID);
                 EXPECT_TRUE(read);
-                co_await runForm(th, globals, computerWithMaintenance());
+                FormSpec spec = computerWithMaintenance();
+                co_await runForm(th, globals, std::move(spec));
                 fm.close();
             };
             response = co_await t.call(request, std::move(form));

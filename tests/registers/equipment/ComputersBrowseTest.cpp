@@ -1,4 +1,5 @@
 #include "ComputersFixture.h"
+#include "platform/storage/Transaction.h"
 
 namespace {
 
@@ -203,6 +204,43 @@ TEST_F(ComputersBrowseTest, AServerInsertedFromTheServersBrowseCountsAtOnce)
     click(button(browse(), "Close"));
     ASSERT_TRUE(waitFor([] { return all().isEmpty(); }));
     EXPECT_EQ(classTotal(2), "150.25");
+}
+
+// Station A's browse stays open, idle, while station B (a program thread of
+// its own on the same folder) changes costs: once committed, and once more in
+// a write that is still open when A closes. A's write-back waits for B and
+// counts the class as B leaves it, never the total A listed.
+TEST_F(ComputersBrowseTest, AStaleBrowseClosingWritesTheTotalAsItIsWhenWritten)
+{
+    const qint64 pc = computer("PC1", "100.00");
+    computer("PC2", "50.00");
+    QWidget* a = openBrowse(1);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(label(a, "total"), "$150.00");
+
+    ProgramThread b(boxes, ThreadDictionary::make);
+    FileManager& computers = ThreadDictionary::of(b).file(FileId::Computers);
+    ASSERT_TRUE(computers.openNow());
+    const auto setCost = [&](const char* cost) {
+        ASSERT_TRUE(computers.buffer().setNumber(dbo_comps::ComputerID, pc));
+        ASSERT_TRUE(computers.fetch(dbo_comps::KeyComputerID));
+        ASSERT_TRUE(computers.buffer().setValue(dbo_comps::Cost, QString::fromLatin1(cost)));
+        ASSERT_TRUE(computers.update());
+    };
+    setCost("400.00");
+    auto open = std::make_unique<Transaction>();
+    ASSERT_TRUE(open->begin({&computers.file()}, 0));
+    setCost("1000.00");
+
+    click(button(a, "Close"));
+    // A waits for B's write, taking no input meanwhile.
+    ASSERT_TRUE(waitFor([&] { return !a->isEnabled(); }));
+    EXPECT_EQ(classTotal(1), "0.00");
+    ASSERT_TRUE(open->commit());
+    open.reset();
+    ASSERT_TRUE(waitFor([] { return all().isEmpty(); }));
+    EXPECT_EQ(classTotal(1), "1050.00");
+    computers.close();
 }
 
 } // namespace

@@ -82,6 +82,7 @@ struct ComputersFixture : ::testing::Test, CodesFixture
     }
     static QString label(QWidget* w, const char* name)
     {
+        WindowDriver::listSettled(w); // the total is counted in the background
         auto* l = w->findChild<QLabel*>(QString::fromLatin1(name));
         return l ? l->text() : QStringLiteral("<none>");
     }
@@ -158,5 +159,6 @@ struct ComputersFixture : ::testing::Test, CodesFixture
         QTest::mouseClick(
             header->viewport(), Qt::LeftButton, {},
             QPoint(header->sectionViewportPosition(column) + 5, lower ? header->height() - 3 : 3));
+        WindowDriver::listSettled(list);
     }
 };

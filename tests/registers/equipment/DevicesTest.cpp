@@ -156,6 +156,44 @@ TEST_F(Devices, TheBrowseListsOneTypeAndWritesItsTotalBackWhenTheTypeListIsEnter
     }
 }
 
+// Two browses share GLO:TotalAccessoriesValue, and another station changes a
+// cost meanwhile: the type's row gets its own devices' total as it is when
+// written, never the other browse's count nor the one listed before.
+TEST_F(Devices, EachBrowseWritesItsOwnTypesTotalCountedAsItIsWritten)
+{
+    grant(true);
+    const qint64 monitors = addCode("DVC", "CRT", "Monitors");
+    addCode("DVC", "PHN", "Phones");
+    const qint64 screen = device(monitors, "CRT", "Screen A", "100.00");
+    device(monitors, "CRT", "Screen B", "250.50");
+    device(2, "PHN", "Desk phone", "40.00");
+    DevicesBrowse* a = openBrowse();
+    ASSERT_NE(a, nullptr);
+    a->chooseType(0);
+    start([this](ProgramThread& t) { return BrowseDevices(t, globals); });
+    ASSERT_TRUE(waitFor([] { return WindowDriver::windows("Devices").size() == 2; }));
+    DevicesBrowse* b = nullptr;
+    for (QWidget* w : WindowDriver::windows("Devices"))
+        if (w != a->window())
+            b = dynamic_cast<DevicesBrowse*>(WindowProcedure::of(w));
+    ASSERT_NE(b, nullptr);
+    b->chooseType(1);
+    EXPECT_EQ(globals.TotalAccessoriesValue.toString(), "40.00");
+    EXPECT_EQ(shownTotal(a), "$350.50") << "each browse shows its own count";
+
+    FileManager& devices = file(FileId::Devices);
+    ASSERT_TRUE(devices.buffer().setNumber(dbo_dev::DeviceID, screen));
+    ASSERT_TRUE(devices.fetch(dbo_dev::KeyDeviceID));
+    ASSERT_TRUE(devices.buffer().setValue(dbo_dev::Cost, QStringLiteral("200.00")));
+    ASSERT_TRUE(devices.update());
+
+    ASSERT_TRUE(WindowDriver::activate(a->window()));
+    a->typeList()->setFocus();
+    ASSERT_TRUE(waitFor([&] {
+        return stored(FileId::Code, monitors).decimal(dbo_cod::TotalAmount).toString() == "450.50";
+    })) << stored(FileId::Code, monitors).decimal(dbo_cod::TotalAmount).toString().toStdString();
+}
+
 TEST_F(Devices, InsertFromTheBrowseTakesTheChosenType)
 {
     grant(true);

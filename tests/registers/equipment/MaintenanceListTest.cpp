@@ -69,7 +69,8 @@ struct MaintenanceRecords : ::testing::Test, CodesFixture
                 const bool read =
                     fm.open() && fm.buffer().setNumber(o.id, id) && fm.fetch(fm.layout().keyAt(0));
                 EXPECT_TRUE(read);
-                co_await runForm(th, globals, ownerForm(o));
+                FormSpec spec = ownerForm(o);
+                co_await runForm(th, globals, std::move(spec));
                 fm.close();
             };
             response = co_await t.call(RecordRequest::Change, std::move(form));

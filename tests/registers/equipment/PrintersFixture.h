@@ -188,6 +188,7 @@ struct PrintersFixture : CodesFixture
     }
     static QString totalShown(QWidget* list)
     {
+        WindowDriver::listSettled(list); // the total is counted in the background
         auto* label = list->findChild<QLabel*>("total");
         return label ? label->text() : QStringLiteral("<none>");
     }

@@ -44,6 +44,9 @@ TEST_F(PrintersTest, TheTotalCountsEachPrinterOnceAndReplacesThePrinterCodeRowOn
     EXPECT_GT(monitors, 0);
 }
 
+// The total written is counted as it is written: a printer that another
+// station (a program thread of its own) adds while the browse is open and
+// idle counts too, though the browse never listed it.
 TEST_F(PrintersTest, ClosingWritesOnlyThePrinterRowAndNothingWithoutIt)
 {
     struct Case
@@ -51,11 +54,13 @@ TEST_F(PrintersTest, ClosingWritesOnlyThePrinterRowAndNothingWithoutIt)
         bool prnRow;
         std::vector<const char*> costs;
         QStringList after; // the totals of CMP/X and, when there, PRN/PRN
+        const char* addedElsewhere = nullptr;
     };
     const Case cases[] = {
         {true, {}, {"7.00", "0.00"}},
         {true, {"12.50", "0.05"}, {"7.00", "12.55"}},
         {false, {"12.50"}, {"7.00"}},
+        {true, {"100.00"}, {"7.00", "123.45"}, "23.45"},
     };
     for (const Case& c : cases) {
         empty(FileId::Code);
@@ -67,6 +72,15 @@ TEST_F(PrintersTest, ClosingWritesOnlyThePrinterRowAndNothingWithoutIt)
             printer(cost);
         QWidget* b = openPrinters();
         ASSERT_NE(b, nullptr);
+        if (c.addedElsewhere) {
+            ProgramThread other(boxes, ThreadDictionary::make);
+            FileManager& printers = ThreadDictionary::of(other).file(FileId::Printers);
+            ASSERT_TRUE(printers.openNow());
+            ASSERT_TRUE(printers.primeRecord());
+            ASSERT_TRUE(printers.buffer().setDecimal(dbo_prn::Cost, money(c.addedElsewhere)));
+            ASSERT_TRUE(printers.insert());
+            printers.close();
+        }
         click(button(b, "Close"));
         ASSERT_TRUE(closed("Printers", true));
         EXPECT_EQ(codeTotals(), c.after) << c.costs.size();
@@ -295,6 +309,57 @@ TEST_F(PrintersTest, TheMaintenanceTotalFollowsTheRowsAndIsStoredOnlyWithOk)
                   .decimal(dbo_prn::TotalMaintenance)
                   .toString(),
               "112.50");
+}
+
+// Each cost fits its field, but their sum does not fit TotalMaintenance (4
+// bytes, 2 places): the total shows as an overflow, OK says so once, naming
+// the field, and saves nothing; once the rows fit again the sum is saved.
+TEST_F(PrintersTest, AMaintenanceSumTooLargeForItsFieldIsShownAndNeverStored)
+{
+    const qint64 id = printer("1.00");
+    for (const char* cost : {"0.10", "0.20"})
+        add(FileId::MaintenanceFile, [&](Record& r) {
+            EXPECT_TRUE(r.setNumber(Mfile::PrinterID, id));
+            EXPECT_TRUE(r.setDecimal(Mfile::Cost, money(cost)));
+        });
+    QWidget* b = openPrinters();
+    QWidget* f = change(b, 0);
+    ASSERT_NE(f, nullptr);
+    QLineEdit* total = field(f, dbo_prn::TotalMaintenance);
+    EXPECT_EQ(total->text(), "$0.30");
+    InPlaceList* list = qobject_cast<UpdatePrintersForm*>(WindowDriver::form(f))->list(1);
+    QCoro::Task<bool> inserting = list->insertRow();
+    ASSERT_TRUE(waitFor([&] { return list->isEditing(); }));
+    type(list->cellEditor(3), "99999.99");
+    QCoro::Task<bool> saving = list->saveRow();
+    ASSERT_TRUE(waitFor([&] { return !list->isEditing(); }));
+    EXPECT_EQ(total->text(), QString(Picture::of("@N$-10.2").width(), u'#'))
+        << "as the picture shows an overflow";
+    EXPECT_TRUE(boxes.shown().isEmpty());
+
+    click(button(f, "OK"));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().front().title, "Invalid Entry");
+    EXPECT_TRUE(boxes.shown().front().text.contains("Total Maintenance"))
+        << boxes.shown().front().text.toStdString();
+    EXPECT_TRUE(boxes.shown().front().text.contains("100000.29"));
+    EXPECT_NE(find("Printers", false), nullptr) << "the form stays open";
+    EXPECT_EQ(stored(FileId::Printers, dbo_prn::Printer_ID, id)
+                  .decimal(dbo_prn::TotalMaintenance)
+                  .toString(),
+              "0.00");
+
+    list->table()->selectRow(2);
+    QCoro::Task<bool> deleting = list->deleteRow(2);
+    ASSERT_TRUE(waitFor([&] { return list->table()->rowCount() == 2; }));
+    EXPECT_EQ(total->text(), "$0.30");
+    click(button(f, "OK"));
+    ASSERT_TRUE(closed("Printers", false));
+    EXPECT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(stored(FileId::Printers, dbo_prn::Printer_ID, id)
+                  .decimal(dbo_prn::TotalMaintenance)
+                  .toString(),
+              "0.30");
 }
 
 QByteArray png(QColor colour)
