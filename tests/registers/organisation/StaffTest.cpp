@@ -332,6 +332,8 @@ TEST_F(StaffRegister, AHeadingSortKeepsTheTabItsRowsAndTheCurrentMember)
         QTest::mouseClick(
             header->viewport(), Qt::LeftButton, {},
             QPoint(header->sectionViewportPosition(lastName) + 5, header->height() / 2));
+        // The list is read again off the window's thread; it shows the order when done.
+        waitFor([&] { return column(b, lastName) == c.lastNames; });
         EXPECT_EQ(tabs->currentIndex(), 0);
         EXPECT_EQ(column(b, lastName), c.lastNames) << "the member without a last name stays";
         EXPECT_EQ(cell(b, currentRow(b), 2), current) << "the highlight stays on the member";
