@@ -1,14 +1,23 @@
 #include "ShellFixture.h"
 #include "platform/windows/WindowProcedure.h"
+#include "registers/common/InPlaceList.h"
+#include "registers/common/RegisterForm.h"
 #include "shell/ConversionWindow.h"
 #include "shell/MainFrame.h"
 #include "shell/ProcedureCatalog.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -230,6 +239,75 @@ TEST_F(FrameFitTest, ExitAsksEachChangedFormBeforeTheProgramEnds)
     ASSERT_TRUE(file.fetch(dbo_prn::KeyPrinterID));
     EXPECT_EQ(file.buffer().text(dbo_prn::Model).trimmed(), "LaserJet");
     file.close();
+}
+
+// In the computer form in the frame the maintenance row's cell buttons open
+// the calendar and the "MTC" pick list; Esc in the row abandons the row
+// alone, and Esc on an open drop list closes the list alone.
+TEST_F(FrameFitTest, MaintenanceRowsAndDropListsTakeTheirOwnKeysInTheFrame)
+{
+    write(FileId::Code, [](Record& r) {
+        r.setText(dbo_cod::Code, "MTC");
+        r.setText(dbo_cod::CodeType, "CLN");
+        r.setText(dbo_cod::Description, "Cleaning");
+    });
+    for (const char* code : {"STS", "OS", "MDL", "CPU"})
+        write(FileId::Code, [&](Record& r) {
+            r.setText(dbo_cod::Code, QLatin1String(code));
+            r.setText(dbo_cod::CodeType, "ONE");
+            r.setText(dbo_cod::Description, "One");
+        });
+    openFrame();
+    ASSERT_TRUE(driver.activate(frame));
+    QWidget* browse =
+        newWindow([&] { EXPECT_TRUE(ProcedureCatalog::start("Computers", program, "1")); });
+    ASSERT_NE(browse, nullptr);
+    QWidget* form = newWindow([&] { driver.click(driver.button(browse, "Insert")); });
+    ASSERT_NE(form, nullptr);
+    auto* owner = dynamic_cast<RegisterForm*>(WindowDriver::procedure(form));
+    ASSERT_NE(owner, nullptr);
+    InPlaceList* list = owner->list(1);
+    ASSERT_NE(list, nullptr);
+    owner->tabs()->setCurrentIndex(1);
+    list->insertButton()->click();
+    ASSERT_TRUE(driver.waitFor([&] { return list->isEditing(); }));
+
+    list->cellButton(0)->click();
+    QWidget* calendar = nullptr;
+    ASSERT_TRUE(driver.waitFor([&] { return (calendar = driver.topLevel("Select a Date")); }));
+    qobject_cast<QDialog*>(calendar)->reject();
+    ASSERT_TRUE(driver.waitFor([&] { return !driver.topLevel("Select a Date"); }));
+    driver.settle(); // the cell takes the calendar's answer
+    QWidget* codes = newWindow([&] { list->cellButton(1)->click(); });
+    ASSERT_NE(codes, nullptr);
+    EXPECT_EQ(driver.list(codes)->model()->rowCount(), 1);
+    driver.click(driver.button(codes, "Close"));
+    ASSERT_TRUE(driver.waitFor([&] { return form->isEnabled(); }));
+
+    driver.forgetMessages();
+    ASSERT_TRUE(driver.activate(frame));
+    list->cellEditor(0)->setFocus();
+    QTest::keyClick(list->cellEditor(0), Qt::Key_Escape);
+    driver.settle();
+    EXPECT_FALSE(list->isEditing());
+    EXPECT_TRUE(driver.messages().isEmpty());
+    EXPECT_TRUE(WindowDriver::windows().contains(form)) << "Esc in the row leaves the form open";
+
+    owner->tabs()->setCurrentIndex(0);
+    driver.settle();
+    QComboBox* box = nullptr;
+    for (QComboBox* b : form->findChildren<QComboBox*>())
+        if (!box && b->isVisible() && b->isEnabled() && b->count() > 0)
+            box = b;
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->showPopup();
+    ASSERT_TRUE(driver.waitFor([&] { return box->view()->isVisible(); }));
+    QTest::keyClick(box->view(), Qt::Key_Escape);
+    ASSERT_TRUE(driver.waitFor([&] { return !box->view()->isVisible(); }));
+    driver.settle();
+    EXPECT_TRUE(driver.messages().isEmpty());
+    EXPECT_TRUE(WindowDriver::windows().contains(form)) << "Esc on the list leaves the form open";
 }
 
 // A report's preview fills the workspace, as a maximised window does.

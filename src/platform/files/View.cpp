@@ -46,7 +46,8 @@ void View::close()
 ViewQuery View::query() const
 {
     ViewQuery q;
-    q.key = m_sort ? std::nullopt : m_order;
+    // A sort by a column orders the rows the key lists, no other rows.
+    q.key = m_order;
     if (m_sort)
         q.sortFields = {*m_sort};
     q.descending = m_reversed;

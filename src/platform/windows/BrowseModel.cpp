@@ -510,7 +510,9 @@ int BrowseModel::resetOnRecord(const Record& record)
     View::Page p = page();
     p.start = ViewQuery::Start::After;
     p.values = m_view.keyValues(record);
-    p.position = record.position() - 1;
+    // Just before the record in the order read, so that it is the first row:
+    // a reversed order reads the positions downward too.
+    p.position = record.position() + (p.descending != m_view.isReversed() ? 1 : -1);
     return resetFrom(p);
 }
 

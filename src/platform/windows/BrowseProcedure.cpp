@@ -255,17 +255,12 @@ void BrowseProcedure::sortByColumn(int column)
     const int sortKey = lower ? column + int(m_columns.size()) : column;
     const bool reverse = sortKey == m_sortColumn && !m_sortReversed;
     const FieldRef field = lower ? *clicked.below : clicked.field;
-    int keyed = -1;
-    for (int o = 0; o < int(m_orders.size()) && keyed < 0; ++o)
-        if (m_orders[o].key) {
-            const auto& comps = file().layout().key(*m_orders[o].key).components;
-            if (!comps.empty() && comps.front() == field)
-                keyed = o;
-        }
-    if (keyed >= 0 && keyed != m_order) {
-        m_tabs->setCurrentIndex(keyed); // sets the order, which forgets the column sort
-        if (m_order != keyed)
-            setSortOrder(keyed);
+    // The tab stays as it is and lists the rows it lists: the heading of the
+    // tab's own key sorts by that key, every other heading by its field.
+    bool byTabKey = false;
+    if (const std::optional<KeyRef>& key = m_orders[size_t(m_order)].key) {
+        const auto& comps = file().layout().key(*key).components;
+        byTabKey = !comps.empty() && comps.front() == field;
     }
     const bool had = hasRecord();
     const Record current = had ? m_model->recordAt(currentRow()) : Record(file().layout());
@@ -277,7 +272,7 @@ void BrowseProcedure::sortByColumn(int column)
     const Qt::SortOrder wasOrder = m_list->horizontalHeader()->sortIndicatorOrder();
     m_sortColumn = sortKey;
     m_sortReversed = reverse;
-    m_model->setSort(keyed >= 0 ? std::nullopt : std::optional<FieldRef>(field), reverse);
+    m_model->setSort(byTabKey ? std::nullopt : std::optional<FieldRef>(field), reverse);
     m_list->horizontalHeader()->setSortIndicatorShown(true);
     m_list->horizontalHeader()->setSortIndicator(column, reverse ? Qt::DescendingOrder
                                                                  : Qt::AscendingOrder);

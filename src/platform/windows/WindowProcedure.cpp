@@ -57,6 +57,14 @@ WindowProcedure* WindowProcedure::of(const QWidget* window)
     return qobject_cast<WindowProcedure*>(window->property(OwnerProperty).value<QObject*>());
 }
 
+WindowProcedure* WindowProcedure::ownerOf(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (WindowProcedure* owner = of(w))
+            return owner;
+    return nullptr;
+}
+
 QWidget* WindowProcedure::hostFrame() const
 {
     if (!m_window)

@@ -54,6 +54,9 @@ public:
     QWidget* hostFrame() const;
     // The procedure that owns `window`; null for any other widget.
     static WindowProcedure* of(const QWidget* window);
+    // The procedure whose window holds `widget`, wherever that window is
+    // shown (on its own or in a workspace); null outside every such window.
+    static WindowProcedure* ownerOf(const QWidget* widget);
 
     // The window's state, set by its opening sequence and read by callers.
     RecordRequest Request() const { return m_request; }

@@ -209,7 +209,8 @@ QCoro::Task<bool> InPlaceList::runCellButton(int column)
     const CellButtonSpec* spec = cellButtonSpec(column);
     if (!spec || !isEditing() || m_busy || column >= int(m_editors.size()))
         co_return false;
-    WindowProcedure* form = WindowProcedure::of(window());
+    // The form around the list; in the frame's workspace window() is the frame.
+    WindowProcedure* form = WindowProcedure::ownerOf(this);
     if (!form || form->isWaiting() || form->isEnding())
         co_return false;
     const CellButtonSpec button = *spec;
@@ -386,6 +387,15 @@ QCoro::Task<bool> InPlaceList::deleteRow(int row)
 
 bool InPlaceList::eventFilter(QObject* watched, QEvent* event)
 {
+    // While a row is edited, Esc and Enter are the row's: they must not
+    // reach the owner form's Cancel and OK as its keys.
+    if (event->type() == QEvent::ShortcutOverride && isEditing()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();

@@ -228,8 +228,8 @@ TEST_F(RegisterLayer, JoinsColoursIconsTabButtonsHeaderSortAndTotals)
     QHeaderView* header = table(w)->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
-    EXPECT_EQ(tabs->currentIndex(), 0) << "a click on a heading sorts by its key";
-    EXPECT_TRUE(printButton->isVisible());
+    EXPECT_EQ(tabs->currentIndex(), 1) << "a click on a heading sorts within the tab";
+    EXPECT_FALSE(printButton->isVisible());
 
     // The total is counted beside the window.
     EXPECT_TRUE(waitFor([&] { return stored.toString() == "120.50"; }))

@@ -4,7 +4,10 @@
 #include "registers/organisation/StaffBrowse.h"
 #include "registers/organisation/UpdateStaffForm.h"
 
+#include <QHeaderView>
 #include <QTabBar>
+#include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -294,6 +297,46 @@ TEST_F(StaffRegister, TabsIconsAndPrint)
         tabs->setCurrentIndex(tab);
         EXPECT_EQ(column(b, 2), names) << "tab " << tab;
         EXPECT_EQ(print->isVisible(), tab == 0) << "tab " << tab;
+    }
+}
+
+// A click on a heading sorts the rows of the tab in force: the tab, its rows
+// and the highlighted member stay, also when a second click reverses it.
+TEST_F(StaffRegister, AHeadingSortKeepsTheTabItsRowsAndTheCurrentMember)
+{
+    grantStaff(true);
+    for (const auto& [first, last] : {std::pair{"Ann", "Young"}, {"Bob", ""}, {"Cid", "Adams"}})
+        add(FileId::Staff, [&](Record& r) {
+            r.setText(dbo_sta::FirstName, first);
+            r.setText(dbo_sta::LastName, last);
+        });
+    QWidget* b = openBrowse();
+    ASSERT_NE(b, nullptr);
+    auto* tabs = b->findChild<QTabBar*>();
+    QTableView* list = table(b);
+    int lastName = -1;
+    for (int c = 0; c < list->model()->columnCount(); ++c)
+        if (list->model()->headerData(c, Qt::Horizontal).toString() == "Last Name")
+            lastName = c;
+    ASSERT_GE(lastName, 0);
+    list->selectRow(0);
+    const QString current = cell(b, 0, 2);
+    QHeaderView* header = list->horizontalHeader();
+    const struct
+    {
+        const char* click;
+        QStringList lastNames;
+    } clicks[] = {{"first", {"", "Adams", "Young"}}, {"second", {"Young", "Adams", ""}}};
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.click);
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(lastName) + 5, header->height() / 2));
+        // The list is read again off the window's thread; it shows the order when done.
+        waitFor([&] { return column(b, lastName) == c.lastNames; });
+        EXPECT_EQ(tabs->currentIndex(), 0);
+        EXPECT_EQ(column(b, lastName), c.lastNames) << "the member without a last name stays";
+        EXPECT_EQ(cell(b, currentRow(b), 2), current) << "the highlight stays on the member";
     }
 }
 
