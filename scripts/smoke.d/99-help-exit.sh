@@ -1,3 +1,4 @@
+# The last fragment: it ends the program.
 # Windows > Help in the frame shows the help pages in the browser window,
 # under the user running the smoke run (root on CI); then Exit ends the
 # program with the browser still open, cleanly: exit code 0 and no warning
