@@ -164,3 +164,16 @@ Statement::~Statement()
         sqlite3_clear_bindings(m_stmt);
     }
 }
+
+void Connection::closeBackup(sqlite3_backup*& backup, sqlite3*& to, sqlite3*& from)
+{
+    if (backup)
+        sqlite3_backup_finish(backup);
+    backup = nullptr;
+    if (to)
+        sqlite3_close(to);
+    to = nullptr;
+    if (from)
+        sqlite3_close(from);
+    from = nullptr;
+}

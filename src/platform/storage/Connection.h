@@ -13,6 +13,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_backup;
 
 // One SQLite connection with its cache of prepared statements. Statements
 // are handed out reset and are reset again by Statement's destructor, so no
@@ -37,6 +38,11 @@ public:
     void close();
     bool isOpen() const { return m_db != nullptr; }
     sqlite3* handle() const { return m_db; }
+    // Ends a whole-file copy: finishes `backup` (which rolls back a copy
+    // not yet committed) and closes both of its connections; each is null after.
+    // Closing a connection leaves other connections' locks on the same file
+    // alone: SQLite keeps the descriptor while any of them holds a lock.
+    static void closeBackup(sqlite3_backup*& backup, sqlite3*& to, sqlite3*& from);
 
     // Runs statements without results ("BEGIN IMMEDIATE", DDL).
     Status exec(const QString& sql);

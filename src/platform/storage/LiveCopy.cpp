@@ -1,5 +1,7 @@
 #include "platform/storage/LiveCopy.h"
 
+#include "platform/storage/Connection.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -20,15 +22,7 @@ void LiveCopy::abandon()
 {
     // Finishing a backup that has not committed rolls the destination's
     // transaction back.
-    if (m_backup)
-        sqlite3_backup_finish(m_backup);
-    m_backup = nullptr;
-    if (m_to)
-        sqlite3_close(m_to);
-    m_to = nullptr;
-    if (m_from)
-        sqlite3_close(m_from);
-    m_from = nullptr;
+    Connection::closeBackup(m_backup, m_to, m_from);
     m_ready = false;
 }
 

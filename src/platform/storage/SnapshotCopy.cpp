@@ -1,5 +1,7 @@
 #include "platform/storage/SnapshotCopy.h"
 
+#include "platform/storage/Connection.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -93,17 +95,7 @@ Status SnapshotCopy::fail(const QString& path, const QString& reason)
 
 void SnapshotCopy::closeAll()
 {
-    if (m_backup)
-        sqlite3_backup_finish(m_backup);
-    m_backup = nullptr;
-    if (m_to)
-        sqlite3_close(m_to);
-    m_to = nullptr;
-    // Closing a connection leaves other connections' locks on the same file
-    // alone: SQLite keeps the descriptor while any of them holds a lock.
-    if (m_from)
-        sqlite3_close(m_from);
-    m_from = nullptr;
+    Connection::closeBackup(m_backup, m_to, m_from);
     delete m_in;
     m_in = nullptr;
     delete m_out;
