@@ -9,6 +9,7 @@
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QPromise>
 #include <QThread>
 #include <QTimer>
@@ -125,6 +126,14 @@ QCoro::Task<bool> ConversionEngine::ConvertFile()
         if (isHold(s) && !holdWait.hasExpired()) {
             // Another station writes the file or holds it exclusively: its
             // layout is not known yet, so nothing is concluded from the lock.
+            file.close();
+            co_await LockWait::pause();
+            continue;
+        }
+        if (s.code() == ErrorCode::RecordMismatch && i == current && !holdWait.hasExpired() &&
+            QFileInfo(file.path()).size() == 0) {
+            // An empty file is one another station has just created and not
+            // yet given its layout: it is waited for, not taken for an older one.
             file.close();
             co_await LockWait::pause();
             continue;
