@@ -97,13 +97,12 @@ void ConversionEngine::rebuildKeys(int index)
     file.setName(m_versions[size_t(index)].name);
     if (!file.open(OpenMode::Exclusive) && !file.isOpen())
         return; // the open that follows meets the same fault and says so
-    const bool full = file.sendDriverString(QStringLiteral("FULLBUILD"))
-                          .trimmed()
-                          .compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0;
-    file.sendDriverString(QStringLiteral("FULLBUILD=On"));
+    // Every key is rebuilt, whatever the file's own setting, which it keeps.
+    const bool full = file.fullBuild();
+    file.setFullBuild(true);
     // A rebuild that fails leaves the keys damaged: the open that follows reports it.
     file.buildKeys().ignore();
-    file.sendDriverString(full ? QStringLiteral("FULLBUILD=On") : QStringLiteral("FULLBUILD=Off"));
+    file.setFullBuild(full);
     file.close();
 }
 

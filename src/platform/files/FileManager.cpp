@@ -93,8 +93,7 @@ bool FileManager::openSteps(OpenState& st, int waitMs, Status& result)
             permitted) {
             if (!st.recovering) {
                 st.recovering = true;
-                m_file.sendDriverString(
-                    QStringLiteral("Recover=%1").arg(LockWait::RecoverMs / 1000));
+                m_file.setRecoverSeconds(LockWait::RecoverMs / 1000);
                 st.deadline = QDeadlineTimer(std::min(m_file.recoverSeconds() * 1000, waitMs));
             }
             if (!st.deadline.hasExpired())

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 
+class StatementBinds;
 class Transaction;
 
 // One instance of an indexed data file, as a program thread has it: one
@@ -59,12 +60,14 @@ public:
     bool isOpen() const { return m_own.isOpen(); }
     OpenMode openMode() const { return m_mode; }
 
-    // "Recover=N": the file managers wait up to N seconds for a holder that
-    // denies an open to let go (recoverSeconds()); the open itself never waits. "FULLBUILD" answers
-    // "ON" or "OFF"; "FULLBUILD=On"/"Off" chooses whether buildKeys() drops and rebuilds every key
-    // or only the missing ones. Anything else answers "" with EntryNotFound in `status`.
-    QString sendDriverString(const QString& command, Status* status = nullptr);
+    // How long the file managers wait for a holder that denies an open to let
+    // go, in seconds (the open itself never waits); 0 until a manager sets it.
+    void setRecoverSeconds(int seconds);
     int recoverSeconds() const { return m_recoverSeconds; }
+    // Whether buildKeys() drops and rebuilds every key (the default) or only
+    // builds the missing ones and reindexes the others.
+    void setFullBuild(bool full) { m_fullBuild = full; }
+    bool fullBuild() const { return m_fullBuild; }
     // Rebuilds the keys; DuplicateKey when the records break a unique key.
     Status buildKeys();
 
@@ -113,38 +116,96 @@ public:
 private:
     friend class Transaction;
 
+    // A value a compiled pass binds to one of its marks.
+    struct QueryValue
+    {
+        enum class As {
+            Field,       // a value of `field`, cut or parsed as the field's type takes it
+            RowPosition, // a row's position (its rowid)
+            RawText,     // a text bound as it is: a folded key text, a LIKE pattern
+        };
+        As as;
+        int field;
+        QVariant value;
+        static QueryValue ofField(int field, const QVariant& value)
+        {
+            return {As::Field, field, value};
+        }
+        static QueryValue ofPosition(qint64 position) { return {As::RowPosition, -1, position}; }
+        static QueryValue ofRawText(const QString& text) { return {As::RawText, -1, text}; }
+    };
+    using QueryValues = std::vector<QueryValue>;
+
+    // The column beside each text field of a key that holds its folded form,
+    // which the key's index orders and compares: a plain column, so that the
+    // sqlite3 tool reads the file.
+    static constexpr QLatin1String FoldPrefix{"_fold_"};
+    // How the stored folded texts were made, kept as the file's user version:
+    // 1 full case folding ("ß" as "ss"). A file of an older build (0) has its
+    // folded texts made anew by a key rebuild.
+    static constexpr int FoldingVersion = 1;
+    // Every field, for the field masks of the writes (bindRecord, putSql).
+    static constexpr quint64 AllFields = ~quint64(0);
+
+    // DataFile.cpp: names, the open and its routes, what the file owns.
+    static QString quoted(const QString& identifier);
+    void route(Connection* connection, const QString& schema);
     // The statements a file keeps prepared on each connection.
     enum class Shaped { Fetch, FetchPosition, Add, Put, RaiseTop, Exists, Erase };
     Connection::Shape shape(Shaped kind, quint64 variant = 0, quint64 detail = 0) const;
-    // Which known BLOBs a write of `record` sets, one bit each.
-    quint64 knownBlobs(const Record& record) const;
-
     QString table() const;
     QString columnList(bool withBlobs, const std::vector<FieldRef>& only = {}) const;
+    // The column a key orders and compares a field by: its folded form for text.
+    QString keyColumn(int field) const { return m_keyColumns[size_t(field)]; }
+    QString foldName(int field) const;
     // Whether a field or key is one of this file's; the driver refuses any other
     // with EntryNotFound rather than read a wrong column.
     bool owns(FieldRef field) const;
     bool owns(KeyRef key) const;
     Status refused(FieldRef field) const;
     Status refused(KeyRef key) const;
-    QString keyOrder(const ViewQuery& query) const;
-    // The components a pass is ordered and started by: its sort fields, or
-    // its key's (none for file order or the id key kept as the row's number).
-    std::vector<int> orderComponents(const ViewQuery& query) const;
-    // The column (or expression) a pass orders and compares a component by.
-    QString orderColumn(const ViewQuery& query, int field) const;
-    QString keyPresence(KeyRef key) const; // the WHERE of an optional key
-    QStringList expectedIndexes() const;
+    Status requireOpen() const;
+    Status step(sqlite3_stmt* stmt);
+
+    // DataFileSchema.cpp: the tables of a new file, and the checks of an open.
     Status createSchema(Connection& connection) const;
     // The cheap damage check of an open, under SQLite's shared lock (PageCheck).
-    Status checkPages();
     Status checkUnderLock();
+    Status checkPages();
     Status checkLayout();
-    Status requireOpen() const;
+    bool hasColumn(const QString& name);
+    // The file's record of how its folded key texts were made.
+    int foldingVersion();
+
+    // DataFileKeys.cpp: the indexes that hold the keys.
+    QStringList expectedIndexes() const;
+    // The statement that creates key `k`'s index (none for the id key kept as the row's number).
+    QString createIndexSql(int k, bool ifMissing) const;
+    QString keyPresence(KeyRef key) const; // the WHERE of an optional key
+
+    // DataFileRows.cpp: a record into a statement's marks and out of its columns.
+    // Which known BLOBs a write of `record` sets, one bit each.
+    quint64 knownBlobs(const Record& record) const;
+    bool inFields(quint64 fields, int field) const { return field >= 64 || (fields >> field) & 1; }
+    // The fields of `fields` (one bit each; a field past the 64th is always
+    // bound), then (with `folds`) their folded key texts, then the known BLOBs.
+    void bindRecord(StatementBinds& binds, const Record& record, bool blobs, bool folds,
+                    quint64 fields = AllFields) const;
+    Status bindValue(StatementBinds& binds, const QueryValue& value) const;
+    Status bindAll(sqlite3_stmt* stmt, const QueryValues& values) const;
+    // A failed bind as the driver reports it.
+    Status bound(const StatementBinds& binds) const;
+    void readRow(sqlite3_stmt* stmt, Record& record, bool withBlobs) const;
+    // Only the fields of a partial pass, as its columns are listed.
+    void readFields(sqlite3_stmt* stmt, Record& record, const std::vector<FieldRef>& only) const;
+
+    // DataFileWrites.cpp: rows added, written over and erased.
     // The INSERT of a new row from the buffer, whose position it becomes.
     Status insertRow(Record& record);
-    // Raises the file's record of the highest id ever given to at least `id`.
-    Status raiseTopId(qint64 id);
+    // Ends the savepoint `name` that a write opened (its transaction's
+    // outermost when `outermost`): released after `result` succeeded, rolled
+    // back otherwise, and rolled back too when the release cannot commit.
+    Status endSavepoint(const QString& name, bool outermost, Status result);
     // Appends "AND every field equals the bound value" to a statement's WHERE.
     QString sameRowCondition() const;
     // The UPDATE of the fields in `fields` (and their folded texts), the
@@ -152,37 +213,28 @@ private:
     QString putSql(quint64 fields, quint64 blobs, bool asRead) const;
     // After a conditional write changed nothing: RecordChanged or RecordNotFound.
     Status whyUnchanged(qint64 position);
-    Status step(sqlite3_stmt* stmt);
+
+    // DataFileNumbering.cpp: the record of the highest id ever given.
+    // Raises it to at least `id`.
+    Status raiseTopId(qint64 id);
+
+    // DataFileQuerySql.cpp: a pass compiled to SQL, with its values to bind.
+    Status selectSql(const ViewQuery& query, QString& sql, QueryValues& values) const;
+    Status buildQuery(const ViewQuery& query, const QString& head, QString& sql,
+                      QueryValues& values) const;
+    Status filterSql(const Filter& filter, QString& sql, QueryValues& values) const;
+    QString keyOrder(const ViewQuery& query) const;
+    // The components a pass is ordered and started by: its sort fields, or
+    // its key's (none for file order or the id key kept as the row's number).
+    std::vector<int> orderComponents(const ViewQuery& query) const;
+    // The column (or expression) a pass orders and compares a component by.
+    QString orderColumn(const ViewQuery& query, int field) const;
+
+    // DataFileReads.cpp: passes, fetches and aggregates.
     // The first record of a pass, or the error `missing` when the pass is empty.
     Status selectFirst(const ViewQuery& query, Record& record, int missing);
     // Runs a one-value query ("SELECT count(*)") over the records of a pass.
     Status aggregate(const ViewQuery& query, const QString& head, qint64& result);
-    void readRow(sqlite3_stmt* stmt, Record& record, bool withBlobs) const;
-    // Only the fields of a partial pass, as its columns are listed.
-    void readFields(sqlite3_stmt* stmt, Record& record, const std::vector<FieldRef>& only) const;
-    // The fields of `fields` (one bit each; a field past the 64th is always
-    // bound), then (with `folds`) their folded key texts, then the known BLOBs.
-    void bindRecord(sqlite3_stmt* stmt, const Record& record, int& index, bool blobs, bool folds,
-                    quint64 fields = AllFields) const;
-    static constexpr quint64 AllFields = ~quint64(0);
-    bool inFields(quint64 fields, int field) const { return field >= 64 || (fields >> field) & 1; }
-    // The statement text of a pass, with its values to bind.
-    Status selectSql(const ViewQuery& query, QString& sql,
-                     std::vector<std::pair<int, QVariant>>& binds) const;
-    // The column a key orders and compares a field by: its folded form for text.
-    QString keyColumn(int field) const;
-    QString foldName(int field) const;
-    bool hasColumn(const QString& name);
-    // The file's record of how its folded key texts were made.
-    int foldingVersion();
-    Status bindValue(sqlite3_stmt* stmt, int index, int field, const QVariant& value) const;
-    // Field -1 binds a row position, -2 a ready-made LIKE pattern.
-    Status bindAll(sqlite3_stmt* stmt, const std::vector<std::pair<int, QVariant>>& binds) const;
-    Status buildQuery(const ViewQuery& query, const QString& head, QString& sql,
-                      std::vector<std::pair<int, QVariant>>& binds) const;
-    Status filterSql(const Filter& filter, QString& sql,
-                     std::vector<std::pair<int, QVariant>>& binds) const;
-    void route(Connection* connection, const QString& schema);
 
     const FileLayout* m_layout;
     QString m_name;

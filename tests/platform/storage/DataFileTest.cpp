@@ -358,12 +358,9 @@ TEST_F(DriverTest, MissingKeysAreReportedAndRebuilt)
     Status s = file.open();
     EXPECT_EQ(s.code(), ErrorCode::InvalidKey);
     ASSERT_TRUE(file.isOpen());
-    EXPECT_EQ(file.sendDriverString("FULLBUILD"), "ON");
-    file.sendDriverString("FULLBUILD=Off");
-    EXPECT_EQ(file.sendDriverString("fullbuild"), "OFF");
-    Status unknown;
-    file.sendDriverString("NOSUCH=1", &unknown);
-    EXPECT_EQ(unknown.code(), ErrorCode::EntryNotFound);
+    EXPECT_TRUE(file.fullBuild());
+    // Only the missing key is built; the others are reindexed.
+    file.setFullBuild(false);
     ASSERT_TRUE(file.buildKeys());
     file.close();
     EXPECT_TRUE(file.open());
@@ -414,7 +411,7 @@ TEST_F(DriverTest, AnOpenNeverWaitsForAHolderItself)
     DataFile holder(items());
     ASSERT_TRUE(holder.open(OpenMode::Exclusive));
     DataFile second(items());
-    second.sendDriverString("Recover=10");
+    second.setRecoverSeconds(10);
     EXPECT_EQ(second.recoverSeconds(), 10);
     EXPECT_EQ(second.open().code(), ErrorCode::AccessDenied);
     holder.close();

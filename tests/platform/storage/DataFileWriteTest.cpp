@@ -285,3 +285,131 @@ TEST_F(WriteOverRowAsRead, APassOfNamedFieldsReadsOnlyThemAndIsNeverWrittenBack)
     q.fields = {fld(5)};
     EXPECT_EQ(file.select(q, row, [] { return true; }).code(), ErrorCode::EntryNotFound);
 }
+
+namespace {
+
+// Another station amid a read: its shared lock outlasts a write's wait to commit.
+class StationReading
+{
+public:
+    explicit StationReading(const QString& path)
+    {
+        sqlite3_open(path.toUtf8().constData(), &m_db);
+        sqlite3_exec(m_db, "BEGIN; SELECT count(*) FROM records;", nullptr, nullptr, nullptr);
+    }
+    StationReading(const StationReading&) = delete;
+    StationReading& operator=(const StationReading&) = delete;
+    ~StationReading()
+    {
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(m_db);
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+// Every connection the process opens while it lives refuses a value longer
+// than `bytes`, as every one does past SQLite's own limit.
+class ValueLengthLimit
+{
+public:
+    explicit ValueLengthLimit(int bytes)
+    {
+        s_bytes = bytes;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&limit));
+    }
+    ValueLengthLimit(const ValueLengthLimit&) = delete;
+    ValueLengthLimit& operator=(const ValueLengthLimit&) = delete;
+    ~ValueLengthLimit() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&limit)); }
+
+private:
+    static int limit(sqlite3* db, char**, const sqlite3_api_routines*)
+    {
+        sqlite3_limit(db, SQLITE_LIMIT_LENGTH, s_bytes);
+        return SQLITE_OK;
+    }
+    static inline int s_bytes = 0;
+};
+
+} // namespace
+
+TEST_F(WriteOverRowAsRead, AWriteThatCannotCommitFailsAndLeavesTheFileAsItWas)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<Status()> write;
+    };
+    const std::vector<Case> cases = {
+        {"add",
+         [&] {
+             Record r(parts());
+             EXPECT_TRUE(r.setNumber(fld(0), 3));
+             r.setText(fld(1), "Washer");
+             return file.add(r);
+         }},
+        {"addNumbered",
+         [&] {
+             Record r(parts());
+             r.setText(fld(1), "Washer");
+             return file.addNumbered(r);
+         }},
+        {"put",
+         [&] {
+             Record r = byId(2);
+             r.setText(fld(1), "Washer");
+             return file.put(r);
+         }},
+        {"erase",
+         [&] {
+             Record r = byId(2);
+             return file.erase(r);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            const StationReading reader(file.path());
+            EXPECT_EQ(c.write().code(), ErrorCode::FileIsLocked);
+        }
+        // Nothing was kept half done: another station takes the file's
+        // write lock at once and finds the rows as they were.
+        DataFile station(parts());
+        ASSERT_TRUE(station.open());
+        Transaction tx;
+        EXPECT_TRUE(tx.begin({&station}, 0));
+        tx.rollback();
+        qint64 n = 0;
+        ASSERT_TRUE(station.recordCount(n));
+        EXPECT_EQ(n, 2);
+        Record nut(parts());
+        ASSERT_TRUE(station.fetchPosition(nut, 2));
+        EXPECT_EQ(nut.text(fld(1)), "Nut");
+    }
+}
+
+TEST_F(WriteOverRowAsRead, AValueLongerThanTheFileTakesIsRefusedRatherThanStoredEmpty)
+{
+    file.close();
+    const ValueLengthLimit limit(4096);
+    ASSERT_TRUE(file.open());
+    const QByteArray big(8192, 'x');
+
+    Record fresh(parts());
+    ASSERT_TRUE(fresh.setNumber(fld(0), 3));
+    fresh.setText(fld(1), "Washer");
+    fresh.setBlob(0, big);
+    EXPECT_FALSE(file.add(fresh));
+    Record numbered = fresh;
+    numbered.setText(fld(1), "Spring");
+    EXPECT_FALSE(file.addNumbered(numbered));
+    Record row = byId(1);
+    row.setBlob(0, big);
+    EXPECT_FALSE(file.put(row));
+
+    qint64 n = 0;
+    ASSERT_TRUE(file.recordCount(n));
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(byId(1).blob(0), "picture");
+}
