@@ -20,6 +20,7 @@ class Transaction;
 // (a column per field, the auto-numbered id as primary key), its keys as
 // indexes without case, and its own layout. An open compares the stored
 // layout with the declared one, so a file of another layout is never read.
+// Its members are written in one file per job, which the private part names.
 class DataFile
 {
 public:
@@ -231,6 +232,10 @@ private:
     QString orderColumn(const ViewQuery& query, int field) const;
 
     // DataFileReads.cpp: passes, fetches and aggregates.
+    // The statement of a pass, prepared with its values bound; null with `status` set.
+    sqlite3_stmt* preparePass(const QString& sql, const QueryValues& values, Status& status);
+    // The one row a bound fetch finds, whole: RecordNotFound when there is none.
+    Status readOne(sqlite3_stmt* stmt, const StatementBinds& binds, Record& record);
     // The first record of a pass, or the error `missing` when the pass is empty.
     Status selectFirst(const ViewQuery& query, Record& record, int missing);
     // Runs a one-value query ("SELECT count(*)") over the records of a pass.

@@ -50,16 +50,7 @@ Status DataFile::fetch(Record& record, KeyRef key)
         else
             binds.number(record.rawNumber(at));
     }
-    if (!binds.ok())
-        return bound(binds);
-    const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) {
-        readRow(stmt, record, true);
-        return {};
-    }
-    if (rc == SQLITE_DONE)
-        return Status(ErrorCode::RecordNotFound, {}, m_name);
-    return m_active->lastError(rc, m_name);
+    return readOne(stmt, binds, record);
 }
 
 Status DataFile::fetchPosition(Record& record, qint64 position)
@@ -79,6 +70,11 @@ Status DataFile::fetchPosition(Record& record, qint64 position)
     Statement st(stmt);
     StatementBinds binds(stmt);
     binds.number(position);
+    return readOne(stmt, binds, record);
+}
+
+Status DataFile::readOne(sqlite3_stmt* stmt, const StatementBinds& binds, Record& record)
+{
     if (!binds.ok())
         return bound(binds);
     const int rc = sqlite3_step(stmt);
@@ -112,6 +108,20 @@ Status DataFile::selectFirst(const ViewQuery& query, Record& record, int missing
     return found ? Status() : Status(missing, {}, m_name);
 }
 
+sqlite3_stmt* DataFile::preparePass(const QString& sql, const QueryValues& values, Status& status)
+{
+    sqlite3_stmt* stmt = m_active->prepare(sql, status);
+    if (!stmt) {
+        status.setFileName(m_name);
+        return nullptr;
+    }
+    if (status = bindAll(stmt, values); !status) {
+        sqlite3_clear_bindings(stmt);
+        return nullptr;
+    }
+    return stmt;
+}
+
 Status DataFile::select(const ViewQuery& q, Record& row, const std::function<bool()>& each)
 {
     if (Status s = requireOpen(); !s)
@@ -121,12 +131,10 @@ Status DataFile::select(const ViewQuery& q, Record& row, const std::function<boo
     if (Status s = selectSql(q, sql, values); !s)
         return s;
     Status status;
-    sqlite3_stmt* stmt = m_active->prepare(sql, status);
+    sqlite3_stmt* stmt = preparePass(sql, values, status);
     if (!stmt)
-        return status.setFileName(m_name);
+        return status;
     Statement st(stmt);
-    if (Status s = bindAll(stmt, values); !s)
-        return s;
     if (!q.fields.empty()) {
         row.clear();
         row.forgetBlobs();
@@ -160,12 +168,10 @@ Status DataFile::positions(const ViewQuery& q, std::vector<qint64>& out)
         return s;
     sql += QStringLiteral(" ORDER BY ") + keyOrder(q);
     Status status;
-    sqlite3_stmt* stmt = m_active->prepare(sql, status);
+    sqlite3_stmt* stmt = preparePass(sql, values, status);
     if (!stmt)
-        return status.setFileName(m_name);
+        return status;
     Statement st(stmt);
-    if (Status s = bindAll(stmt, values); !s)
-        return s;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         out.push_back(sqlite3_column_int64(stmt, 0));
@@ -196,12 +202,10 @@ Status DataFile::aggregate(const ViewQuery& q, const QString& head, qint64& resu
     if (Status s = buildQuery(q, head, sql, values); !s)
         return s;
     Status status;
-    sqlite3_stmt* stmt = m_active->prepare(sql, status);
+    sqlite3_stmt* stmt = preparePass(sql, values, status);
     if (!stmt)
-        return status.setFileName(m_name);
+        return status;
     Statement st(stmt);
-    if (Status s = bindAll(stmt, values); !s)
-        return s;
     const int rc = sqlite3_step(stmt);
     if (rc != SQLITE_ROW)
         return m_active->lastError(rc, m_name);

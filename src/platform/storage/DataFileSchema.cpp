@@ -210,9 +210,13 @@ Status DataFile::checkLayout()
     QStringList present;
     {
         Statement st(idx);
-        while (sqlite3_step(idx) == SQLITE_ROW)
+        int rc;
+        while ((rc = sqlite3_step(idx)) == SQLITE_ROW)
             present << QString::fromUtf8(
                 reinterpret_cast<const char*>(sqlite3_column_text(idx, 0)));
+        // A list cut short by a failed read would ask for a rebuild of keys that are whole.
+        if (rc != SQLITE_DONE)
+            return m_own.lastError(rc, m_name);
     }
     for (const QString& name : expectedIndexes())
         if (!present.contains(name))
