@@ -133,6 +133,7 @@ void RegisterForm::build()
             addField(f);
         for (const GroupSpec& g : tab.groups) {
             m_groups.push_back(addGroup(g.title));
+            m_groups.back()->setObjectName(g.name);
             for (const FieldSpec& f : g.fields)
                 addField(f);
         }
@@ -355,10 +356,10 @@ QPushButton* RegisterForm::calendarButton(FieldRef field) const
     return nullptr;
 }
 
-QGroupBox* RegisterForm::group(const QString& title) const
+QGroupBox* RegisterForm::group(const QString& name) const
 {
     for (QGroupBox* g : m_groups)
-        if (g->title() == title)
+        if (!name.isEmpty() && g->objectName() == name)
             return g;
     return nullptr;
 }

@@ -110,8 +110,15 @@ TEST_F(SelectAndViewComputerTest, TheViewFormChangesTheComputerAndLeavesTheStaff
     EXPECT_EQ(f->window()->windowTitle(), "Computers Information  (PC12 Dell )");
     EXPECT_EQ(f->staffFirstName()->text(), "Ann");
     EXPECT_FALSE(f->staffFirstName()->isReadOnly()) << "typed in here, stored nowhere";
-    for (const char* text : {"...", "Picture", "Attach Mouse"})
-        EXPECT_NE(f->button(text), nullptr) << text;
+    // The view form captions three of the buttons otherwise.
+    const std::pair<const char*, const char*> captions[] = {{"AttachMonitor", "..."},
+                                                            {"AttachKeyboard", "..."},
+                                                            {"AttachPicture", "Picture"},
+                                                            {"AttachMouse", "Attach Mouse"}};
+    for (const auto& [name, caption] : captions) {
+        ASSERT_NE(f->button(name), nullptr) << name;
+        EXPECT_EQ(f->button(name)->text(), caption);
+    }
     type(f->staffFirstName(), "Typed");
     type(field(f, dbo_comps::Description), "PC13");
     click(f->okButton());
@@ -144,7 +151,7 @@ TEST_F(SelectAndViewComputerTest, WithoutTheRightTheViewFormOnlyShows)
     EXPECT_EQ(f->Request(), RecordRequest::View) << "a server needs the servers flag too";
     EXPECT_EQ(f->window()->windowTitle(), "Computers Information");
     EXPECT_TRUE(field(f, dbo_comps::Comp_ID)->isReadOnly());
-    EXPECT_FALSE(f->button("Picture")->isEnabled());
+    EXPECT_FALSE(f->button("AttachPicture")->isEnabled());
     click(f->okButton());
     ASSERT_TRUE(waitFor([&] { return response >= 0; }));
     EXPECT_EQ(response, 2);
