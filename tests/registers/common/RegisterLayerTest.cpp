@@ -386,6 +386,61 @@ TEST_F(RegisterLayer, DropListsFromAFileAndLookUpsCopyTheirFields)
     EXPECT_EQ(computers.buffer().text(dbo_comps::Owned_Via), "East");
 }
 
+// A drop list shows no more of a choice than its field holds: a description
+// longer than the field is offered cut to it, also when the list is read
+// again as the user comes back to it, and what is stored is what was shown.
+TEST_F(RegisterLayer, ADropListShowsNoMoreOfAChoiceThanItsFieldHolds)
+{
+    const QString longName = "Windows Server 2019 Datacenter"; // the field holds 20
+    addCode("OS", "W19", longName);
+    addCode("OS", "LNX", "Linux");
+    const FormSpec spec{
+        .procedure = QStringLiteral("UpdateComputer"),
+        .title = QStringLiteral("Computer"),
+        .file = FileId::Computers,
+        .tabs = {{QStringLiteral("&1) General"),
+                  {{QStringLiteral("Operating System:"), dbo_comps::Operating_System,
+                    QStringLiteral("@s20"), FieldSpec::Kind::DropList, false, true,
+                    ChoicesSpec{FileId::Code, dbo_cod::KeyCode_Type, dbo_cod::Description,
+                                Filter::equal(dbo_cod::Code, QStringLiteral("OS"))}},
+                   {QStringLiteral("Comp:"), dbo_comps::Comp_ID, QStringLiteral("@s20")}}}},
+    };
+    int response = -1;
+    start([&](ProgramThread& t) -> QCoro::Task<> {
+        ProgramThread::Procedure form = [&](ProgramThread& th) {
+            return runForm(th, globals, spec);
+        };
+        response = co_await t.call(RecordRequest::Insert, std::move(form));
+    });
+    ASSERT_TRUE(waitFor([] { return !windows(false, "Computer").isEmpty(); }));
+    QWidget* f = windows(false, "Computer").first();
+    auto* box = f->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    const auto items = [box] {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    };
+    const QStringList cut{"Linux", "Windows Server 2019"};
+    EXPECT_EQ(items(), cut);
+    ASSERT_TRUE(WindowDriver::activate(f));
+    WindowDriver::focus(box); // read again as the user comes back to it
+    EXPECT_EQ(items(), cut);
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    click(button(f, "OK"));
+    ASSERT_TRUE(waitFor([&] { return response >= 0; }));
+    EXPECT_EQ(response, 1);
+    FileManager& computers = file(FileId::Computers);
+    if (computers.openCount() == 0) {
+        ASSERT_TRUE(computers.open());
+    }
+    ASSERT_TRUE(computers.buffer().setNumber(dbo_comps::ComputerID, 1));
+    ASSERT_TRUE(computers.fetch(dbo_comps::KeyComputerID));
+    EXPECT_EQ(computers.buffer().text(dbo_comps::Operating_System), "Windows Server 2019");
+}
+
 // A computer form whose second page lists the computer's maintenance rows,
 // edited in place, their costs summed into the computer's total.
 FormSpec computerWithMaintenance()
