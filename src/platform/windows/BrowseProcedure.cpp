@@ -120,6 +120,9 @@ void BrowseProcedure::buildWindow()
     }
     m_tabs = new QTabBar(body);
     m_tabs->setFocusPolicy(Qt::NoFocus);
+    // Each tab as wide as its caption: one tab alone is not drawn as a bar
+    // across the window.
+    m_tabs->setExpanding(false);
     layout->addWidget(m_tabs);
     auto* listRow = new QHBoxLayout;
     m_list = new QTableView(body);
