@@ -1,5 +1,7 @@
 #include "ComputersFixture.h"
 
+#include <QTabBar>
+
 namespace {
 
 struct SelectAndViewComputerTest : ComputersFixture
@@ -61,6 +63,9 @@ TEST_F(SelectAndViewComputerTest, TheSelectListOffersEveryClassAndReturnsTheWhol
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(compIds(w), (QStringList{"PC1", "SRV", "ODD"})) << "every class";
         EXPECT_EQ(cell(w, currentRow(w), 1), "SRV") << "opens on the buffer's computer";
+        QTabBar* tabs = dynamic_cast<BrowseProcedure*>(WindowDriver::procedure(w))->tabs();
+        EXPECT_TRUE(tabs->isVisible()) << "its one order shows its tab";
+        EXPECT_EQ(tabs->tabText(0), "&1) KeyComputerID");
         for (const char* name : {"Insert", "Change", "Delete"}) {
             EXPECT_TRUE(button(w, name)->isVisible()) << name;
             EXPECT_FALSE(button(w, name)->isEnabled()) << name;

@@ -96,8 +96,8 @@ TEST_F(UpdateComputerTest, CodeListsOfferTheirCategoryAndStoreTheDescriptionCut)
     QStringList items;
     for (int i = 0; i < os->count(); ++i)
         items << os->itemText(i);
-    EXPECT_EQ(items, (QStringList{"Windows XP Professional Edition", "Windows 10"}))
-        << "category OS only, in the order the file holds them";
+    EXPECT_EQ(items, (QStringList{"Windows XP Professio", "Windows 10"}))
+        << "category OS only, in the order the file holds them, each as the field holds it";
     EXPECT_EQ(status->currentIndex(), -1) << "a status of no STS row is not replaced";
 
     // A code added meanwhile is offered when the user works in the list.
