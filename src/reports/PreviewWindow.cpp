@@ -30,7 +30,8 @@
 
 namespace {
 
-// The buttons the window refers to besides the table's own rows.
+// Buttons named outside the table too: the zoom list stands before Delete,
+// and Mark shows whether the page is marked.
 const QString DeleteTip = QStringLiteral("Delete Page");
 const QString MarkTip = QStringLiteral("Mark Page For Printing");
 
