@@ -174,6 +174,8 @@ private:
     Status checkUnderLock();
     Status checkPages();
     Status checkLayout();
+    // The first column of each row of `sql`, as text.
+    Status readTexts(const QString& sql, QStringList& texts);
     bool hasColumn(const QString& name);
     // The file's record of how its folded key texts were made.
     int foldingVersion();

@@ -181,43 +181,34 @@ Status DataFile::checkPages()
     return PageCheck::check(m_lock, roots, m_name);
 }
 
-Status DataFile::checkLayout()
+Status DataFile::readTexts(const QString& sql, QStringList& texts)
 {
     Status status;
-    sqlite3_stmt* stmt =
-        m_own.prepare(QStringLiteral("SELECT entry FROM layout ORDER BY line"), status);
+    sqlite3_stmt* stmt = m_own.prepare(sql, status);
     if (!stmt)
         return status.setFileName(m_name);
+    Statement st(stmt);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        texts << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    // A list cut short by a failed read would be taken for another layout or
+    // for missing keys: the read's own error is reported instead.
+    return rc == SQLITE_DONE ? Status() : m_own.lastError(rc, m_name);
+}
+
+Status DataFile::checkLayout()
+{
     QStringList stored;
-    {
-        Statement st(stmt);
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-            stored << QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        if (rc != SQLITE_DONE)
-            return m_own.lastError(rc, m_name);
-    }
+    if (Status s = readTexts(QStringLiteral("SELECT entry FROM layout ORDER BY line"), stored); !s)
+        return s;
     if (stored != m_layout->signature())
         return Status(ErrorCode::RecordMismatch, {}, m_name);
-
-    sqlite3_stmt* idx = m_own.prepare(
-        QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'records'"),
-        status);
-    if (!idx)
-        return status.setFileName(m_name);
     QStringList present;
-    {
-        Statement st(idx);
-        int rc;
-        while ((rc = sqlite3_step(idx)) == SQLITE_ROW)
-            present << QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(idx, 0)));
-        // A list cut short by a failed read would ask for a rebuild of keys that are whole.
-        if (rc != SQLITE_DONE)
-            return m_own.lastError(rc, m_name);
-    }
+    if (Status s = readTexts(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
+                                            "AND tbl_name = 'records'"),
+                             present);
+        !s)
+        return s;
     for (const QString& name : expectedIndexes())
         if (!present.contains(name))
             return Status(ErrorCode::InvalidKey, name, m_name);
