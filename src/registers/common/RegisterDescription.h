@@ -177,6 +177,8 @@ struct LookupSpec
     std::function<RegisterProcedure(RegisterForm&)> procedureFor{};
     // After a completed choice has been copied into the record.
     std::function<void(RegisterForm&)> chosen{};
+    // After the list has closed, chosen or not (rows may have been added in it).
+    std::function<void(RegisterForm&)> closed{};
 };
 
 // A button beside one cell of the row being edited in an InPlaceList: the
