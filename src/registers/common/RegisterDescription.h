@@ -62,6 +62,7 @@ struct ListButtonSpec
     QString text{};
     std::vector<int> tabs{};
     std::function<void(RegisterList&)> action{};
+    bool inPopup = false; // also an item of the list's popup menu, while the button is shown
 };
 
 // An aggregate over the filtered list, each record counted once however many
@@ -95,6 +96,8 @@ struct ListSpec
     RightSpec right{};
     bool viewWithoutRight = false; // Change stays and views when the right is missing
     bool withoutActions = false;   // Insert, Change and Delete shown, disabled, without action
+    // Insert, Change and Delete neither shown nor reached: Select and Close alone.
+    bool selectAndCloseOnly = false;
     BrowseModel::RowColours colours = BrowseModel::RowColours::None;
     std::function<std::optional<QColor>(const View::Row&)> rowColour{};
     std::function<QIcon(const View::Row&)> rowIcon{};
