@@ -212,6 +212,9 @@ struct InPlaceListSpec
     std::optional<FieldRef> summed{};  // a child field added up over the rows...
     std::optional<FieldRef> sumInto{}; // ...into this field of the form's record
     std::vector<CellButtonSpec> cellButtons{};
+    // Insert, Change and Delete are reached by keys, popup and double click
+    // alone: their buttons are not shown.
+    bool buttonsHidden = false;
 };
 
 // A titled group of fields, beside the page's other groups.
