@@ -8,6 +8,7 @@
 #include "platform/windows/Resizer.h"
 
 #include <QCoro/QCoroTask>
+#include <QSize>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -98,6 +99,9 @@ struct ListSpec
     bool withoutActions = false;   // Insert, Change and Delete shown, disabled, without action
     // Insert, Change and Delete neither shown nor reached: Select and Close alone.
     bool selectAndCloseOnly = false;
+    // The least size it opens at, in dialog units, for a list whose buttons
+    // leave it narrower than its columns need; none by default.
+    QSize openingSize{};
     BrowseModel::RowColours colours = BrowseModel::RowColours::None;
     std::function<std::optional<QColor>(const View::Row&)> rowColour{};
     std::function<QIcon(const View::Row&)> rowIcon{};

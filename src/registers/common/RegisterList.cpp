@@ -39,6 +39,8 @@ RegisterList::RegisterList(ProgramThread& thread, const Globals& globals, ListSp
     setViewWithoutRight(m_spec.viewWithoutRight);
     setWithoutActions(m_spec.withoutActions);
     setSelectAndCloseOnly(m_spec.selectAndCloseOnly);
+    if (m_spec.openingSize.isValid())
+        setOpeningSize(m_spec.openingSize.width(), m_spec.openingSize.height());
 }
 
 QCoro::Task<bool> RegisterList::openFilesAsync()

@@ -224,6 +224,8 @@ ListSpec SelectDevicesSpec(const QString& codeType)
         .filter = [filter](RegisterList&) { return Filter::equal(dbo_dev::CodeType, filter); },
         // Select and Close are its only actions: the list offers no other button.
         .selectAndCloseOnly = true,
+        // Three buttons alone would leave it narrower than its first columns.
+        .openingSize = {320, 160},
     };
 }
 

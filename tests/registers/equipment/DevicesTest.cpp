@@ -504,6 +504,13 @@ TEST_F(Devices, TheSelectListOffersOneTypeAndLeavesTheChoiceInTheBuffer)
             EXPECT_TRUE(button(w, name)->isVisible()) << name;
         for (const char* name : {"Insert", "Change", "Delete"})
             EXPECT_FALSE(button(w, name)->isVisible()) << name;
+        // Without the three buttons it still opens wide enough for its
+        // first columns.
+        for (int c = 0; c < table(w)->model()->columnCount(); ++c)
+            if (table(w)->model()->headerData(c, Qt::Horizontal).toString() == "Type") {
+                const QRect shown = table(w)->visualRect(table(w)->model()->index(0, c));
+                EXPECT_TRUE(table(w)->viewport()->rect().contains(shown));
+            }
         auto* select = dynamic_cast<BrowseProcedure*>(WindowDriver::procedure(w));
         ASSERT_NE(select, nullptr);
         ASSERT_EQ(select->tabs()->count(), 1);
