@@ -490,6 +490,18 @@ Status FileManager::cancelPrimed()
     return s;
 }
 
+QCoro::Task<Status> FileManager::cancelPrimedAsync()
+{
+    if (!m_primed)
+        co_return Status();
+    m_primed = false;
+    Record reserved(layout());
+    reserved.setPosition(m_buffer.position());
+    m_buffer.clear();
+    std::function<Status()> erase = [this, reserved]() mutable { return m_file.erase(reserved); };
+    co_return co_await writeWaiting(std::move(erase));
+}
+
 Status FileManager::update()
 {
     if (Status s = useFile(); !s)

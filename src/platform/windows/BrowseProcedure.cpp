@@ -205,6 +205,7 @@ void BrowseProcedure::buildWindow()
     });
     connect(m_model, &BrowseModel::shiftedTop, this, &BrowseProcedure::shiftTop);
     connect(m_model, &BrowseModel::readFailed, this, &BrowseProcedure::showReadError);
+    connect(m_model, &BrowseModel::filled, this, [this](int row) { setCurrent(row, m_topOnFill); });
     connect(m_model, &BrowseModel::placeCounted, this, &BrowseProcedure::scheduleThumb);
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value == 0 && m_model->canFetchBefore())
@@ -367,8 +368,10 @@ void BrowseProcedure::showReadError(const Status& status)
 void BrowseProcedure::Kill()
 {
     // No read of the list's files goes on once they close.
-    if (m_model)
+    if (m_model) {
         m_model->background().cancel();
+        m_model->dropHeld();
+    }
     m_stepping = false;
     if (m_filesOpen) {
         for (int j = 0; j < m_joinsOpen; ++j)
@@ -403,6 +406,8 @@ void BrowseProcedure::updateButtons()
 
 void BrowseProcedure::setCurrent(int row, bool top)
 {
+    if (row < 0 && m_model->isHeldUp())
+        m_topOnFill = top; // the row comes with the refill, once another station lets go
     if (row < 0 || row >= m_model->rowCount()) {
         scheduleThumb();
         updateButtons();
@@ -596,7 +601,7 @@ QCoro::Task<> BrowseProcedure::insertRecord()
     // A form that ended without writing or freeing the reserved row (one
     // whose opening failed) must not leave it behind.
     if (RequestResult(result) != RequestResult::Completed)
-        giveUpReservedRow(file());
+        co_await giveUpReservedRow(file());
     refillOn(RequestResult(result) == RequestResult::Completed ? file().buffer() : before);
     focusFirstField();
 }

@@ -228,11 +228,11 @@ void WindowProcedure::focusFirstField()
         m_firstField->setFocus(Qt::OtherFocusReason);
 }
 
-void WindowProcedure::giveUpReservedRow(FileManager& file)
+QCoro::Task<> WindowProcedure::giveUpReservedRow(FileManager& file)
 {
     if (!file.isPrimed())
-        return;
-    if (Status s = file.cancelPrimed(); !s)
+        co_return;
+    if (Status s = co_await file.cancelPrimedAsync(); !s)
         reservedRowKept(file, s);
 }
 

@@ -103,9 +103,11 @@ void InPlaceList::showRow(int row, const Record& record)
     }
 }
 
-bool InPlaceList::refill()
+QCoro::Task<bool> InPlaceList::refill()
 {
     closeEditors();
+    const quint64 fill = ++m_fills;
+    const QPointer<InPlaceList> alive(this);
     FileManager& child = file();
     ViewQuery q;
     q.key = m_spec.key;
@@ -114,16 +116,29 @@ bool InPlaceList::refill()
     std::vector<Record> rows;
     Record row(child.layout());
     Decimal total;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const Status s = child.select(q, row, [&] {
+    // The read may be tried again after the list is gone: it touches only what the wait owns.
+    const std::optional<FieldRef> summed = m_spec.summed;
+    std::function<bool()> each = [&rows, &row, &total, summed] {
         rows.push_back(row);
-        if (m_spec.summed)
-            total += row.decimal(*m_spec.summed);
+        if (summed)
+            total += row.decimal(*summed);
         return true;
-    });
+    };
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const Status s = co_await child.selectAsync(q, row, std::move(each));
     QGuiApplication::restoreOverrideCursor();
-    if (!s)
-        return false;
+    // A newer refill, or an edit begun meanwhile, keeps what it shows.
+    if (!alive || fill != m_fills || isEditing())
+        co_return false;
+    if (!s) {
+        m_thread.errors().show(Message{QStringLiteral("Record Retrieval Error"),
+                                       QStringLiteral("An error was experienced reading the "
+                                                      "records of %1.\nError: %2.")
+                                           .arg(child.fileName(), s.errorText()),
+                                       MessageIcon::Exclamation, MessageButton::Ok,
+                                       MessageButton::Ok});
+        co_return false;
+    }
     const int current = m_table->currentRow();
     m_rows = std::move(rows);
     m_table->setRowCount(int(m_rows.size()));
@@ -133,7 +148,7 @@ bool InPlaceList::refill()
         m_table->selectRow(std::clamp(current, 0, int(m_rows.size()) - 1));
     if (m_spec.summed && m_summed)
         m_summed(total);
-    return true;
+    co_return true;
 }
 
 QWidget* InPlaceList::cellEditor(int column) const
@@ -323,7 +338,8 @@ QCoro::Task<bool> InPlaceList::saveRow()
     m_inserting = false;
     m_savedPosition = child.buffer().position();
     closeEditors();
-    refill();
+    QCoro::Task<bool> filled = refill();
+    co_await std::move(filled);
     co_return true;
 }
 
@@ -356,17 +372,32 @@ QCoro::Task<> InPlaceList::saveAndMove(int step, int column)
             e->setFocus(Qt::TabFocusReason);
 }
 
-void InPlaceList::abandonRow()
+QCoro::Task<> InPlaceList::abandonRow()
+{
+    if (!isEditing())
+        co_return;
+    const bool inserting = std::exchange(m_inserting, false);
+    closeEditors();
+    const QPointer<InPlaceList> alive(this);
+    if (inserting) {
+        // The failure has been reported; the reserved row is gone either way.
+        [[maybe_unused]] const Status released = co_await file().cancelPrimedAsync();
+        if (!alive)
+            co_return;
+    }
+    QCoro::Task<bool> filled = refill();
+    co_await std::move(filled);
+}
+
+void InPlaceList::dropRow()
 {
     if (!isEditing())
         return;
-    if (m_inserting) {
+    if (std::exchange(m_inserting, false)) {
         // The failure has been reported; the reserved row is gone either way.
         [[maybe_unused]] const Status released = file().cancelPrimed();
     }
-    m_inserting = false;
     closeEditors();
-    refill();
 }
 
 QCoro::Task<bool> InPlaceList::deleteRow(int row)
@@ -381,7 +412,8 @@ QCoro::Task<bool> InPlaceList::deleteRow(int row)
         co_await ThreadDictionary::of(m_thread).relations(m_spec.file).deleteRecordAsync(false);
     if (!alive)
         co_return false;
-    refill();
+    QCoro::Task<bool> filled = refill();
+    co_await std::move(filled);
     co_return bool(deleted);
 }
 

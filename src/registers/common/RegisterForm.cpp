@@ -110,7 +110,7 @@ void RegisterForm::closeFiles()
     // form's own OK or Cancel did.
     for (const QPointer<InPlaceList>& list : m_lists)
         if (list)
-            list->abandonRow();
+            list->dropRow();
     for (int i = 0; i < m_listFilesOpen; ++i)
         ThreadDictionary::of(thread()).relations(m_spec.lists[size_t(i)].file).close();
     m_listFilesOpen = 0;

@@ -74,6 +74,8 @@ QWidget* DepartmentsBrowse::besideList(QWidget* body)
     m_subModel = new BrowseModel(ThreadDictionary::of(thread()).file(FileId::Sub_Depts), SubColumns,
                                  m_subList);
     m_subModel->setKey(dbo_sub::KeyDepartmentID);
+    // A refill that waited for another station's commit shows its row then.
+    connect(m_subModel, &BrowseModel::filled, this, &DepartmentsBrowse::showSub);
     m_subModel->setRowColours(BrowseModel::RowColours::Alternating);
     m_subList->setModel(m_subModel);
     m_subList->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -140,8 +142,11 @@ void DepartmentsBrowse::newSelection()
 void DepartmentsBrowse::refillSubs(const Record* on)
 {
     m_subModel->setRange({QVariant(qint64(departmentId()))});
-    const int row =
-        on && on->position() > 0 ? m_subModel->resetOnRecord(*on) : m_subModel->resetToStart();
+    showSub(on && on->position() > 0 ? m_subModel->resetOnRecord(*on) : m_subModel->resetToStart());
+}
+
+void DepartmentsBrowse::showSub(int row)
+{
     if (row >= 0 && row < m_subModel->rowCount()) {
         const QModelIndex index = m_subModel->index(row, 0);
         m_subList->setCurrentIndex(index);
@@ -200,7 +205,7 @@ QCoro::Task<> DepartmentsBrowse::insertSub()
     }
     const quint8 result = co_await Run(2, RecordRequest::Insert);
     if (RequestResult(result) != RequestResult::Completed)
-        giveUpReservedRow(subs);
+        co_await giveUpReservedRow(subs);
     if (RequestResult(result) == RequestResult::Completed) {
         const Record added = subs.buffer();
         refillSubs(&added);

@@ -39,6 +39,8 @@ private:
     // Refills the sub-departments for the highlighted department, on
     // `on` when given (or the row after it), else from the first.
     void refillSubs(const Record* on = nullptr);
+    // Makes `row` of the sub-departments current (none when -1).
+    void showSub(int row);
     void updateSubButtons();
     bool hasSub() const;
     bool subAllowed(QPushButton* control) const;

@@ -2,12 +2,14 @@
 #include "registers/common/RegisterForm.h"
 #include "registers/common/RegisterList.h"
 #include "registers/organisation/CodesFixture.h"
+#include "support/OtherStation.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace {
 
@@ -559,6 +561,41 @@ TEST_F(MaintenanceList, RowsOfTheOwnerAreEditedInPlaceAndSummedIntoItsTotal)
     ASSERT_TRUE(computers.buffer().setNumber(dbo_comps::ComputerID, mine));
     ASSERT_TRUE(computers.fetch(dbo_comps::KeyComputerID));
     EXPECT_EQ(computers.buffer().decimal(dbo_comps::TotalMaintenance).toString(), "0.00");
+}
+
+// A refill that another station's commit holds up waits for it, the list
+// keeping its rows meanwhile, and then shows the rows as they are stored.
+TEST_F(MaintenanceList, ARefillHeldUpByAnotherStationsCommitShowsTheRowsOnceItLetsGo)
+{
+    const qint64 mine = computer("PC1", "0");
+    const qint64 fan = maintenance(mine, "Fan", "100.00");
+    RegisterForm* f = openOn(mine, RecordRequest::Change);
+    ASSERT_NE(f, nullptr);
+    InPlaceList* list = f->list(1);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->changeRow(0));
+    // Changed by another window meanwhile: the list shows it at its next refill.
+    FileManager& rows = file(FileId::MaintenanceFile);
+    ASSERT_TRUE(rows.buffer().setNumber(Mfile::MaintenanceID, fan));
+    ASSERT_TRUE(rows.fetch(Mfile::KeyMaintenanceID));
+    ASSERT_TRUE(rows.buffer().setValue(Mfile::Cost, QStringLiteral("80.00")));
+    ASSERT_TRUE(rows.update());
+
+    OtherStation other(rows.file().path());
+    ASSERT_TRUE(other.holds());
+    QTest::keyClick(list->cellEditor(0), Qt::Key_Escape); // abandoned: the list is read again
+    EXPECT_FALSE(list->isEditing());
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(10);
+    EXPECT_TRUE(waitFor([&] { return ticks >= 5; }));
+    EXPECT_EQ(listed(list), (QStringList{"Fan/$100.00"})) << "kept while the read waits";
+    other.letGo();
+    EXPECT_TRUE(waitFor([&] { return listed(list) == QStringList{"Fan/$80.00"}; }))
+        << listed(list).join(", ").toStdString();
+    EXPECT_EQ(total(f), "$80.00");
+    EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
 }
 
 TEST_F(MaintenanceList, AViewShowsTheRowsButChangesNone)
