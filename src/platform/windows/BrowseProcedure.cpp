@@ -368,10 +368,8 @@ void BrowseProcedure::showReadError(const Status& status)
 void BrowseProcedure::Kill()
 {
     // No read of the list's files goes on once they close.
-    if (m_model) {
+    if (m_model)
         m_model->background().cancel();
-        m_model->dropHeld();
-    }
     m_stepping = false;
     if (m_filesOpen) {
         for (int j = 0; j < m_joinsOpen; ++j)

@@ -187,8 +187,10 @@ QCoro::Task<> UpdateSystemUSerForm::insertLevel()
     levels.buffer().setNumber(dbo_usr_lvl::UserID, userId()).ignore(); // an id fits its field
     const quint8 result = co_await Run(1, RecordRequest::Insert);
     const bool added = RequestResult(result) == RequestResult::Completed;
-    if (!added && levels.isPrimed())
-        levels.cancelPrimed().ignore(); // the form has said why it could not remove it
+    if (!added && levels.isPrimed()) {
+        // The form has said why it could not remove it.
+        [[maybe_unused]] const Status released = co_await levels.cancelPrimedAsync();
+    }
     refillLevels(added ? levels.buffer().position() : 0);
 }
 

@@ -1,6 +1,7 @@
 #include "registers/common/InPlaceList.h"
 
 #include "data/ThreadDictionary.h"
+#include "platform/files/LockWait.h"
 #include "platform/windows/DatePicker.h"
 #include "platform/windows/DialogUnits.h"
 #include "platform/windows/IconMap.h"
@@ -116,16 +117,22 @@ QCoro::Task<bool> InPlaceList::refill()
     std::vector<Record> rows;
     Record row(child.layout());
     Decimal total;
-    // The read may be tried again after the list is gone: it touches only what the wait owns.
-    const std::optional<FieldRef> summed = m_spec.summed;
-    std::function<bool()> each = [&rows, &row, &total, summed] {
-        rows.push_back(row);
-        if (summed)
-            total += row.decimal(*summed);
-        return true;
+    // Tried again, whole, while another station's commit holds the file
+    // up; never once the list (and with it the form and its files) is gone.
+    LockWait::Attempt read = [&] {
+        if (!alive)
+            return Status();
+        rows.clear();
+        total = Decimal();
+        return child.select(q, row, [&] {
+            rows.push_back(row);
+            if (m_spec.summed)
+                total += row.decimal(*m_spec.summed);
+            return true;
+        });
     };
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const Status s = co_await child.selectAsync(q, row, std::move(each));
+    const Status s = co_await LockWait::retry(LockWait::TransactionMs, std::move(read));
     QGuiApplication::restoreOverrideCursor();
     // A newer refill, or an edit begun meanwhile, keeps what it shows.
     if (!alive || fill != m_fills || isEditing())

@@ -5,6 +5,8 @@
 #include "support/OtherStation.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QTabBar>
 #include <QTabWidget>
@@ -303,6 +305,67 @@ TEST_F(RegisterLayer, ARightsRuleTurnsChangeIntoView)
         ASSERT_TRUE(waitFor([] { return windows(false, "Computer").isEmpty(); }));
         closeList(w, "Servers");
     }
+}
+
+// A drop list read again as the user comes to it waits for another
+// station's commit, offering what it offered meanwhile, and then offers the
+// codes as they are stored; no message.
+TEST_F(RegisterLayer, ADropListRefillHeldUpByAnotherStationsCommitOffersTheCodesOnceItLetsGo)
+{
+    addCode("OS", "W10", "Windows 10");
+    const FormSpec spec{
+        .procedure = QStringLiteral("UpdateComputer"),
+        .title = QStringLiteral("Computer"),
+        .file = FileId::Computers,
+        .tabs = {{QStringLiteral("&1) General"),
+                  {{QStringLiteral("Operating System:"), dbo_comps::Operating_System,
+                    QStringLiteral("@s35"), FieldSpec::Kind::DropList, false, true,
+                    ChoicesSpec{FileId::Code,
+                                dbo_cod::KeyCode_Type,
+                                dbo_cod::Description,
+                                Filter::equal(dbo_cod::Code, QStringLiteral("OS")),
+                                {}}}}}},
+    };
+    int response = -1;
+    start([&](ProgramThread& t) -> QCoro::Task<> {
+        // Named before the wait, so that its captures outlive it.
+        ProgramThread::Procedure form = [&](ProgramThread& th) {
+            return runForm(th, globals, spec);
+        };
+        response = co_await t.call(RecordRequest::Insert, std::move(form));
+    });
+    ASSERT_TRUE(waitFor([] { return !windows(false, "Computer").isEmpty(); }));
+    QWidget* f = windows(false, "Computer").first();
+    auto* box = f->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    const auto items = [box] {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    };
+    EXPECT_EQ(items(), QStringList{"Windows 10"});
+    addCode("OS", "LNX", "Linux"); // added by another window meanwhile
+    const QString codes = file(FileId::Code).file().path();
+
+    OtherStation other(codes);
+    ASSERT_TRUE(other.holds());
+    QFocusEvent comes(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(box, &comes);
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(10);
+    EXPECT_TRUE(waitFor([&] { return ticks >= 5; }));
+    EXPECT_EQ(items(), QStringList{"Windows 10"}) << "kept while the read waits";
+    other.letGo();
+    EXPECT_TRUE(waitFor([&] {
+        return items() == QStringList{"Linux", "Windows 10"};
+    })) << items().join(", ").toStdString();
+    EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
+    boxes.answerNext(MessageButton::Yes);
+    click(button(f, "Cancel"));
+    ASSERT_TRUE(waitFor([&] { return response >= 0; }));
 }
 
 TEST_F(RegisterLayer, DropListsFromAFileAndLookUpsCopyTheirFields)
