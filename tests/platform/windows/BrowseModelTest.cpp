@@ -449,11 +449,7 @@ TEST_F(BrowseModelTest, AStepHeldUpByAnotherStationsCommitReadsOnceItLetsGo)
         c.held(*m);
         EXPECT_TRUE(m->isHeldUp());
         EXPECT_EQ(ids(*m), shown) << "the list keeps what it showed while it waits";
-        int ticks = 0;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-        tick.start(10);
-        EXPECT_TRUE(WindowDriver::waitFor([&] { return ticks >= 5; }));
+        EXPECT_TRUE(WindowDriver::letTurn());
         EXPECT_TRUE(m->isHeldUp()) << "gave up while the other station held the file";
         other.letGo();
         EXPECT_TRUE(WindowDriver::waitFor([&] { return !m->isHeldUp(); }));

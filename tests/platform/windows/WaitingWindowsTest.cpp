@@ -80,6 +80,17 @@ struct WaitingWindowsTest : ::testing::Test, DataFixture
         EXPECT_TRUE(fm.buffer().setNumber(dbo_cod::CodeID, id));
         return fm.fetch(dbo_cod::KeyCodeID) ? fm.buffer().text(dbo_cod::Description) : QString();
     }
+    // A Code List on a program thread of its own, once it is open.
+    QWidget* openCodeList()
+    {
+        ProgramThread::start(boxes, ThreadDictionary::make, [](ProgramThread& t) {
+            return [](ProgramThread& th) -> QCoro::Task<> {
+                CodeList list(th);
+                co_await list.Run();
+            }(t);
+        });
+        return driver.window("Code List");
+    }
     // A timer-driven job on the holder's thread that lets go after `slices` of 100 ms.
     void letGoAfter(int slices, std::function<void()> letGo)
     {
@@ -261,13 +272,7 @@ TEST_F(WaitingWindowsTest, AListRefillHeldUpByAnotherStationsCommitFillsOnceItLe
         ASSERT_GT(addCode(d), 0);
     const QString path = file(FileId::Code).file().path();
     file(FileId::Code).close();
-    ProgramThread::start(boxes, ThreadDictionary::make, [](ProgramThread& t) {
-        return [](ProgramThread& th) -> QCoro::Task<> {
-            CodeList list(th);
-            co_await list.Run();
-        }(t);
-    });
-    QWidget* list = driver.window("Code List");
+    QWidget* list = openCodeList();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(driver.currentRow(list), 0);
 
@@ -290,13 +295,7 @@ TEST_F(WaitingWindowsTest, CancelOfANewRecordClosesOnceItsReservedRowIsRemoved)
     ASSERT_GT(addCode("kept row"), 0);
     const QString path = file(FileId::Code).file().path();
     file(FileId::Code).close();
-    ProgramThread::start(boxes, ThreadDictionary::make, [](ProgramThread& t) {
-        return [](ProgramThread& th) -> QCoro::Task<> {
-            CodeList list(th);
-            co_await list.Run();
-        }(t);
-    });
-    QWidget* list = driver.window("Code List");
+    QWidget* list = openCodeList();
     ASSERT_NE(list, nullptr);
     driver.click(driver.button(list, "Insert"));
     QWidget* form = driver.window("Code Form");

@@ -122,6 +122,15 @@ struct SystemUsersTest : ::testing::Test, CodesFixture
             return true;
         });
     }
+    // The users list's Insert: the form of a new user, null when none opened.
+    QWidget* newUserForm()
+    {
+        QWidget* users = openUsers();
+        if (!users)
+            return nullptr;
+        click(button(users, "Insert"));
+        return userForm();
+    }
     static UpdateSystemUSerForm* procedureOf(QWidget* form)
     {
         return qobject_cast<UpdateSystemUSerForm*>(WindowDriver::procedure(form));
@@ -345,10 +354,7 @@ TEST_F(SystemUsersTest, ACancelledUserWaitsForAHeldRightsFileAndThenLeavesNothin
     const QStringList others = levels();
     const QString rightsFile = file(FileId::SystemLevels).file().path();
     file(FileId::SystemLevels).close();
-    QWidget* b = openUsers();
-    ASSERT_NE(b, nullptr);
-    click(button(b, "Insert"));
-    QWidget* f = userForm();
+    QWidget* f = newUserForm();
     ASSERT_NE(f, nullptr);
     UpdateSystemUSerForm* p = procedureOf(f);
     click(p->insertLevelButton());
@@ -363,11 +369,7 @@ TEST_F(SystemUsersTest, ACancelledUserWaitsForAHeldRightsFileAndThenLeavesNothin
     ASSERT_TRUE(other.holds());
     boxes.answerNext(MessageButton::Yes); // "Changes will be lost!"
     click(button(f, "Cancel"));
-    int ticks = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-    tick.start(10);
-    EXPECT_TRUE(waitFor([&] { return ticks >= 5; }));
+    EXPECT_TRUE(WindowDriver::letTurn());
     EXPECT_TRUE(WindowDriver::windows(Users).contains(f)) << "closed before its rows were removed";
     other.letGo();
     ASSERT_TRUE(noUserForm());

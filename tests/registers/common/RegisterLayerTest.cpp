@@ -50,6 +50,31 @@ ListSpec buildingList(bool select)
 
 struct RegisterLayer : ::testing::Test, CodesFixture
 {
+    // A computer's operating system chosen from the codes of category OS,
+    // copying `copy` from the chosen code.
+    static FieldSpec osDropList(std::vector<std::pair<FieldRef, FieldRef>> copy = {})
+    {
+        return {QStringLiteral("Operating System:"),
+                dbo_comps::Operating_System,
+                QStringLiteral("@s35"),
+                FieldSpec::Kind::DropList,
+                false,
+                true,
+                ChoicesSpec{FileId::Code, dbo_cod::KeyCode_Type, dbo_cod::Description,
+                            Filter::equal(dbo_cod::Code, QStringLiteral("OS")), std::move(copy)}};
+    }
+    // Runs the form of `spec` as `request` on a thread of its own; its
+    // response comes into `response`. Both outlive the form.
+    void startForm(const FormSpec& spec, RecordRequest request, int& response)
+    {
+        start([this, &spec, request, &response](ProgramThread& t) -> QCoro::Task<> {
+            // Named before the wait, so that its captures outlive it.
+            ProgramThread::Procedure form = [this, &spec](ProgramThread& th) {
+                return runForm(th, globals, spec);
+            };
+            response = co_await t.call(request, std::move(form));
+        });
+    }
     QWidget* open(ListSpec spec)
     {
         const QString title = spec.title;
@@ -317,23 +342,10 @@ TEST_F(RegisterLayer, ADropListRefillHeldUpByAnotherStationsCommitOffersTheCodes
         .procedure = QStringLiteral("UpdateComputer"),
         .title = QStringLiteral("Computer"),
         .file = FileId::Computers,
-        .tabs = {{QStringLiteral("&1) General"),
-                  {{QStringLiteral("Operating System:"), dbo_comps::Operating_System,
-                    QStringLiteral("@s35"), FieldSpec::Kind::DropList, false, true,
-                    ChoicesSpec{FileId::Code,
-                                dbo_cod::KeyCode_Type,
-                                dbo_cod::Description,
-                                Filter::equal(dbo_cod::Code, QStringLiteral("OS")),
-                                {}}}}}},
+        .tabs = {{QStringLiteral("&1) General"), {osDropList()}}},
     };
     int response = -1;
-    start([&](ProgramThread& t) -> QCoro::Task<> {
-        // Named before the wait, so that its captures outlive it.
-        ProgramThread::Procedure form = [&](ProgramThread& th) {
-            return runForm(th, globals, spec);
-        };
-        response = co_await t.call(RecordRequest::Insert, std::move(form));
-    });
+    startForm(spec, RecordRequest::Insert, response);
     ASSERT_TRUE(waitFor([] { return !windows(false, "Computer").isEmpty(); }));
     QWidget* f = windows(false, "Computer").first();
     auto* box = f->findChild<QComboBox*>();
@@ -352,11 +364,7 @@ TEST_F(RegisterLayer, ADropListRefillHeldUpByAnotherStationsCommitOffersTheCodes
     ASSERT_TRUE(other.holds());
     QFocusEvent comes(QEvent::FocusIn, Qt::TabFocusReason);
     QCoreApplication::sendEvent(box, &comes);
-    int ticks = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-    tick.start(10);
-    EXPECT_TRUE(waitFor([&] { return ticks >= 5; }));
+    EXPECT_TRUE(WindowDriver::letTurn());
     EXPECT_EQ(items(), QStringList{"Windows 10"}) << "kept while the read waits";
     other.letGo();
     EXPECT_TRUE(waitFor([&] {
@@ -387,14 +395,8 @@ TEST_F(RegisterLayer, DropListsFromAFileAndLookUpsCopyTheirFields)
         .title = QStringLiteral("Computer"),
         .file = FileId::Computers,
         .tabs = {{QStringLiteral("&1) General"),
-                  {{QStringLiteral("Operating System:"), dbo_comps::Operating_System,
-                    QStringLiteral("@s35"), FieldSpec::Kind::DropList, false, true,
-                    ChoicesSpec{FileId::Code,
-                                dbo_cod::KeyCode_Type,
-                                dbo_cod::Description,
-                                Filter::equal(dbo_cod::Code, QStringLiteral("OS")),
-                                {{dbo_cod::CodeID, dbo_comps::CodeID_OS},
-                                 {dbo_cod::CodeType, dbo_comps::CodeType_OS}}}},
+                  {osDropList({{dbo_cod::CodeID, dbo_comps::CodeID_OS},
+                               {dbo_cod::CodeType, dbo_comps::CodeType_OS}}),
                    {QStringLiteral("Owned via:"), dbo_comps::Owned_Via, QStringLiteral("@s20"),
                     FieldSpec::Kind::Entry, false, true, std::nullopt, 1}}}},
         .lookups = {{FileId::Buildings,
@@ -403,13 +405,7 @@ TEST_F(RegisterLayer, DropListsFromAFileAndLookUpsCopyTheirFields)
                      {{dbo_bldn::Building, dbo_comps::Owned_Via}}}},
     };
     int response = -1;
-    start([&](ProgramThread& t) -> QCoro::Task<> {
-        // Named before the wait, so that its captures outlive it.
-        ProgramThread::Procedure form = [&](ProgramThread& th) {
-            return runForm(th, globals, spec);
-        };
-        response = co_await t.call(RecordRequest::Insert, std::move(form));
-    });
+    startForm(spec, RecordRequest::Insert, response);
     ASSERT_TRUE(waitFor([] { return !windows(false, "Computer").isEmpty(); }));
     QWidget* f = windows(false, "Computer").first();
     auto* box = f->findChild<QComboBox*>();
@@ -546,6 +542,17 @@ struct MaintenanceList : RegisterLayer
         QWidget* w = WindowDriver::window(QStringLiteral("Computer"));
         return w ? dynamic_cast<RegisterForm*>(WindowProcedure::of(w)) : nullptr;
     }
+    // A computer with one maintenance row, "Fan" costing `cost` (its id in
+    // `fan`), in its form for a change with that row in edit; null when it
+    // did not come so far.
+    InPlaceList* editFan(const char* cost, qint64& fan, RegisterForm*& form)
+    {
+        const qint64 id = computer("PC1", "0");
+        fan = maintenance(id, "Fan", cost);
+        form = openOn(id, RecordRequest::Change);
+        InPlaceList* list = form ? form->list(1) : nullptr;
+        return list && list->changeRow(0) ? list : nullptr;
+    }
     static void enterRow(InPlaceList* list, const QStringList& cells)
     {
         for (int c = 0; c < cells.size(); ++c)
@@ -630,13 +637,10 @@ TEST_F(MaintenanceList, RowsOfTheOwnerAreEditedInPlaceAndSummedIntoItsTotal)
 // keeping its rows meanwhile, and then shows the rows as they are stored.
 TEST_F(MaintenanceList, ARefillHeldUpByAnotherStationsCommitShowsTheRowsOnceItLetsGo)
 {
-    const qint64 mine = computer("PC1", "0");
-    const qint64 fan = maintenance(mine, "Fan", "100.00");
-    RegisterForm* f = openOn(mine, RecordRequest::Change);
-    ASSERT_NE(f, nullptr);
-    InPlaceList* list = f->list(1);
+    qint64 fan = 0;
+    RegisterForm* f = nullptr;
+    InPlaceList* list = editFan("100.00", fan, f);
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(list->changeRow(0));
     // Changed by another window meanwhile: the list shows it at its next refill.
     FileManager& rows = file(FileId::MaintenanceFile);
     ASSERT_TRUE(rows.buffer().setNumber(Mfile::MaintenanceID, fan));
@@ -648,11 +652,7 @@ TEST_F(MaintenanceList, ARefillHeldUpByAnotherStationsCommitShowsTheRowsOnceItLe
     ASSERT_TRUE(other.holds());
     QTest::keyClick(list->cellEditor(0), Qt::Key_Escape); // abandoned: the list is read again
     EXPECT_FALSE(list->isEditing());
-    int ticks = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-    tick.start(10);
-    EXPECT_TRUE(waitFor([&] { return ticks >= 5; }));
+    EXPECT_TRUE(WindowDriver::letTurn());
     EXPECT_EQ(listed(list), (QStringList{"Fan/$100.00"})) << "kept while the read waits";
     other.letGo();
     EXPECT_TRUE(waitFor([&] { return listed(list) == QStringList{"Fan/$80.00"}; }))
@@ -714,13 +714,10 @@ TEST_F(MaintenanceList, KeysWhileEditingSaveAndMoveBetweenRows)
 
 TEST_F(MaintenanceList, ARowChangedElsewhereSinceItWasReadIsNotOverwritten)
 {
-    const qint64 mine = computer("PC1", "0");
-    const qint64 fan = maintenance(mine, "Fan", "1.00");
-    RegisterForm* f = openOn(mine, RecordRequest::Change);
-    ASSERT_NE(f, nullptr);
-    InPlaceList* list = f->list(1);
+    qint64 fan = 0;
+    RegisterForm* f = nullptr;
+    InPlaceList* list = editFan("1.00", fan, f);
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(list->changeRow(0));
 
     FileManager& other = file(FileId::MaintenanceFile);
     ASSERT_TRUE(other.open());
@@ -733,7 +730,8 @@ TEST_F(MaintenanceList, ARowChangedElsewhereSinceItWasReadIsNotOverwritten)
     QTest::keyClick(list->cellEditor(3), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return boxes.titles().contains("Record Was Not Updated"); }));
     EXPECT_TRUE(list->isEditing()) << "a refused write keeps the row in edit";
-    EXPECT_EQ(stored(), (QStringList{QString::number(mine) + "/0/0/Fan and filter/1.00"}));
+    EXPECT_EQ(stored(), (QStringList{QString::number(f->record().number(dbo_comps::ComputerID)) +
+                                     "/0/0/Fan and filter/1.00"}));
 }
 
 } // namespace
