@@ -376,8 +376,11 @@ QCoro::Task<Status> FileManager::primeRecordAsync()
                 m_asRead = m_buffer;
                 co_return Status();
             }
-            if (s.code() == ErrorCode::ValueDoesNotFit || s.code() == ErrorCode::FileIsLocked)
-                break; // no retry can help: the id is at its largest, or the wait is over
+            // No retry can help when the id is at its largest. A try that
+            // waited in vain for the write lock is one of the three: on a
+            // busy machine other stations' commits can take that long.
+            if (s.code() == ErrorCode::ValueDoesNotFit)
+                break;
         }
         MessageArgs a = argsFor(s);
         a.key = layout().keyDescription(layout().keyAt(0));
