@@ -1,7 +1,8 @@
 #pragma once
 
+#include "support/OtherProcess.h"
+
 #include <QString>
-#include <sys/types.h>
 
 // Another station's write transaction on a data file, in a process of its
 // own so that its locks are another process's. From the constructor until
@@ -11,10 +12,8 @@ class OtherStation
 {
 public:
     explicit OtherStation(const QString& path);
-    OtherStation(const OtherStation&) = delete;
-    OtherStation& operator=(const OtherStation&) = delete;
-    // Lets go, if not yet done, and waits for the process.
-    ~OtherStation();
+    // Lets go, if not yet done.
+    ~OtherStation() { letGo(); }
 
     // The transaction stands: the file is held.
     bool holds() const { return m_holds; }
@@ -22,7 +21,7 @@ public:
     void letGo();
 
 private:
-    pid_t m_child = -1;
-    int m_go = -1; // written to: the station commits
+    OtherProcess m_process;
     bool m_holds = false;
+    bool m_gone = false;
 };

@@ -161,6 +161,9 @@ private:
     // Ends the form as cancelled, the record as it was.
     void gaveUp();
     void recallHistory(QObject* control);
+    // A number entry, once left, shows its value as it will be stored
+    // ("777" as "$777.00"), without touching the record buffer.
+    void showAsStored(size_t binding);
 
     RelationManager& m_relations;
     int m_insertAction = 2;

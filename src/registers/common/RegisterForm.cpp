@@ -2,6 +2,7 @@
 
 #include "data/ThreadDictionary.h"
 #include "platform/files/LockWait.h"
+#include "platform/values/FixedText.h"
 #include "platform/windows/DatePicker.h"
 #include "platform/windows/IconMap.h"
 #include "registers/common/InPlaceList.h"
@@ -39,6 +40,18 @@ protected:
 private:
     std::function<void()> m_use;
 };
+
+// The choices of a drop list as its text field will hold them: a longer
+// description is offered cut to the field, so that what the list shows is
+// what is stored.
+QStringList asStored(QStringList texts, const Record& record, FieldRef field)
+{
+    const auto& f = record.layout().field(field);
+    if (isText(f.type))
+        for (QString& t : texts)
+            t = FixedText::clip(FixedText::cutToWidth(t, f.width));
+    return texts;
+}
 
 } // namespace
 
@@ -134,6 +147,7 @@ void RegisterForm::build()
             addField(f);
         for (const GroupSpec& g : tab.groups) {
             m_groups.push_back(addGroup(g.title));
+            m_groups.back()->setObjectName(g.name);
             for (const FieldSpec& f : g.fields)
                 addField(f);
         }
@@ -186,7 +200,8 @@ InPlaceList* RegisterForm::list(int number) const
     return m_lists[size_t(number - 1)];
 }
 
-QCoro::Task<> RegisterForm::fillChoices(QComboBox* box, size_t index, ChoicesSpec choices)
+QCoro::Task<> RegisterForm::fillChoices(QComboBox* box, size_t index, ChoicesSpec choices,
+                                        FieldRef field)
 {
     const QPointer<RegisterForm> alive(this);
     const QPointer<QComboBox> control(box);
@@ -200,6 +215,7 @@ QCoro::Task<> RegisterForm::fillChoices(QComboBox* box, size_t index, ChoicesSpe
         co_return;
     if (!read && !m_choiceRows[index].empty())
         co_return; // a failed read keeps what was offered
+    now = asStored(std::move(now), record(), field);
     if (box->count() == 0) {
         box->addItems(now);
         m_choiceRows[index] = std::move(fresh);
@@ -355,10 +371,11 @@ void RegisterForm::addField(const FieldSpec& f)
             // Filled now (at once unless another station's commit holds the
             // file up), and read again whenever the user works in the list,
             // so that codes added meanwhile are offered; the choice shown stays.
-            fillChoices(box, index, choices);
-            box->installEventFilter(new UseWatcher(box, [this, box, index, choices] {
+            const FieldRef field = f.field;
+            fillChoices(box, index, choices, field);
+            box->installEventFilter(new UseWatcher(box, [this, box, index, choices, field] {
                 if (!box->view()->isVisible())
-                    fillChoices(box, index, choices);
+                    fillChoices(box, index, choices, field);
             }));
             const auto copy = f.choices->copy;
             connect(box, &QComboBox::activated, this, [this, index, copy](int chosen) {
@@ -389,10 +406,10 @@ QPushButton* RegisterForm::calendarButton(FieldRef field) const
     return nullptr;
 }
 
-QGroupBox* RegisterForm::group(const QString& title) const
+QGroupBox* RegisterForm::group(const QString& name) const
 {
     for (QGroupBox* g : m_groups)
-        if (g->title() == title)
+        if (!name.isEmpty() && g->objectName() == name)
             return g;
     return nullptr;
 }
@@ -464,6 +481,8 @@ QCoro::Task<quint8> RegisterForm::Run(int number)
         if (lookup.chosen)
             lookup.chosen(*this);
     }
+    if (lookup.closed)
+        lookup.closed(*this);
     displayAll();
     focusFirstField();
     co_return result;

@@ -37,8 +37,8 @@ public:
     // Opens the calendar on the date of `field` and puts a chosen date into
     // the record and its entry; what was typed elsewhere is kept.
     QCoro::Task<> pickDate(FieldRef field);
-    // The group box titled `title`, null when none.
-    QGroupBox* group(const QString& title) const;
+    // The group box of the description's group named `name`, null when none.
+    QGroupBox* group(const QString& name) const;
     using FormProcedure::addButton;
     using FormProcedure::addRow;
 
@@ -57,8 +57,8 @@ private:
     // A list's sum into its field of the record, or, when the field cannot
     // hold it, the picture's overflow shown and the sum kept for OK to refuse.
     void showSum(FieldRef into, const Decimal& total);
-    // Fills drop list `index` from its file; the choice shown stays.
-    QCoro::Task<> fillChoices(QComboBox* box, size_t index, ChoicesSpec choices);
+    // Fills drop list `index` of `field` from its file; the choice shown stays.
+    QCoro::Task<> fillChoices(QComboBox* box, size_t index, ChoicesSpec choices, FieldRef field);
     // Reads a drop list's rows, waiting as the window's reads do for another
     // station's commit; a failed read is reported, and false.
     QCoro::Task<bool> readChoices(const ChoicesSpec& choices, QStringList& texts,
