@@ -1,10 +1,14 @@
 #include "DataFixture.h"
+#include "platform/files/LockWait.h"
 #include "platform/storage/DataFile.h"
 #include "support/OtherProcess.h"
+#include "support/OtherStation.h"
 #include "support/PaintCounter.h"
+#include "support/WindowDriver.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
@@ -381,5 +385,28 @@ TEST(StationSafety, AReadHeldUpByAnotherStationsCommitWaitsForIt)
         EXPECT_GT(ticks, 0) << "the wait held the event loop";
         EXPECT_EQ(holder.wait(), 0);
     }
+    EXPECT_TRUE(d.boxes.shown().isEmpty());
+}
+
+// Numbering a new record tries three times, each waiting as a write does,
+// before it asks: on a busy machine another station's commits can hold the
+// file for longer than one wait.
+TEST(StationSafety, ANewRecordOutwaitsAHoldLongerThanOneWriteWait)
+{
+    DataFixture d;
+    ASSERT_GT(addCode(d, "KEPT"), 0);
+    FileManager& code = d.file(FileId::Code);
+    ASSERT_TRUE(QCoro::waitFor(code.openNowAsync()));
+    OtherStation other(code.file().path());
+    ASSERT_TRUE(other.holds());
+    QCoro::Task<Status> priming = code.primeRecordAsync();
+    QElapsedTimer held;
+    held.start();
+    EXPECT_TRUE(WindowDriver::waitFor(
+        [&] { return held.elapsed() > LockWait::TransactionMs + 500 || priming.isReady(); }));
+    EXPECT_FALSE(priming.isReady()) << "gave up after one write's wait";
+    other.letGo();
+    const Status primed = QCoro::waitFor(std::move(priming));
+    EXPECT_TRUE(primed) << primed.errorText().toStdString();
     EXPECT_TRUE(d.boxes.shown().isEmpty());
 }

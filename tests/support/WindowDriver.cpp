@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 bool WindowDriver::waitFor(const std::function<bool()>& done, int ms)
@@ -52,6 +53,15 @@ void WindowDriver::settle()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
+}
+
+bool WindowDriver::letTurn(int turns)
+{
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(10);
+    return waitFor([&] { return ticks >= turns; });
 }
 
 void WindowDriver::idle(int ms)

@@ -39,6 +39,9 @@ public:
     static bool listSettled(QWidget* window, int ms = WaitMs);
     // Runs the event loop for `ms`, as time passing while the user does nothing.
     static void idle(int ms);
+    // Runs the event loop until a timer of 10 ms has fired `turns` times, as
+    // a wait on a timer lets it run; false when the loop was held meanwhile.
+    static bool letTurn(int turns = 5);
 
     // The open windows of window procedures, in the order they were shown.
     static QList<QWidget*> windows(const QString& title = QString());

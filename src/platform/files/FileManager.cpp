@@ -375,8 +375,11 @@ QCoro::Task<Status> FileManager::primeRecordAsync()
                 m_asRead = m_buffer;
                 co_return Status();
             }
-            if (s.code() == ErrorCode::ValueDoesNotFit || s.code() == ErrorCode::FileIsLocked)
-                break; // no retry can help: the id is at its largest, or the wait is over
+            // No retry can help when the id is at its largest. A try that
+            // waited in vain for the write lock is one of the three: on a
+            // busy machine other stations' commits can take that long.
+            if (s.code() == ErrorCode::ValueDoesNotFit)
+                break;
         }
         MessageArgs a = argsFor(s);
         a.key = layout().keyDescription(layout().keyAt(0));
@@ -487,6 +490,18 @@ Status FileManager::cancelPrimed()
     Status s = m_file.erase(reserved);
     m_buffer.clear();
     return s;
+}
+
+QCoro::Task<Status> FileManager::cancelPrimedAsync()
+{
+    if (!m_primed)
+        co_return Status();
+    m_primed = false;
+    Record reserved(layout());
+    reserved.setPosition(m_buffer.position());
+    m_buffer.clear();
+    std::function<Status()> erase = [this, reserved]() mutable { return m_file.erase(reserved); };
+    co_return co_await writeWaiting(std::move(erase));
 }
 
 Status FileManager::update()

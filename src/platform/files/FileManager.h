@@ -104,6 +104,9 @@ public:
                                      std::vector<DataFile*> further = {});
     // Deletes the reserved row of a primed buffer (the form's Cancel).
     Status cancelPrimed();
+    // Its awaitable form, waiting on a timer for a holder of the write lock
+    // for as long as a transaction waits.
+    QCoro::Task<Status> cancelPrimedAsync();
     // Plain writes without relation rules; the relation manager uses them.
     Status update();
     // Writes the buffer only while the stored row still holds `asRead`

@@ -1,7 +1,11 @@
 #include "platform/windows/BrowseModel.h"
 
+#include "platform/files/LockWait.h"
+
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 BrowseModel::BrowseModel(FileManager& file, std::vector<BrowseColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), m_file(file), m_view(file), m_columns(std::move(columns)),
@@ -60,11 +64,8 @@ bool BrowseModel::readPlaces(qint64 from, qint64 to, std::vector<Row>& into)
     for (qint64 i = from; i < to; ++i)
         positions.push_back(positionAt(i));
     std::vector<View::Row> rows;
-    m_status = m_view.readAt(positions, rows);
-    if (!m_status) {
-        emit readFailed(m_status);
+    if (!check(m_view.readAt(positions, rows)))
         return false;
-    }
     // Each row learns its place from its record's position, in the order read.
     size_t next = 0;
     into.reserve(into.size() + rows.size());
@@ -194,15 +195,104 @@ bool BrowseModel::read(const View::Page& first, std::vector<Row>& into, View::Pa
         p = m_view.after(*end.last, first.descending, m_pageSize);
     }
     end.last = last;
-    if (!m_status) {
-        emit readFailed(m_status);
-        return false;
+    return check(m_status);
+}
+
+bool BrowseModel::check(const Status& status)
+{
+    m_status = status;
+    if (status)
+        return true;
+    if (status.code() == ErrorCode::FileIsLocked)
+        m_lockMet = true; // the step waits for the other station, and reports only then
+    else
+        emit readFailed(status);
+    return false;
+}
+
+int BrowseModel::refill(std::function<int()> fill)
+{
+    // A refill takes the place of whatever still waited.
+    dropHeld();
+    m_lockMet = false;
+    const int row = fill();
+    if (!std::exchange(m_lockMet, false))
+        return row;
+    m_heldUntil = QDeadlineTimer(LockWait::TransactionMs);
+    m_heldRefill = std::move(fill);
+    waitForReaders();
+    return -1;
+}
+
+void BrowseModel::dropHeld()
+{
+    m_heldRefill = {};
+    m_heldAfter = false;
+    m_heldBefore = false;
+}
+
+QCoro::Task<> BrowseModel::waitForReaders()
+{
+    if (m_waiting)
+        co_return; // the wait under way tries the new step too
+    m_waiting = true;
+    const QPointer<BrowseModel> alive(this);
+    Status last = m_status;
+    while (isHeldUp() && !m_heldUntil.hasExpired()) {
+        co_await LockWait::pause();
+        if (!alive)
+            co_return;
+        last = tryHeld();
     }
-    return true;
+    m_waiting = false;
+    if (!isHeldUp())
+        co_return;
+    // Still locked after a write's wait: reported as a failed read, and a
+    // refill shows what it could read, nothing.
+    const bool refilling = bool(m_heldRefill);
+    dropHeld();
+    if (refilling)
+        replaceRows({}, true, true);
+    emit readFailed(last);
+}
+
+Status BrowseModel::tryHeld()
+{
+    m_lockMet = false;
+    if (m_heldRefill) {
+        const std::function<int()> fill = m_heldRefill;
+        const int row = fill();
+        if (std::exchange(m_lockMet, false))
+            return m_status;
+        dropHeld();
+        emit filled(row);
+        return m_status;
+    }
+    if (m_heldAfter) {
+        pageAfter();
+        if (std::exchange(m_lockMet, false)) {
+            m_atEnd = false;
+            return m_status;
+        }
+        m_heldAfter = false;
+    }
+    if (m_heldBefore) {
+        const qint64 first = m_firstIndex;
+        pageBefore();
+        if (std::exchange(m_lockMet, false)) {
+            m_atStart = false;
+            m_firstIndex = first;
+            return m_status;
+        }
+        m_heldBefore = false;
+    }
+    return m_status;
 }
 
 void BrowseModel::replaceRows(std::vector<Row> rows, bool atStart, bool atEnd)
 {
+    if (m_lockMet)
+        return; // the refill is tried again: the list keeps what it shows meanwhile
     const Busy busy(m_busy);
     beginResetModel();
     m_rows.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
@@ -230,8 +320,7 @@ qint64 BrowseModel::total()
         ViewQuery q = m_view.query();
         q.limit = -1;
         qint64 n = 0;
-        m_status = m_file.count(q, n);
-        if (m_status)
+        if (check(m_file.count(q, n)))
             m_total = n;
     }
     return m_total;
@@ -396,6 +485,11 @@ void BrowseModel::locateInBackground(const std::vector<QVariant>& leading,
 
 int BrowseModel::resetAtFraction(double fraction)
 {
+    return refill([this, fraction] { return fillAtFraction(fraction); });
+}
+
+int BrowseModel::fillAtFraction(double fraction)
+{
     if (m_order) {
         const auto n = qint64(m_order->size());
         return resetAtPlace(
@@ -404,9 +498,9 @@ int BrowseModel::resetAtFraction(double fraction)
     const qint64 all = total();
     const qint64 n = all > 0 ? qint64(std::llround(std::clamp(fraction, 0.0, 1.0) * (all - 1))) : 0;
     if (n <= 0)
-        return resetToStart();
+        return fillFromStart();
     if (n >= all - 1)
-        return resetAtEnd();
+        return fillAtEnd();
     // The row n places from the start, then the page from it and the one
     // before it, as a locator would.
     ViewQuery q = m_view.query();
@@ -414,19 +508,25 @@ int BrowseModel::resetAtFraction(double fraction)
     q.offset = n;
     Record row(m_file.layout());
     bool found = false;
-    m_status = m_file.select(q, row, [&] {
-        found = true;
-        return false;
-    });
+    if (!check(m_file.select(q, row, [&] {
+            found = true;
+            return false;
+        })))
+        return -1;
     if (!found)
-        return resetAtEnd();
-    const int current = resetOnRecord(row);
+        return fillAtEnd();
+    const int current = fillOnRecord(row);
     if (current >= 0)
         m_firstIndex = n - current;
     return current;
 }
 
 int BrowseModel::resetToStart()
+{
+    return refill([this] { return fillFromStart(); });
+}
+
+int BrowseModel::fillFromStart()
 {
     if (m_order)
         return resetAtPlace(0);
@@ -440,6 +540,11 @@ int BrowseModel::resetToStart()
 }
 
 int BrowseModel::resetAtEnd()
+{
+    return refill([this] { return fillAtEnd(); });
+}
+
+int BrowseModel::fillAtEnd()
 {
     if (m_order) {
         const auto n = qint64(m_order->size());
@@ -469,14 +574,19 @@ int BrowseModel::resetFrom(const View::Page& p)
         return -1;
     }
     if (rows.empty())
-        return resetAtEnd();
+        return fillAtEnd();
     m_head = rows.front().row.primary();
     m_tail = end.last;
     replaceRows(std::move(rows), false, end.primaries < m_pageSize);
-    return fetchBefore();
+    return pageBefore();
 }
 
 int BrowseModel::resetAt(const std::vector<QVariant>& leading)
+{
+    return refill([this, leading] { return fillAt(leading); });
+}
+
+int BrowseModel::fillAt(const std::vector<QVariant>& leading)
 {
     if (m_order) {
         ViewQuery q = m_view.query();
@@ -485,11 +595,12 @@ int BrowseModel::resetAt(const std::vector<QVariant>& leading)
         q.limit = 1;
         std::optional<Record> found;
         Record row(m_file.layout());
-        m_status = m_file.select(q, row, [&] {
-            found = row;
-            return false;
-        });
-        return found ? resetOnRecord(*found) : resetAtEnd();
+        if (!check(m_file.select(q, row, [&] {
+                found = row;
+                return false;
+            })))
+            return -1;
+        return found ? fillOnRecord(*found) : fillAtEnd();
     }
     View::Page p = page();
     p.start = ViewQuery::Start::AtOrAfter;
@@ -498,6 +609,11 @@ int BrowseModel::resetAt(const std::vector<QVariant>& leading)
 }
 
 int BrowseModel::resetOnRecord(const Record& record)
+{
+    return refill([this, record] { return fillOnRecord(record); });
+}
+
+int BrowseModel::fillOnRecord(const Record& record)
 {
     if (m_order) {
         // On the record's place; one the order does not hold (added since) opens the list.
@@ -519,13 +635,25 @@ int BrowseModel::resetOnRecord(const Record& record)
 bool BrowseModel::canFetchMore(const QModelIndex& parent) const
 {
     // Rows of a column's order are not read before the order is taken.
-    return !parent.isValid() && !m_atEnd && !m_busy && !needsOrder();
+    return !parent.isValid() && !m_atEnd && !m_busy && !needsOrder() && !isHeldUp();
 }
 
 void BrowseModel::fetchMore(const QModelIndex& parent)
 {
-    if (parent.isValid() || m_atEnd || m_busy || needsOrder())
+    if (parent.isValid() || m_atEnd || m_busy || needsOrder() || isHeldUp())
         return;
+    m_lockMet = false;
+    pageAfter();
+    if (!std::exchange(m_lockMet, false))
+        return;
+    m_atEnd = false; // read once the other station lets go
+    m_heldUntil = QDeadlineTimer(LockWait::TransactionMs);
+    m_heldAfter = true;
+    waitForReaders();
+}
+
+void BrowseModel::pageAfter()
+{
     if (m_order) {
         fetchAfterPlaces();
         return;
@@ -545,6 +673,23 @@ void BrowseModel::fetchMore(const QModelIndex& parent)
 }
 
 int BrowseModel::fetchBefore()
+{
+    if (isHeldUp())
+        return 0;
+    m_lockMet = false;
+    const qint64 first = m_firstIndex;
+    const int n = pageBefore();
+    if (!std::exchange(m_lockMet, false))
+        return n;
+    m_atStart = false; // read once the other station lets go
+    m_firstIndex = first;
+    m_heldUntil = QDeadlineTimer(LockWait::TransactionMs);
+    m_heldBefore = true;
+    waitForReaders();
+    return n;
+}
+
+int BrowseModel::pageBefore()
 {
     if (m_atStart || m_busy || needsOrder())
         return 0;

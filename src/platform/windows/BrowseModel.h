@@ -6,6 +6,8 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <QIcon>
 #include <deque>
 #include <functional>
@@ -41,6 +43,14 @@ struct BrowseColumn
 // counting rows from the start, and pages far from the current ones are let
 // go. A read that fails keeps the rows that were read, stops further reads
 // in that direction and emits readFailed.
+//
+// While another station commits (or waits to commit behind a long reader)
+// the file takes no new reader for a while. A step that meets that lock (a
+// refill, a page after or before the rows held) is not reported at once: it
+// is tried again on the lock wait's timer, the event loop running, for as
+// long as a write waits, the list keeping what it showed meanwhile. A
+// held-up refill that goes through emits filled() with its current row; a
+// lock that outlasts the wait is reported as any failed read.
 class BrowseModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -123,11 +133,15 @@ public:
 
     bool canFetchMore(const QModelIndex& parent = {}) const override;
     void fetchMore(const QModelIndex& parent = {}) override;
-    bool canFetchBefore() const { return !m_atStart; }
+    bool canFetchBefore() const { return !m_atStart && !isHeldUp(); }
     // Reads the page before the first row; returns how many rows came.
     int fetchBefore();
     bool isEmpty() const { return m_rows.empty(); }
     Status lastStatus() const { return m_status; }
+    // A step waits for another station's commit to let the file's readers in.
+    bool isHeldUp() const { return bool(m_heldRefill) || m_heldAfter || m_heldBefore; }
+    // Gives up the steps that wait (the list's files are closing).
+    void dropHeld();
 
     const Record& recordAt(int row) const { return m_rows.at(row).row.primary(); }
     const View::Row& rowAt(int row) const { return m_rows.at(row).row; }
@@ -147,6 +161,9 @@ signals:
     void readFailed(const Status& status);
     // countPlace() has counted: fractionBefore() now reads nothing.
     void placeCounted();
+    // A refill that waited for another station's commit has filled the
+    // list; `row` should become current (-1 when empty).
+    void filled(int row);
 
 private:
     // Set while the model announces a change: a listener that asks for more
@@ -166,6 +183,23 @@ private:
         qint64 place = -1; // in a taken order: its record's place in the list
     };
 
+    // A read's outcome: a lock is noted for the step to wait on, any other
+    // failure is reported. False when the read failed.
+    bool check(const Status& status);
+    // Runs a refill as a step that may wait; -1 while it waits.
+    int refill(std::function<int()> fill);
+    // Waits for the held-up steps on the lock wait's timer.
+    QCoro::Task<> waitForReaders();
+    // One more try of the held-up steps; FileIsLocked while they are held.
+    Status tryHeld();
+    // The steps themselves, without waiting.
+    int fillFromStart();
+    int fillAtEnd();
+    int fillAt(const std::vector<QVariant>& leading);
+    int fillOnRecord(const Record& record);
+    int fillAtFraction(double fraction);
+    void pageAfter();
+    int pageBefore();
     // Reads a page into `into`; false (with readFailed) when the read fails.
     bool read(const View::Page& page, std::vector<Row>& into, View::PageEnd& end);
     View::Page page() const;
@@ -218,5 +252,12 @@ private:
     std::shared_ptr<const std::vector<qint64>> m_order;
     quint64 m_refills = 0; // a count in the background belongs to the refill it began in
     bool m_counting = false;
+    // The step under way met another station's lock; what waits for it.
+    bool m_lockMet = false;
+    std::function<int()> m_heldRefill;
+    bool m_heldAfter = false;
+    bool m_heldBefore = false;
+    bool m_waiting = false;
+    QDeadlineTimer m_heldUntil;
     BackgroundReader m_background;
 };

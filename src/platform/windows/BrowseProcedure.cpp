@@ -215,6 +215,7 @@ void BrowseProcedure::buildWindow()
     });
     connect(m_model, &BrowseModel::shiftedTop, this, &BrowseProcedure::shiftTop);
     connect(m_model, &BrowseModel::readFailed, this, &BrowseProcedure::showReadError);
+    connect(m_model, &BrowseModel::filled, this, [this](int row) { setCurrent(row, m_topOnFill); });
     connect(m_model, &BrowseModel::placeCounted, this, &BrowseProcedure::scheduleThumb);
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value == 0 && m_model->canFetchBefore())
@@ -413,6 +414,8 @@ void BrowseProcedure::updateButtons()
 
 void BrowseProcedure::setCurrent(int row, bool top)
 {
+    if (row < 0 && m_model->isHeldUp())
+        m_topOnFill = top; // the row comes with the refill, once another station lets go
     if (row < 0 || row >= m_model->rowCount()) {
         scheduleThumb();
         updateButtons();
@@ -606,7 +609,7 @@ QCoro::Task<> BrowseProcedure::insertRecord()
     // A form that ended without writing or freeing the reserved row (one
     // whose opening failed) must not leave it behind.
     if (RequestResult(result) != RequestResult::Completed)
-        giveUpReservedRow(file());
+        co_await giveUpReservedRow(file());
     refillOn(RequestResult(result) == RequestResult::Completed ? file().buffer() : before);
     focusFirstField();
 }

@@ -237,4 +237,5 @@ private:
     std::function<void()> m_onCancel;
     QProgressBar* m_busy = nullptr;
     bool m_thumbByView = false; // the list was scrolled, not its highlight moved
+    bool m_topOnFill = false;   // how a refill that waits shows its current row
 };

@@ -401,11 +401,29 @@ Status FormProcedure::giveUpInsert()
     return file().cancelPrimed();
 }
 
-void FormProcedure::cancel()
+QCoro::Task<Status> FormProcedure::giveUpInsertAsync()
 {
-    if (isEnding() || isWaiting())
-        return;
-    giveUp(true);
+    co_return co_await file().cancelPrimedAsync();
+}
+
+QCoro::Task<> FormProcedure::cancel()
+{
+    if (isEnding() || isWaiting() || !mayGiveUp())
+        co_return;
+    if (Request() != RecordRequest::View && OriginalRequest() == RecordRequest::Insert &&
+        file().isPrimed()) {
+        // While the reserved row is removed the form takes no input, so
+        // neither OK nor a second Cancel can cross it.
+        QCoro::Task<Status> removal = giveUpInsertAsync();
+        const Status removed = co_await holding(std::move(removal));
+        if (!removed) {
+            // The form stays, so that Cancel can be tried again.
+            reservedRowKept(file(), removed);
+            focusFirstField();
+            co_return;
+        }
+    }
+    gaveUp();
 }
 
 bool FormProcedure::letGo()
@@ -417,28 +435,42 @@ bool FormProcedure::letGo()
     return giveUp(!isWaiting());
 }
 
-bool FormProcedure::giveUp(bool end)
+bool FormProcedure::mayGiveUp()
+{
+    if (Request() == RecordRequest::View)
+        return true;
+    Record probe = record();
+    const bool changed = !takeAll(probe, false) || !(probe == m_saved);
+    if (changed && m_cancelAction == 2 &&
+        thread().errors().show(ChangesWillBeLost) != MessageButton::Yes) {
+        focusFirstField();
+        return false;
+    }
+    return true;
+}
+
+void FormProcedure::gaveUp()
 {
     if (Request() != RecordRequest::View) {
-        Record probe = record();
-        const bool changed = !takeAll(probe, false) || !(probe == m_saved);
-        if (changed && m_cancelAction == 2 &&
-            thread().errors().show(ChangesWillBeLost) != MessageButton::Yes) {
-            focusFirstField();
-            return false;
-        }
-        if (!end)
-            return true;
-        if (OriginalRequest() == RecordRequest::Insert && file().isPrimed() && !giveUpInsert()) {
-            focusFirstField();
-            return false;
-        }
         record() = m_saved;
         if (OriginalRequest() == RecordRequest::Insert)
             record().clear();
     }
-    if (end)
-        post(RequestResult::Cancelled);
+    post(RequestResult::Cancelled);
+}
+
+bool FormProcedure::giveUp(bool end)
+{
+    if (!mayGiveUp())
+        return false;
+    if (!end)
+        return true;
+    if (Request() != RecordRequest::View && OriginalRequest() == RecordRequest::Insert &&
+        file().isPrimed() && !giveUpInsert()) {
+        focusFirstField();
+        return false;
+    }
+    gaveUp();
     return true;
 }
 

@@ -98,8 +98,11 @@ protected:
     // Removes what an insert that ends without OK has written: the reserved
     // row, and what a form writes for it before OK (a new user's rights
     // rows), so that a cancelled insert leaves nothing of itself. Run by
-    // Cancel and by Kill while the row is still reserved.
+    // Kill while the row is still reserved, and by the program's end.
     virtual Status giveUpInsert();
+    // The same for Cancel: its writes wait on a timer for a holder of the
+    // files' write locks, and the form closes once they are done.
+    virtual QCoro::Task<Status> giveUpInsertAsync();
 
     // After Init: 0 lets Cancel close without asking (a form that writes
     // nothing before OK).
@@ -145,7 +148,7 @@ protected:
 
     // The OK and Cancel protocol; public to the derived form's own buttons.
     QCoro::Task<> ok();
-    void cancel();
+    QCoro::Task<> cancel();
     // Cancel's protocol; `end` false only asks and leaves the form open.
     bool giveUp(bool end);
 
@@ -153,6 +156,10 @@ private:
     QFormLayout* currentForm();
     void buildWindow();
     QCoro::Task<bool> prepare();
+    // Cancel's question; false when the user keeps the form.
+    bool mayGiveUp();
+    // Ends the form as cancelled, the record as it was.
+    void gaveUp();
     void recallHistory(QObject* control);
     // A number entry, once left, shows its value as it will be stored
     // ("777" as "$777.00"), without touching the record buffer.

@@ -1,6 +1,7 @@
 #include "platform/windows/WindowProcedure.h"
 
 #include "platform/files/FileManager.h"
+#include "platform/windows/BrowseModel.h"
 #include "platform/windows/IconMap.h"
 #include "platform/windows/Wallpaper.h"
 #include "platform/windows/WindowStyles.h"
@@ -41,6 +42,9 @@ void WindowProcedure::releaseWindow()
         return;
     m_window->removeEventFilter(this);
     m_window->setProperty(OwnerProperty, QVariant());
+    // The window goes later: its lists read nothing more of files that close now.
+    for (BrowseModel* list : m_window->findChildren<BrowseModel*>())
+        list->dropHeld();
     // A window hosted in a workspace goes together with the frame around it.
     QWidget* outer = m_window;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(m_window->parentWidget()))
@@ -228,11 +232,11 @@ void WindowProcedure::focusFirstField()
         m_firstField->setFocus(Qt::OtherFocusReason);
 }
 
-void WindowProcedure::giveUpReservedRow(FileManager& file)
+QCoro::Task<> WindowProcedure::giveUpReservedRow(FileManager& file)
 {
     if (!file.isPrimed())
-        return;
-    if (Status s = file.cancelPrimed(); !s)
+        co_return;
+    if (Status s = co_await file.cancelPrimedAsync(); !s)
         reservedRowKept(file, s);
 }
 

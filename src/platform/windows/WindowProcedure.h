@@ -110,8 +110,9 @@ protected:
     // A rights check may narrow a change to a view, never widen a request.
     void changeToView();
     // Deletes the row reserved for a new record of `file` when it is still
-    // primed; says so when it cannot be removed.
-    void giveUpReservedRow(FileManager& file);
+    // primed, waiting on a timer for a holder of its write lock; says so
+    // when it cannot be removed.
+    QCoro::Task<> giveUpReservedRow(FileManager& file);
     // Says that the row reserved in `file` could not be removed, and why.
     void reservedRowKept(FileManager& file, const Status& why);
     // A window called without a request sets its own (a view form that

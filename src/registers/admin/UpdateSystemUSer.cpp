@@ -59,6 +59,12 @@ void UpdateSystemUSerForm::build()
          {QStringLiteral("Levels ID"), dbo_usr_lvl::LevelsID, QStringLiteral("@n-14"), 0}},
         m_list);
     m_model->setKey(dbo_usr_lvl::KeyUserID);
+    // A refill that waited for another station's commit shows its row then.
+    connect(m_model, &BrowseModel::filled, this, [this](int row) {
+        if (row >= 0)
+            m_list->selectRow(row);
+        updateLevelButtons();
+    });
     m_list->setModel(m_model);
     m_list->setColumnHidden(2, true);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -181,8 +187,10 @@ QCoro::Task<> UpdateSystemUSerForm::insertLevel()
     levels.buffer().setNumber(dbo_usr_lvl::UserID, userId()).ignore(); // an id fits its field
     const quint8 result = co_await Run(1, RecordRequest::Insert);
     const bool added = RequestResult(result) == RequestResult::Completed;
-    if (!added && levels.isPrimed())
-        levels.cancelPrimed().ignore(); // the form has said why it could not remove it
+    if (!added && levels.isPrimed()) {
+        // The form has said why it could not remove it.
+        [[maybe_unused]] const Status released = co_await levels.cancelPrimedAsync();
+    }
     refillLevels(added ? levels.buffer().position() : 0);
 }
 
@@ -227,20 +235,10 @@ QCoro::Task<bool> UpdateSystemUSerForm::saveRecord()
     co_return deleted.isOk();
 }
 
-Status UpdateSystemUSerForm::giveUpInsert()
+Status UpdateSystemUSerForm::removeRights(DataFile& levels, qint32 user)
 {
-    // An id is never handed out twice, so every rights row of the reserved
-    // user was added in this form; they go first, in one transaction, so
-    // that no rights row outlives its user.
-    FileManager& levelsFile = ThreadDictionary::of(thread()).file(FileId::SystemLevels);
-    if (Status s = levelsFile.useFile(); !s)
-        return s;
-    DataFile& levels = levelsFile.file();
-    Transaction removing;
-    if (Status s = removing.begin({&levels}, Connection::WriteWaitMs); !s)
-        return s;
     ViewQuery mine;
-    mine.filter = Filter::equal(dbo_usr_lvl::UserID, userId());
+    mine.filter = Filter::equal(dbo_usr_lvl::UserID, user);
     std::vector<qint64> positions;
     Record row(levels.layout());
     if (Status s = levels.select(mine, row,
@@ -253,11 +251,43 @@ Status UpdateSystemUSerForm::giveUpInsert()
     for (qint64 position : positions) {
         row.setPosition(position);
         if (Status s = levels.erase(row); !s)
-            return s; // the transaction rolls back
+            return s;
     }
+    return Status();
+}
+
+Status UpdateSystemUSerForm::giveUpInsert()
+{
+    // An id is never handed out twice, so every rights row of the reserved
+    // user was added in this form; they go first, in one transaction, so
+    // that no rights row outlives its user.
+    FileManager& levelsFile = ThreadDictionary::of(thread()).file(FileId::SystemLevels);
+    if (Status s = levelsFile.useFile(); !s)
+        return s;
+    DataFile& levels = levelsFile.file();
+    Transaction removing;
+    if (Status s = removing.begin({&levels}, Connection::WriteWaitMs); !s)
+        return s;
+    if (Status s = removeRights(levels, userId()); !s)
+        return s; // the transaction rolls back
     if (Status s = removing.commit(); !s)
         return s;
     return RegisterForm::giveUpInsert();
+}
+
+QCoro::Task<Status> UpdateSystemUSerForm::giveUpInsertAsync()
+{
+    // As giveUpInsert(), its transaction waiting on a timer for another
+    // holder of the rights file.
+    FileManager& levelsFile = ThreadDictionary::of(thread()).file(FileId::SystemLevels);
+    if (Status s = co_await levelsFile.useFileAsync(); !s)
+        co_return s;
+    DataFile& levels = levelsFile.file();
+    const qint32 user = userId();
+    std::function<Status()> removal = [&levels, user] { return removeRights(levels, user); };
+    if (Status s = co_await levelsFile.writeWaiting(std::move(removal)); !s)
+        co_return s;
+    co_return co_await RegisterForm::giveUpInsertAsync();
 }
 
 QCoro::Task<> UpdateSystemUSer(ProgramThread& thread, const Globals& globals)

@@ -40,8 +40,11 @@ protected:
     QCoro::Task<bool> saveRecord() override;
     // A new user given up takes its rights rows along.
     Status giveUpInsert() override;
+    QCoro::Task<Status> giveUpInsertAsync() override;
 
 private:
+    // Erases every rights row of `user`, inside the caller's transaction.
+    static Status removeRights(DataFile& levels, qint32 user);
     // Reads the user's rights rows again, counts them and shows the button
     // of the count; stays on the row of `position` when it is still there.
     void refillLevels(qint64 position = 0);

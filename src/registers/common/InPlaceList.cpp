@@ -1,6 +1,7 @@
 #include "registers/common/InPlaceList.h"
 
 #include "data/ThreadDictionary.h"
+#include "platform/files/LockWait.h"
 #include "platform/values/DayDate.h"
 #include "platform/windows/DatePicker.h"
 #include "platform/windows/DialogUnits.h"
@@ -181,9 +182,11 @@ void InPlaceList::showRow(int row, const Record& record)
     }
 }
 
-bool InPlaceList::refill()
+QCoro::Task<bool> InPlaceList::refill()
 {
     closeEditors();
+    const quint64 fill = ++m_fills;
+    const QPointer<InPlaceList> alive(this);
     FileManager& child = file();
     ViewQuery q;
     q.key = m_spec.key;
@@ -192,16 +195,35 @@ bool InPlaceList::refill()
     std::vector<Record> rows;
     Record row(child.layout());
     Decimal total;
+    // Tried again, whole, while another station's commit holds the file
+    // up; never once the list (and with it the form and its files) is gone.
+    LockWait::Attempt read = [&] {
+        if (!alive)
+            return Status();
+        rows.clear();
+        total = Decimal();
+        return child.select(q, row, [&] {
+            rows.push_back(row);
+            if (m_spec.summed)
+                total += row.decimal(*m_spec.summed);
+            return true;
+        });
+    };
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const Status s = child.select(q, row, [&] {
-        rows.push_back(row);
-        if (m_spec.summed)
-            total += row.decimal(*m_spec.summed);
-        return true;
-    });
+    const Status s = co_await LockWait::retry(LockWait::TransactionMs, std::move(read));
     QGuiApplication::restoreOverrideCursor();
-    if (!s)
-        return false;
+    // A newer refill, or an edit begun meanwhile, keeps what it shows.
+    if (!alive || fill != m_fills || isEditing())
+        co_return false;
+    if (!s) {
+        m_thread.errors().show(Message{QStringLiteral("Record Retrieval Error"),
+                                       QStringLiteral("An error was experienced reading the "
+                                                      "records of %1.\nError: %2.")
+                                           .arg(child.fileName(), s.errorText()),
+                                       MessageIcon::Exclamation, MessageButton::Ok,
+                                       MessageButton::Ok});
+        co_return false;
+    }
     const int current = m_table->currentRow();
     m_rows = std::move(rows);
     m_table->setRowCount(int(m_rows.size()));
@@ -213,7 +235,7 @@ bool InPlaceList::refill()
     scrollToStart();
     if (m_spec.summed && m_summed)
         m_summed(total);
-    return true;
+    co_return true;
 }
 
 QWidget* InPlaceList::cellEditor(int column) const
@@ -409,7 +431,8 @@ QCoro::Task<bool> InPlaceList::saveRow()
     m_inserting = false;
     m_savedPosition = child.buffer().position();
     closeEditors();
-    refill();
+    QCoro::Task<bool> filled = refill();
+    co_await std::move(filled);
     co_return true;
 }
 
@@ -442,18 +465,34 @@ QCoro::Task<> InPlaceList::saveAndMove(int step, int column)
             e->setFocus(Qt::TabFocusReason);
 }
 
-void InPlaceList::abandonRow()
+QCoro::Task<> InPlaceList::abandonRow()
+{
+    if (!isEditing())
+        co_return;
+    const bool inserting = std::exchange(m_inserting, false);
+    closeEditors();
+    const QPointer<InPlaceList> alive(this);
+    if (inserting) {
+        // The failure has been reported; a reserved row that cannot be
+        // deleted stays blank in the file, as above.
+        [[maybe_unused]] const Status released = co_await file().cancelPrimedAsync();
+        if (!alive)
+            co_return;
+    }
+    QCoro::Task<bool> filled = refill();
+    co_await std::move(filled);
+}
+
+void InPlaceList::dropRow()
 {
     if (!isEditing())
         return;
-    if (m_inserting) {
+    if (std::exchange(m_inserting, false)) {
         // The failure has been reported; a reserved row that cannot be
         // deleted stays blank in the file, as above.
         file().cancelPrimed().ignore();
     }
-    m_inserting = false;
     closeEditors();
-    refill();
 }
 
 QCoro::Task<bool> InPlaceList::deleteRow(int row)
@@ -468,7 +507,8 @@ QCoro::Task<bool> InPlaceList::deleteRow(int row)
         co_await ThreadDictionary::of(m_thread).relations(m_spec.file).deleteRecordAsync(false);
     if (!alive)
         co_return false;
-    refill();
+    QCoro::Task<bool> filled = refill();
+    co_await std::move(filled);
     co_return bool(deleted);
 }
 

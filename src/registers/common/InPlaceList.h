@@ -40,9 +40,11 @@ public:
     QMenu* popupMenu();
 
     // The child file is opened and closed by the owner form, with its own.
-    // Reads the owner's rows in key order; false when the read failed (the
-    // sum then keeps its previous value).
-    bool refill();
+    // Reads the owner's rows in key order, waiting as the window's reads do
+    // for another station's commit; false when the read failed (reported;
+    // the sum then keeps its previous value) or when a later refill or an
+    // edit came first.
+    QCoro::Task<bool> refill();
     QCoro::Task<bool> insertRow();
     bool changeRow(int row);
     // Keys while editing: Tab and Shift+Tab move between the cells, Tab on
@@ -52,7 +54,9 @@ public:
     // changed one through the relation manager. It stays in edit on failure.
     QCoro::Task<bool> saveRow();
     // Drops the edit; a new row's reserved row is released.
-    void abandonRow();
+    QCoro::Task<> abandonRow();
+    // The same as the owner form closes: at once, and nothing is read again.
+    void dropRow();
     QCoro::Task<bool> deleteRow(int row);
     bool isEditing() const { return m_editRow >= 0; }
     // The line edit over column `column` of the row being edited.
@@ -99,4 +103,5 @@ private:
     bool m_inserting = false;
     bool m_viewOnly = false;
     bool m_busy = false; // a cell button's calendar or select list is open
+    quint64 m_fills = 0; // refills asked for: only the newest shows its rows
 };

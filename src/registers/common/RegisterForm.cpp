@@ -1,6 +1,7 @@
 #include "registers/common/RegisterForm.h"
 
 #include "data/ThreadDictionary.h"
+#include "platform/files/LockWait.h"
 #include "platform/values/FixedText.h"
 #include "platform/windows/DatePicker.h"
 #include "platform/windows/IconMap.h"
@@ -123,7 +124,7 @@ void RegisterForm::closeFiles()
     // form's own OK or Cancel did.
     for (const QPointer<InPlaceList>& list : m_lists)
         if (list)
-            list->abandonRow();
+            list->dropRow();
     for (int i = 0; i < m_listFilesOpen; ++i)
         ThreadDictionary::of(thread()).relations(m_spec.lists[size_t(i)].file).close();
     m_listFilesOpen = 0;
@@ -199,21 +200,71 @@ InPlaceList* RegisterForm::list(int number) const
     return m_lists[size_t(number - 1)];
 }
 
-QStringList RegisterForm::readChoices(const ChoicesSpec& choices, std::vector<Record>& rows)
+QCoro::Task<> RegisterForm::fillChoices(QComboBox* box, size_t index, ChoicesSpec choices,
+                                        FieldRef field)
+{
+    const QPointer<RegisterForm> alive(this);
+    const QPointer<QComboBox> control(box);
+    QStringList now;
+    std::vector<Record> fresh;
+    QCoro::Task<bool> reading = readChoices(choices, now, fresh);
+    const bool late = !reading.isReady();
+    const bool read = co_await std::move(reading);
+    // An open list keeps what it offers: the user is choosing from it.
+    if (!alive || !control || box->view()->isVisible())
+        co_return;
+    if (!read && !m_choiceRows[index].empty())
+        co_return; // a failed read keeps what was offered
+    now = asStored(std::move(now), record(), field);
+    if (box->count() == 0) {
+        box->addItems(now);
+        m_choiceRows[index] = std::move(fresh);
+        // A fill that waited comes after the form showed its record.
+        if (late)
+            for (const FieldBinding& b : bindings())
+                if (b.control() == box)
+                    b.display(record());
+        co_return;
+    }
+    const int at = box->currentIndex();
+    const QString current = at >= 0 ? box->itemText(at) : QString();
+    const QString typedText = box->currentText();
+    const QSignalBlocker quiet(box);
+    box->clear();
+    box->addItems(now);
+    box->setCurrentIndex(at >= 0 ? box->findText(current) : -1);
+    if (box->isEditable())
+        box->setEditText(typedText); // what was typed stays
+    m_choiceRows[index] = std::move(fresh);
+}
+
+QCoro::Task<bool> RegisterForm::readChoices(const ChoicesSpec& choices, QStringList& texts,
+                                            std::vector<Record>& rows)
 {
     FileManager& source = ThreadDictionary::of(thread()).file(choices.file);
-    QStringList texts;
     if (!source.open())
-        return texts;
+        co_return false;
     ViewQuery q;
     q.key = choices.key;
     q.filter = choices.filter;
     Record row(source.layout());
-    const Status s = source.select(q, row, [&] {
-        rows.push_back(row);
-        texts << row.text(choices.shown);
-        return true;
-    });
+    const QPointer<RegisterForm> alive(this);
+    // Tried again, whole, while another station's commit holds the file
+    // up; never once the form (and with it its open of the file) is gone.
+    LockWait::Attempt read = [&] {
+        if (!alive)
+            return Status();
+        rows.clear();
+        texts.clear();
+        return source.select(q, row, [&] {
+            rows.push_back(row);
+            texts << row.text(choices.shown);
+            return true;
+        });
+    };
+    const Status s = co_await LockWait::retry(LockWait::TransactionMs, std::move(read));
+    if (!alive)
+        co_return false;
     if (!s)
         thread().errors().show(Message{QStringLiteral("Record Retrieval Error"),
                                        QStringLiteral("An error was experienced reading the "
@@ -222,7 +273,7 @@ QStringList RegisterForm::readChoices(const ChoicesSpec& choices, std::vector<Re
                                        MessageIcon::Exclamation, MessageButton::Ok,
                                        MessageButton::Ok});
     source.close();
-    return texts;
+    co_return bool(s);
 }
 
 QWidget* RegisterForm::withButtons(const FieldSpec& f, QWidget* control)
@@ -303,11 +354,7 @@ void RegisterForm::addField(const FieldSpec& f)
         }
         break;
     case FieldSpec::Kind::DropList: {
-        std::vector<Record> rows;
-        const QStringList texts =
-            f.choices ? asStored(readChoices(*f.choices, rows), record(), f.field) : QStringList();
         auto* box = new QComboBox;
-        box->addItems(texts);
         addRow(f.prompt, withButtons(f, box));
         addBinding(FieldBinding::dropList(box, f.field), f.history);
         control = box;
@@ -319,28 +366,16 @@ void RegisterForm::addField(const FieldSpec& f)
         }
         if (f.choices) {
             const size_t index = m_choiceRows.size();
-            m_choiceRows.push_back(std::move(rows));
-            // Read again whenever the user works in the list, so that codes
-            // added meanwhile are offered; the choice shown stays.
+            m_choiceRows.emplace_back();
             const ChoicesSpec choices = *f.choices;
+            // Filled now (at once unless another station's commit holds the
+            // file up), and read again whenever the user works in the list,
+            // so that codes added meanwhile are offered; the choice shown stays.
             const FieldRef field = f.field;
+            fillChoices(box, index, choices, field);
             box->installEventFilter(new UseWatcher(box, [this, box, index, choices, field] {
-                if (box->view()->isVisible())
-                    return;
-                std::vector<Record> fresh;
-                const QStringList now = asStored(readChoices(choices, fresh), record(), field);
-                if (now.isEmpty() && fresh.empty() && !m_choiceRows[index].empty())
-                    return; // a failed read keeps what was offered
-                const int at = box->currentIndex();
-                const QString current = at >= 0 ? box->itemText(at) : QString();
-                const QString typedText = box->currentText();
-                const QSignalBlocker quiet(box);
-                box->clear();
-                box->addItems(now);
-                box->setCurrentIndex(at >= 0 ? box->findText(current) : -1);
-                if (box->isEditable())
-                    box->setEditText(typedText); // what was typed stays
-                m_choiceRows[index] = std::move(fresh);
+                if (!box->view()->isVisible())
+                    fillChoices(box, index, choices, field);
             }));
             const auto copy = f.choices->copy;
             connect(box, &QComboBox::activated, this, [this, index, copy](int chosen) {

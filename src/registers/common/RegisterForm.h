@@ -57,7 +57,12 @@ private:
     // A list's sum into its field of the record, or, when the field cannot
     // hold it, the picture's overflow shown and the sum kept for OK to refuse.
     void showSum(FieldRef into, const Decimal& total);
-    QStringList readChoices(const ChoicesSpec& choices, std::vector<Record>& rows);
+    // Fills drop list `index` of `field` from its file; the choice shown stays.
+    QCoro::Task<> fillChoices(QComboBox* box, size_t index, ChoicesSpec choices, FieldRef field);
+    // Reads a drop list's rows, waiting as the window's reads do for another
+    // station's commit; a failed read is reported, and false.
+    QCoro::Task<bool> readChoices(const ChoicesSpec& choices, QStringList& texts,
+                                  std::vector<Record>& rows);
 
     const Globals& m_globals;
     FormSpec m_spec;

@@ -1,6 +1,7 @@
 #include "registers/equipment/DevicesBrowse.h"
 
 #include "data/ThreadDictionary.h"
+#include "platform/files/LockWait.h"
 #include "platform/fonts/PinnedFonts.h"
 #include "platform/values/Picture.h"
 #include "registers/equipment/AssetTotals.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -106,7 +108,7 @@ int DevicesBrowse::Init()
     return result;
 }
 
-void DevicesBrowse::fillTypes()
+QCoro::Task<> DevicesBrowse::fillTypes()
 {
     m_typeRows.clear();
     m_types->clear();
@@ -114,10 +116,23 @@ void DevicesBrowse::fillTypes()
     ViewQuery q;
     q.filter = Filter::equal(dbo_cod::Code, QStringLiteral("DVC"));
     Record row(code.layout());
-    const Status s = code.select(q, row, [&] {
-        m_typeRows.push_back(row);
-        return true;
-    });
+    const QPointer<DevicesBrowse> alive(this);
+    std::vector<Record> rows;
+    // Tried again, whole, while another station's commit holds the file
+    // up; never once the list (and with it its open of the file) is gone.
+    LockWait::Attempt read = [&] {
+        if (!alive)
+            return Status();
+        rows.clear();
+        return code.select(q, row, [&] {
+            rows.push_back(row);
+            return true;
+        });
+    };
+    const Status s = co_await LockWait::retry(LockWait::TransactionMs, std::move(read));
+    if (!alive)
+        co_return;
+    m_typeRows = std::move(rows);
     if (!s)
         thread().errors().show(Message{QStringLiteral("Record Retrieval Error"),
                                        QStringLiteral("An error was experienced reading the "

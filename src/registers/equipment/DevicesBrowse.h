@@ -43,7 +43,9 @@ protected:
     ProgramThread::Procedure formProcedure(int number) override;
 
 private:
-    void fillTypes();
+    // The device types, read as the window's reads are, waiting for another
+    // station's commit.
+    QCoro::Task<> fillTypes();
     // The total shown and GLO:TotalAccessoriesValue := the costs of the
     // listed devices.
     void recount();

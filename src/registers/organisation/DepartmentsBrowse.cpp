@@ -74,6 +74,8 @@ QWidget* DepartmentsBrowse::besideList(QWidget* body)
     m_subModel = new BrowseModel(ThreadDictionary::of(thread()).file(FileId::Sub_Depts), SubColumns,
                                  m_subList);
     m_subModel->setKey(dbo_sub::KeyDepartmentID);
+    // A refill that waited for another station's commit shows its row then.
+    connect(m_subModel, &BrowseModel::filled, this, &DepartmentsBrowse::setSubCurrent);
     m_subModel->setRowColours(BrowseModel::RowColours::Alternating);
     m_subList->setModel(m_subModel);
     m_subList->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -253,7 +255,7 @@ QCoro::Task<> DepartmentsBrowse::insertSub()
     }
     const quint8 result = co_await Run(2, RecordRequest::Insert);
     if (RequestResult(result) != RequestResult::Completed)
-        giveUpReservedRow(subs);
+        co_await giveUpReservedRow(subs);
     if (RequestResult(result) == RequestResult::Completed) {
         const Record added = subs.buffer();
         refillSubs(&added);

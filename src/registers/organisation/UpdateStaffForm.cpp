@@ -1,6 +1,7 @@
 #include "registers/organisation/UpdateStaffForm.h"
 
 #include "data/ThreadDictionary.h"
+#include "platform/files/LockWait.h"
 #include "platform/windows/IconMap.h"
 #include "registers/organisation/DepartmentSelects.h"
 #include "registers/organisation/MailAddress.h"
@@ -193,11 +194,13 @@ void UpdateStaffForm::build()
     showComputer();
 }
 
-void UpdateStaffForm::refillSubDepartments()
+QCoro::Task<> UpdateStaffForm::refillSubDepartments()
 {
     auto* box = qobject_cast<QComboBox*>(control(dbo_sta::SubDepartment));
     if (!box)
-        return;
+        co_return;
+    const quint64 fill = ++m_subFills;
+    const QPointer<UpdateStaffForm> alive(this);
     FileManager& subs = ThreadDictionary::of(thread()).file(FileId::Sub_Depts);
     QStringList names;
     if (subs.open()) {
@@ -206,13 +209,25 @@ void UpdateStaffForm::refillSubDepartments()
         q.key = dbo_sub::KeyDepartmentID;
         q.filter = Filter::equal(dbo_sub::DepartmentID, record().number(dbo_sta::DepartmentID));
         Record row(subs.layout());
-        const Status s = subs.select(q, row, [&] {
-            names << row.text(dbo_sub::Sub_Department);
-            return true;
-        });
+        // Tried again, whole, while another station's commit holds the file
+        // up; never once the form (and with it its open of the file) is gone.
+        LockWait::Attempt read = [&] {
+            if (!alive)
+                return Status();
+            names.clear();
+            return subs.select(q, row, [&] {
+                names << row.text(dbo_sub::Sub_Department);
+                return true;
+            });
+        };
+        const Status s = co_await LockWait::retry(LockWait::TransactionMs, std::move(read));
         s.ignore(); // a failed read offers what it read; the ">>" list reports the fault
     }
+    if (!alive)
+        co_return; // its files were closed with it
     subs.close();
+    if (fill != m_subFills)
+        co_return; // a later department's refill shows its own
     box->clear();
     box->addItems(names);
     for (const FieldBinding& b : bindings())

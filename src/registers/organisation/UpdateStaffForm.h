@@ -26,8 +26,9 @@ public:
 
     QCoro::Task<> viewComputer();
     void mail();
-    // Offers the sub-departments of the member's department.
-    void refillSubDepartments();
+    // Offers the sub-departments of the member's department, waiting as the
+    // window's reads do for another station's commit.
+    QCoro::Task<> refillSubDepartments();
     // Reads the assigned computer into the Computers record buffer (cleared
     // when there is none) and shows its description and model.
     void showComputer();
@@ -42,7 +43,8 @@ private:
     QLineEdit* m_description = nullptr;
     QLineEdit* m_model = nullptr;
     QPushButton* m_view = nullptr;
-    int m_filesOpen = 0; // Code and Computers, counted as they are opened
+    int m_filesOpen = 0;    // Code and Computers, counted as they are opened
+    quint64 m_subFills = 0; // sub-department refills asked for: the newest is shown
 };
 
 // Called with ThreadRequest 1, 2, 3 or 6 by the staff browse.

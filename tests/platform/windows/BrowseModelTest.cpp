@@ -2,11 +2,14 @@
 
 #include "data/DataFixture.h"
 #include "platform/values/PrintValues.h"
+#include "support/OtherStation.h"
+#include "support/WindowDriver.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -392,6 +395,92 @@ TEST_F(BrowseModelTest, AFailedReadIsSignalledWithTheDriversError)
     EXPECT_EQ(failed.first().first().value<Status>().code(), ErrorCode::EntryNotFound);
     EXPECT_EQ(m->lastStatus().code(), ErrorCode::EntryNotFound);
     EXPECT_FALSE(m->canFetchMore()) << "no retry loop on a failing read";
+}
+
+// While another station's commit keeps new readers out, each step of the
+// list waits for it on a timer, the event loop running, and then reads what
+// it would have read; nothing is reported meanwhile.
+TEST_F(BrowseModelTest, AStepHeldUpByAnotherStationsCommitReadsOnceItLetsGo)
+{
+    addCodes(35);
+    const QStringList all = expected();
+    using Step = std::function<void(BrowseModel&)>;
+    struct Case
+    {
+        const char* what;
+        Step before; // with the file free
+        Step held;   // while the other station holds it
+        QStringList rows;
+        int current; // the row filled() names; -1 for a page, which names none
+    };
+    const Case cases[] = {
+        {"refill from the start", [](BrowseModel&) {},
+         [](BrowseModel& m) { EXPECT_EQ(m.resetToStart(), -1); }, all.mid(0, 10), 0},
+        {"refill at the end", [](BrowseModel&) {},
+         [](BrowseModel& m) { EXPECT_EQ(m.resetAtEnd(), -1); }, all.mid(25), 9},
+        {"refill on a record", [](BrowseModel& m) { m.resetToStart(); },
+         [](BrowseModel& m) {
+             const Record on = m.recordAt(5);
+             EXPECT_EQ(m.resetOnRecord(on), -1);
+         },
+         all.mid(0, 15), 5},
+        {"page after the rows", [](BrowseModel& m) { m.resetToStart(); },
+         [](BrowseModel& m) {
+             m.fetchMore();
+             EXPECT_FALSE(m.canFetchMore()) << "asked again while it waits";
+         },
+         all.mid(0, 20), -1},
+        {"page before the rows", [](BrowseModel& m) { m.resetAtEnd(); },
+         [](BrowseModel& m) {
+             EXPECT_EQ(m.fetchBefore(), 0);
+             EXPECT_FALSE(m.canFetchBefore()) << "asked again while it waits";
+         },
+         all.mid(15), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto m = model(10);
+        c.before(*m);
+        const QStringList shown = ids(*m);
+        QSignalSpy failed(m.get(), &BrowseModel::readFailed);
+        QSignalSpy filled(m.get(), &BrowseModel::filled);
+        OtherStation other(codes.file().path());
+        ASSERT_TRUE(other.holds());
+        c.held(*m);
+        EXPECT_TRUE(m->isHeldUp());
+        EXPECT_EQ(ids(*m), shown) << "the list keeps what it showed while it waits";
+        EXPECT_TRUE(WindowDriver::letTurn());
+        EXPECT_TRUE(m->isHeldUp()) << "gave up while the other station held the file";
+        other.letGo();
+        EXPECT_TRUE(WindowDriver::waitFor([&] { return !m->isHeldUp(); }));
+        EXPECT_EQ(ids(*m), c.rows);
+        if (c.current >= 0) {
+            ASSERT_EQ(filled.count(), 1);
+            EXPECT_EQ(filled.first().first().toInt(), c.current);
+        } else {
+            EXPECT_EQ(filled.count(), 0);
+        }
+        EXPECT_EQ(failed.count(), 0);
+    }
+}
+
+// A lock that outlasts a write's wait is reported once, as a failed read.
+TEST_F(BrowseModelTest, AStepStillHeldAfterTheWaitIsReportedOnce)
+{
+    addCodes(3);
+    auto m = model(10);
+    QSignalSpy failed(m.get(), &BrowseModel::readFailed);
+    OtherStation other(codes.file().path());
+    ASSERT_TRUE(other.holds());
+    EXPECT_EQ(m->resetToStart(), -1);
+    EXPECT_EQ(failed.count(), 0) << "reported before the wait";
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return failed.count() > 0; }));
+    EXPECT_EQ(failed.first().first().value<Status>().code(), ErrorCode::FileIsLocked);
+    EXPECT_FALSE(m->isHeldUp());
+    other.letGo();
+    WindowDriver::settle();
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_TRUE(m->isEmpty());
 }
 
 TEST_F(BrowseModelTest, RowRulesColourAndMarkRowsByTheirValues)

@@ -3,10 +3,12 @@
 #include "platform/windows/BrowseProcedure.h"
 #include "platform/windows/CodeWindows.h"
 #include "platform/windows/FormProcedure.h"
+#include "support/OtherStation.h"
 #include "support/WindowDriver.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -77,6 +79,17 @@ struct WaitingWindowsTest : ::testing::Test, DataFixture
         }
         EXPECT_TRUE(fm.buffer().setNumber(dbo_cod::CodeID, id));
         return fm.fetch(dbo_cod::KeyCodeID) ? fm.buffer().text(dbo_cod::Description) : QString();
+    }
+    // A Code List on a program thread of its own, once it is open.
+    QWidget* openCodeList()
+    {
+        ProgramThread::start(boxes, ThreadDictionary::make, [](ProgramThread& t) {
+            return [](ProgramThread& th) -> QCoro::Task<> {
+                CodeList list(th);
+                co_await list.Run();
+            }(t);
+        });
+        return driver.window("Code List");
     }
     // A timer-driven job on the holder's thread that lets go after `slices` of 100 ms.
     void letGoAfter(int slices, std::function<void()> letGo)
@@ -248,6 +261,58 @@ TEST_F(WaitingWindowsTest, AListsDeleteAndInsertWaitForTheWriteLock)
     EXPECT_GT(live.paints - paintsBefore, 3) << "the other window froze while Insert waited";
     EXPECT_EQ(count(FileId::Code), 1) << "the reserved row";
     EXPECT_EQ(boxes.titles(), QStringList{"Confirm Delete"});
+    EXPECT_EQ(fatalEnds, 0);
+}
+
+// Another station's commit keeps the list's file from new readers: a refill
+// waits for it, the other windows painting, and then shows the rows.
+TEST_F(WaitingWindowsTest, AListRefillHeldUpByAnotherStationsCommitFillsOnceItLetsGo)
+{
+    for (const char* d : {"first row", "second row", "third row"})
+        ASSERT_GT(addCode(d), 0);
+    const QString path = file(FileId::Code).file().path();
+    file(FileId::Code).close();
+    QWidget* list = openCodeList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(driver.currentRow(list), 0);
+
+    OtherStation other(path);
+    ASSERT_TRUE(other.holds());
+    LiveWindow live;
+    driver.key(driver.list(list), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(driver.waitFor([&] { return live.paints > 5; }));
+    EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
+    other.letGo();
+    ASSERT_TRUE(driver.waitFor([&] { return driver.currentRow(list) == 2; }));
+    EXPECT_EQ(driver.cell(list, 2, 2), "third row");
+    EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
+}
+
+// Cancel of a new record removes its reserved row once another station
+// lets go of the file, the form taking no input meanwhile; then it closes.
+TEST_F(WaitingWindowsTest, CancelOfANewRecordClosesOnceItsReservedRowIsRemoved)
+{
+    ASSERT_GT(addCode("kept row"), 0);
+    const QString path = file(FileId::Code).file().path();
+    file(FileId::Code).close();
+    QWidget* list = openCodeList();
+    ASSERT_NE(list, nullptr);
+    driver.click(driver.button(list, "Insert"));
+    QWidget* form = driver.window("Code Form");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(count(FileId::Code), 2) << "the reserved row";
+    file(FileId::Code).close();
+
+    OtherStation other(path);
+    ASSERT_TRUE(other.holds());
+    LiveWindow live;
+    driver.click(driver.button(form, "Cancel"));
+    EXPECT_TRUE(driver.waitFor([&] { return live.paints > 5; }));
+    EXPECT_EQ(driver.windows("Code Form").size(), 1) << "closed before its row was removed";
+    other.letGo();
+    EXPECT_TRUE(driver.gone("Code Form"));
+    EXPECT_EQ(count(FileId::Code), 1) << "the reserved row is gone";
+    EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
     EXPECT_EQ(fatalEnds, 0);
 }
 

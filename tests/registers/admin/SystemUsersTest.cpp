@@ -5,9 +5,11 @@
 #include "registers/equipment/ComputerWindows.h"
 #include "registers/organisation/CodesFixture.h"
 #include "registers/organisation/Controls_CodesBrowse.h"
+#include "support/OtherStation.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QTimer>
 
 namespace {
 
@@ -119,6 +121,15 @@ struct SystemUsersTest : ::testing::Test, CodesFixture
                     return false;
             return true;
         });
+    }
+    // The users list's Insert: the form of a new user, null when none opened.
+    QWidget* newUserForm()
+    {
+        QWidget* users = openUsers();
+        if (!users)
+            return nullptr;
+        click(button(users, "Insert"));
+        return userForm();
     }
     static UpdateSystemUSerForm* procedureOf(QWidget* form)
     {
@@ -332,6 +343,39 @@ TEST_F(SystemUsersTest, TheFirstRightsRowSwapsTheButtonAndACancelledUserLeavesNo
     click(button(f, "OK"));
     ASSERT_TRUE(noUserForm());
     EXPECT_TRUE(userNames().contains("kept"));
+}
+
+// Cancel of a new user waits for another station that holds the rights
+// file, the form taking no input meanwhile, and closes once the user's
+// rights rows and the user are gone.
+TEST_F(SystemUsersTest, ACancelledUserWaitsForAHeldRightsFileAndThenLeavesNothingBehind)
+{
+    loggedIn(true);
+    const QStringList others = levels();
+    const QString rightsFile = file(FileId::SystemLevels).file().path();
+    file(FileId::SystemLevels).close();
+    QWidget* f = newUserForm();
+    ASSERT_NE(f, nullptr);
+    UpdateSystemUSerForm* p = procedureOf(f);
+    click(p->insertLevelButton());
+    QWidget* level = WindowDriver::window(Levels);
+    ASSERT_NE(level, nullptr);
+    click(button(level, "OK"));
+    ASSERT_TRUE(WindowDriver::gone(Levels));
+    ASSERT_EQ(p->LevelAdded(), 1);
+    CodesFixture::type(WindowDriver::control<QLineEdit>(f, dbo_usr::UserName), "temp");
+
+    OtherStation other(rightsFile);
+    ASSERT_TRUE(other.holds());
+    boxes.answerNext(MessageButton::Yes); // "Changes will be lost!"
+    click(button(f, "Cancel"));
+    EXPECT_TRUE(WindowDriver::letTurn());
+    EXPECT_TRUE(WindowDriver::windows(Users).contains(f)) << "closed before its rows were removed";
+    other.letGo();
+    ASSERT_TRUE(noUserForm());
+    EXPECT_FALSE(userNames().contains("temp"));
+    EXPECT_EQ(levels(), others) << "no rights row of the cancelled user stays";
+    EXPECT_EQ(boxes.shown().size(), 1) << boxes.titles().join(", ").toStdString();
 }
 
 TEST_F(SystemUsersTest, ADeleteShowsTheUserFirstAndTakesTheHighlightedRightsRowWithIt)

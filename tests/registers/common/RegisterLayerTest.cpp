@@ -2,12 +2,16 @@
 #include "registers/common/RegisterForm.h"
 #include "registers/common/RegisterList.h"
 #include "registers/organisation/CodesFixture.h"
+#include "support/OtherStation.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace {
 
@@ -46,6 +50,19 @@ ListSpec buildingList(bool select)
 
 struct RegisterLayer : ::testing::Test, CodesFixture
 {
+    // A computer's operating system chosen from the codes of category OS,
+    // copying `copy` from the chosen code.
+    static FieldSpec osDropList(std::vector<std::pair<FieldRef, FieldRef>> copy = {})
+    {
+        return {QStringLiteral("Operating System:"),
+                dbo_comps::Operating_System,
+                QStringLiteral("@s35"),
+                FieldSpec::Kind::DropList,
+                false,
+                true,
+                ChoicesSpec{FileId::Code, dbo_cod::KeyCode_Type, dbo_cod::Description,
+                            Filter::equal(dbo_cod::Code, QStringLiteral("OS")), std::move(copy)}};
+    }
     QWidget* open(ListSpec spec)
     {
         const QString title = spec.title;
@@ -336,6 +353,43 @@ TEST_F(RegisterLayer, ARightsRuleTurnsChangeIntoView)
     }
 }
 
+// A drop list read again as the user comes to it waits for another
+// station's commit, offering what it offered meanwhile, and then offers the
+// codes as they are stored; no message.
+TEST_F(RegisterLayer, ADropListRefillHeldUpByAnotherStationsCommitOffersTheCodesOnceItLetsGo)
+{
+    addCode("OS", "W10", "Windows 10");
+    const FormSpec spec{
+        .procedure = QStringLiteral("UpdateComputer"),
+        .title = QStringLiteral("Computer"),
+        .file = FileId::Computers,
+        .tabs = {{QStringLiteral("&1) General"), {osDropList()}}},
+    };
+    int response = -1;
+    QWidget* f = insertThrough(spec, response);
+    ASSERT_NE(f, nullptr);
+    auto* box = f->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(items(box), QStringList{"Windows 10"});
+    addCode("OS", "LNX", "Linux"); // added by another window meanwhile
+    const QString codes = file(FileId::Code).file().path();
+
+    OtherStation other(codes);
+    ASSERT_TRUE(other.holds());
+    QFocusEvent comes(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(box, &comes);
+    EXPECT_TRUE(WindowDriver::letTurn());
+    EXPECT_EQ(items(box), QStringList{"Windows 10"}) << "kept while the read waits";
+    other.letGo();
+    EXPECT_TRUE(waitFor([&] {
+        return items(box) == QStringList{"Linux", "Windows 10"};
+    })) << items(box).join(", ").toStdString();
+    EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
+    boxes.answerNext(MessageButton::Yes);
+    click(button(f, "Cancel"));
+    ASSERT_TRUE(waitFor([&] { return response >= 0; }));
+}
+
 TEST_F(RegisterLayer, DropListsFromAFileAndLookUpsCopyTheirFields)
 {
     addCode("OS", "W10", "Windows 10");
@@ -355,14 +409,8 @@ TEST_F(RegisterLayer, DropListsFromAFileAndLookUpsCopyTheirFields)
         .title = QStringLiteral("Computer"),
         .file = FileId::Computers,
         .tabs = {{QStringLiteral("&1) General"),
-                  {{QStringLiteral("Operating System:"), dbo_comps::Operating_System,
-                    QStringLiteral("@s35"), FieldSpec::Kind::DropList, false, true,
-                    ChoicesSpec{FileId::Code,
-                                dbo_cod::KeyCode_Type,
-                                dbo_cod::Description,
-                                Filter::equal(dbo_cod::Code, QStringLiteral("OS")),
-                                {{dbo_cod::CodeID, dbo_comps::CodeID_OS},
-                                 {dbo_cod::CodeType, dbo_comps::CodeType_OS}}}},
+                  {osDropList({{dbo_cod::CodeID, dbo_comps::CodeID_OS},
+                               {dbo_cod::CodeType, dbo_comps::CodeType_OS}}),
                    {QStringLiteral("Owned via:"), dbo_comps::Owned_Via, QStringLiteral("@s20"),
                     FieldSpec::Kind::Entry, false, true, std::nullopt, 1}}}},
         .lookups = {{FileId::Buildings,
@@ -536,6 +584,17 @@ struct MaintenanceList : RegisterLayer
         QWidget* w = WindowDriver::window(QStringLiteral("Computer"));
         return w ? dynamic_cast<RegisterForm*>(WindowProcedure::of(w)) : nullptr;
     }
+    // A computer with one maintenance row, "Fan" costing `cost` (its id in
+    // `fan`), in its form for a change with that row in edit; null when it
+    // did not come so far.
+    InPlaceList* editFan(const char* cost, qint64& fan, RegisterForm*& form)
+    {
+        const qint64 id = computer("PC1", "0");
+        fan = maintenance(id, "Fan", cost);
+        form = openOn(id, RecordRequest::Change);
+        InPlaceList* list = form ? form->list(1) : nullptr;
+        return list && list->changeRow(0) ? list : nullptr;
+    }
     static void enterRow(InPlaceList* list, const QStringList& cells)
     {
         for (int c = 0; c < cells.size(); ++c)
@@ -610,6 +669,34 @@ TEST_F(MaintenanceList, RowsOfTheOwnerAreEditedInPlaceAndSummedIntoItsTotal)
     EXPECT_EQ(storedComputer(mine).decimal(dbo_comps::TotalMaintenance).toString(), "0.00");
 }
 
+// A refill that another station's commit holds up waits for it, the list
+// keeping its rows meanwhile, and then shows the rows as they are stored.
+TEST_F(MaintenanceList, ARefillHeldUpByAnotherStationsCommitShowsTheRowsOnceItLetsGo)
+{
+    qint64 fan = 0;
+    RegisterForm* f = nullptr;
+    InPlaceList* list = editFan("100.00", fan, f);
+    ASSERT_NE(list, nullptr);
+    // Changed by another window meanwhile: the list shows it at its next refill.
+    FileManager& rows = file(FileId::MaintenanceFile);
+    ASSERT_TRUE(rows.buffer().setNumber(Mfile::MaintenanceID, fan));
+    ASSERT_TRUE(rows.fetch(Mfile::KeyMaintenanceID));
+    ASSERT_TRUE(rows.buffer().setValue(Mfile::Cost, QStringLiteral("80.00")));
+    ASSERT_TRUE(rows.update());
+
+    OtherStation other(rows.file().path());
+    ASSERT_TRUE(other.holds());
+    QTest::keyClick(list->cellEditor(0), Qt::Key_Escape); // abandoned: the list is read again
+    EXPECT_FALSE(list->isEditing());
+    EXPECT_TRUE(WindowDriver::letTurn());
+    EXPECT_EQ(listed(list), (QStringList{"Fan/$100.00"})) << "kept while the read waits";
+    other.letGo();
+    EXPECT_TRUE(waitFor([&] { return listed(list) == QStringList{"Fan/$80.00"}; }))
+        << listed(list).join(", ").toStdString();
+    EXPECT_EQ(total(f), "$80.00");
+    EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
+}
+
 TEST_F(MaintenanceList, AViewShowsTheRowsButChangesNone)
 {
     const qint64 mine = computer("PC1", "0");
@@ -663,13 +750,10 @@ TEST_F(MaintenanceList, KeysWhileEditingSaveAndMoveBetweenRows)
 
 TEST_F(MaintenanceList, ARowChangedElsewhereSinceItWasReadIsNotOverwritten)
 {
-    const qint64 mine = computer("PC1", "0");
-    const qint64 fan = maintenance(mine, "Fan", "1.00");
-    RegisterForm* f = openOn(mine, RecordRequest::Change);
-    ASSERT_NE(f, nullptr);
-    InPlaceList* list = f->list(1);
+    qint64 fan = 0;
+    RegisterForm* f = nullptr;
+    InPlaceList* list = editFan("1.00", fan, f);
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(list->changeRow(0));
 
     FileManager& other = file(FileId::MaintenanceFile);
     ASSERT_TRUE(other.open());
@@ -682,7 +766,8 @@ TEST_F(MaintenanceList, ARowChangedElsewhereSinceItWasReadIsNotOverwritten)
     QTest::keyClick(list->cellEditor(3), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return boxes.titles().contains("Record Was Not Updated"); }));
     EXPECT_TRUE(list->isEditing()) << "a refused write keeps the row in edit";
-    EXPECT_EQ(stored(), (QStringList{QString::number(mine) + "/0/0/Fan and filter/1.00"}));
+    EXPECT_EQ(stored(), (QStringList{QString::number(f->record().number(dbo_comps::ComputerID)) +
+                                     "/0/0/Fan and filter/1.00"}));
 }
 
 } // namespace
