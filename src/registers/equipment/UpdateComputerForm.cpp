@@ -1,6 +1,7 @@
 #include "registers/equipment/UpdateComputerForm.h"
 
 #include "data/ThreadDictionary.h"
+#include "platform/windows/DecorateWindow.h"
 #include "platform/windows/IconMap.h"
 #include "registers/equipment/ComputerWindows.h"
 #include "registers/equipment/DeviceForm.h"
@@ -199,9 +200,12 @@ void UpdateComputerForm::build()
     names->setContentsMargins(0, 0, 0, 0);
     m_firstName = new QLineEdit(staff);
     m_lastName = new QLineEdit(staff);
+    // Typed in the view form that may change the computer, stored nowhere;
+    // read-only wherever the form only shows it.
+    const bool typedIn = viewing && Request() != RecordRequest::View;
     for (QLineEdit* e : {m_firstName, m_lastName}) {
         e->setMaxLength(20);
-        e->setReadOnly(!viewing); // typed in the view form, stored nowhere
+        e->setReadOnly(!typedIn);
         names->addWidget(e);
     }
     general->addRow(QStringLiteral("Staff:"), staff);
@@ -211,11 +215,10 @@ void UpdateComputerForm::build()
     grid->setContentsMargins(0, 0, 0, 0);
     QPushButton* attachMouse = makeButton(QStringLiteral("Attach Mouse"));
     QPushButton* viewMouse = makeButton(QStringLiteral("View Mouse Information"));
-    QPushButton* attachMonitor =
-        makeButton(viewing ? QStringLiteral("...") : QStringLiteral("Attach Monitor"));
+    // Both forms name what their attach buttons attach; "..." said nothing.
+    QPushButton* attachMonitor = makeButton(QStringLiteral("Attach Monitor"));
     QPushButton* viewMonitor = makeButton(QStringLiteral("View Monitor Information"));
-    QPushButton* attachKeyboard =
-        makeButton(viewing ? QStringLiteral("...") : QStringLiteral("Attach Keyboard"));
+    QPushButton* attachKeyboard = makeButton(QStringLiteral("Attach Keyboard"));
     QPushButton* viewKeyboard = makeButton(QStringLiteral("View Keyboard Information"));
     QPushButton* picture =
         makeButton(viewing ? QStringLiteral("Picture") : QStringLiteral("Attach Picture"));
@@ -249,6 +252,14 @@ void UpdateComputerForm::build()
             [this] { viewDevice(QStringLiteral("CRT"), MonitorID, false); });
     connect(viewKeyboard, &QPushButton::clicked, this,
             [this] { viewDevice(QStringLiteral("KYB"), KeyBoardID, true); });
+    // The two dates are entered on silver, as their calendar buttons suggest.
+    for (FieldRef date :
+         {FieldRef(dbo_comps::Purchase_Date), FieldRef(dbo_comps::NextScheduleMaintenance)})
+        if (QWidget* entry = control(date)) {
+            QPalette palette = entry->palette();
+            palette.setColor(QPalette::Base, readOnlyColour());
+            entry->setPalette(palette);
+        }
     m_image = new BlobImage(this);
     m_image->setControl(m_picture);
     connect(picture, &QPushButton::clicked, this, [this] { attachPicture(); });

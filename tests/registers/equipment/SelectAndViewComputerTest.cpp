@@ -110,7 +110,7 @@ TEST_F(SelectAndViewComputerTest, TheViewFormChangesTheComputerAndLeavesTheStaff
     EXPECT_EQ(f->window()->windowTitle(), "Computers Information  (PC12 Dell )");
     EXPECT_EQ(f->staffFirstName()->text(), "Ann");
     EXPECT_FALSE(f->staffFirstName()->isReadOnly()) << "typed in here, stored nowhere";
-    for (const char* text : {"...", "Picture", "Attach Mouse"})
+    for (const char* text : {"Attach Monitor", "Attach Keyboard", "Picture", "Attach Mouse"})
         EXPECT_NE(f->button(text), nullptr) << text;
     type(f->staffFirstName(), "Typed");
     type(field(f, dbo_comps::Description), "PC13");
