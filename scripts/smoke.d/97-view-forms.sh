@@ -16,26 +16,31 @@ first_pc=$(sqlite3 "$work/Data/dbo_computers.tps" "SELECT ComputerID FROM record
 [ -n "$first_pc" ] || fail "no computer for the view forms"
 sqlite3 "$staff_db" "UPDATE records SET ComputerID = $first_pc WHERE ID = (SELECT MIN(ID) FROM records)"
 
-# The report preview that 95-frame-windows.sh started may show only now: it
-# is closed first, so that each window here opens in an empty workspace.
+# The report preview that 95-frame-windows.sh started may show only after
+# that fragment's Esc, maximised in the workspace, and every window after it
+# would open maximised too. It is closed first by the close box a maximised
+# window has at the right of the frame's menu bar (a click there does
+# nothing when no window is maximised), so that each window here opens at
+# its own size in an empty workspace.
 sleep 3
-xdotool windowfocus --sync "$frame" 2>/dev/null || true
-close_window
+for _ in 1 2 3; do xdotool mousemove $((frame_x + 1007)) $((frame_y + 8)) click 1; sleep 0.5; done
+# A monitor sub-type, so that the monitor form's Type list has a row to show.
+codes_db="$work/Data/dbo_codes.tps"
+sqlite3 "$codes_db" "INSERT INTO records(CodeID, Code, CodeType, Description, _fold_Code, _fold_CodeType, _fold_Description) SELECT MAX(CodeID) + 1, 'TYP', 'C17', 'CRT 17 inch', 'typ', 'c17', 'crt 17 inch' FROM records; UPDATE numbering SET top = (SELECT MAX(CodeID) FROM records)"
 rights 0
 open_task 1 "$(task_icon 1 5 20)" view-printers.png
-in_frame 268 332 # the browse's Change, which only shows without the right
+in_frame 272 356 # the browse's Change, which only shows without the right
 frame_shot "$shots/view-printer-form.png"
 close_window
 close_window
-close_window # the preview, when it showed meanwhile
 open_task 1 "$(task_icon 1 2 20)" view-computers.png
-in_frame 268 360
+in_frame 272 384
 frame_shot "$shots/view-computer-form.png"
 close_window
 close_window
 open_task 1 "$(task_icon 1 1 20)" view-staff.png
-in_frame 268 336
-in_frame 931 541 # "View Computer"
+in_frame 272 360
+in_frame 935 565 # "View Computer"
 frame_shot "$shots/view-staff-computer.png"
 close_window
 close_window
@@ -43,16 +48,16 @@ close_window
 
 rights 1
 open_task 1 "$(task_icon 1 2 20)" view-computers-changing.png
-in_frame 268 360
+in_frame 272 384
 frame_shot "$shots/computer-form-dates.png"
-in_frame 470 561 # "View Monitor Information"
+in_frame 474 585 # "View Monitor Information"
 frame_shot "$shots/monitor-form.png"
-in_frame 856 294 # the Type list, opened by a click that leaves it open
+in_frame 860 293 # the Type list, opened by a click that leaves it open
 frame_shot "$shots/monitor-list-open.png"
 xdotool key Escape
 sleep 0.6
 frame_shot "$shots/monitor-list-esc.png"
-in_frame 776 584 # OK
+in_frame 780 608 # OK
 frame_shot "$shots/monitor-ok.png"
 close_window
 close_window
