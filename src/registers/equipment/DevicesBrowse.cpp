@@ -222,7 +222,10 @@ ListSpec SelectDevicesSpec(const QString& codeType)
                     false}},
         // The type is a bound value of a structured filter, never filter text.
         .filter = [filter](RegisterList&) { return Filter::equal(dbo_dev::CodeType, filter); },
-        .withoutActions = true,
+        // Select and Close are its only actions: the list offers no other button.
+        .selectAndCloseOnly = true,
+        // Three buttons alone would leave it narrower than its first columns.
+        .openingSize = {320, 160},
     };
 }
 
@@ -237,7 +240,7 @@ QCoro::Task<> SelectDevices(ProgramThread& thread, const Globals& globals, QStri
     if (opened && id != 0 && file.buffer().position() == 0) {
         const Status found = co_await file.fetchAsync(dbo_dev::KeyDeviceID);
         if (!found) // gone: the list starts at the top
-            file.buffer().setNumber(dbo_dev::DeviceID, id).ignore();
+            file.buffer().setNumber(dbo_dev::DeviceID, id).ignore(); // read from this field
     }
     ListSpec spec = SelectDevicesSpec(codeType);
     co_await runList(thread, globals, std::move(spec));

@@ -22,6 +22,10 @@
 
 namespace {
 
+// The groups' object names: build() adds the form's own rows to them.
+constexpr QLatin1String GeneralGroup("GeneralInformation");
+constexpr QLatin1String AdvancedGroup("AdvancedInformation");
+
 FieldSpec entry(const char* prompt, FieldRef field, const char* picture = "@s20")
 {
     return {QString::fromUtf8(prompt), field, QString::fromUtf8(picture)};
@@ -98,7 +102,8 @@ FormSpec computerForm(UpdateComputerForm::Kind kind, const QString& description,
                  date("Purchase Date:", Purchase_Date, "@D02", "..."),
                  entry("Cost:", Cost, "@N$-10.2"), entry("Owned Via:", Owned_Via),
                  yesNo("Dvd Drive:", DVD_Drive), yesNo("Floppy Drive:", Floppy_Drive),
-                 yesNo("Cd Drive:", CD_Drive)}},
+                 yesNo("Cd Drive:", CD_Drive)},
+                GeneralGroup},
                {QStringLiteral("Advanced Information"),
                 {codes("Service pack:", Service_Pack, "SPC",
                        {{dbo_cod::CodeType, CodeType_SP}, {dbo_cod::CodeID, CodeID_SP}}),
@@ -109,7 +114,8 @@ FormSpec computerForm(UpdateComputerForm::Kind kind, const QString& description,
                  yesNo("Static ip:", Static_IP), yesNo("Dynamic ip", Dinamic_IP),
                  codes("CPU Model:", CPU_Model, "CPU"), entry("CPU Speed:", CPU_Speed),
                  entry("Total Memory:", Total_Memory), entry("Hard Drive Size:", Total_Hard_Drive),
-                 entry("Network Card:", Network_Card)}}}},
+                 entry("Network Card:", Network_Card)},
+                AdvancedGroup}}},
              {QStringLiteral("Tab 2"),
               {total,
                date("Next Schedule Maintenance:", NextScheduleMaintenance, "@d06", "Calendar")}}},
@@ -167,9 +173,10 @@ QString UpdateComputerForm::captionSuffix(RecordRequest request, const Record& c
     }
 }
 
-QPushButton* UpdateComputerForm::makeButton(const QString& text, const char* icon)
+QPushButton* UpdateComputerForm::makeButton(const char* name, const QString& text, const char* icon)
 {
     auto* b = new QPushButton(text, window());
+    b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     if (icon)
         b->setIcon(IconMap::icon(QString::fromLatin1(icon)));
@@ -177,10 +184,10 @@ QPushButton* UpdateComputerForm::makeButton(const QString& text, const char* ico
     return b;
 }
 
-QPushButton* UpdateComputerForm::button(const QString& text) const
+QPushButton* UpdateComputerForm::button(const QString& name) const
 {
     for (QPushButton* b : m_buttons)
-        if (b->text() == text)
+        if (b->objectName() == name)
             return b;
     return nullptr;
 }
@@ -193,8 +200,7 @@ void UpdateComputerForm::build()
     m_header->setReadOnly(true);
     static_cast<QVBoxLayout*>(window()->layout())->insertWidget(0, m_header);
 
-    auto* general =
-        qobject_cast<QFormLayout*>(group(QStringLiteral("General Information"))->layout());
+    auto* general = qobject_cast<QFormLayout*>(group(GeneralGroup)->layout());
     auto* staff = new QWidget(window());
     auto* names = new QHBoxLayout(staff);
     names->setContentsMargins(0, 0, 0, 0);
@@ -213,17 +219,18 @@ void UpdateComputerForm::build()
     auto* devices = new QWidget(window());
     auto* grid = new QGridLayout(devices);
     grid->setContentsMargins(0, 0, 0, 0);
-    QPushButton* attachMouse = makeButton(QStringLiteral("Attach Mouse"));
-    QPushButton* viewMouse = makeButton(QStringLiteral("View Mouse Information"));
-    // Both forms name what their attach buttons attach; "..." said nothing.
-    QPushButton* attachMonitor = makeButton(QStringLiteral("Attach Monitor"));
-    QPushButton* viewMonitor = makeButton(QStringLiteral("View Monitor Information"));
-    QPushButton* attachKeyboard = makeButton(QStringLiteral("Attach Keyboard"));
-    QPushButton* viewKeyboard = makeButton(QStringLiteral("View Keyboard Information"));
-    QPushButton* picture =
-        makeButton(viewing ? QStringLiteral("Picture") : QStringLiteral("Attach Picture"));
-    attachMonitor->setObjectName(QStringLiteral("attachMonitor"));
-    attachKeyboard->setObjectName(QStringLiteral("attachKeyboard"));
+    // Both forms name what their attach buttons attach ("..." said nothing);
+    // the view form captions its picture button otherwise; the names stay.
+    QPushButton* attachMouse = makeButton("AttachMouse", QStringLiteral("Attach Mouse"));
+    QPushButton* viewMouse = makeButton("ViewMouse", QStringLiteral("View Mouse Information"));
+    QPushButton* attachMonitor = makeButton("AttachMonitor", QStringLiteral("Attach Monitor"));
+    QPushButton* viewMonitor =
+        makeButton("ViewMonitor", QStringLiteral("View Monitor Information"));
+    QPushButton* attachKeyboard = makeButton("AttachKeyboard", QStringLiteral("Attach Keyboard"));
+    QPushButton* viewKeyboard =
+        makeButton("ViewKeyboard", QStringLiteral("View Keyboard Information"));
+    QPushButton* picture = makeButton("AttachPicture", viewing ? QStringLiteral("Picture")
+                                                               : QStringLiteral("Attach Picture"));
     grid->addWidget(attachMouse, 0, 0);
     grid->addWidget(viewMouse, 0, 1);
     grid->addWidget(attachMonitor, 1, 0);
@@ -264,11 +271,12 @@ void UpdateComputerForm::build()
     m_image->setControl(m_picture);
     connect(picture, &QPushButton::clicked, this, [this] { attachPicture(); });
 
-    auto* advanced =
-        qobject_cast<QFormLayout*>(group(QStringLiteral("Advanced Information"))->layout());
-    QPushButton* toMaintenance = makeButton(QStringLiteral("Computer Maintenance"), "Project.ico");
+    auto* advanced = qobject_cast<QFormLayout*>(group(AdvancedGroup)->layout());
+    QPushButton* toMaintenance =
+        makeButton("ToMaintenance", QStringLiteral("Computer Maintenance"), "Project.ico");
     advanced->addRow(toMaintenance);
-    QPushButton* toInformation = makeButton(QStringLiteral("Computer Information"), "MESSAGE.ICO");
+    QPushButton* toInformation =
+        makeButton("ToInformation", QStringLiteral("Computer Information"), "MESSAGE.ICO");
     static_cast<QVBoxLayout*>(tabs()->widget(1)->layout())->addWidget(toInformation);
     connect(toMaintenance, &QPushButton::clicked, this, [this] { showPage(1); });
     connect(toInformation, &QPushButton::clicked, this, [this] { showPage(0); });

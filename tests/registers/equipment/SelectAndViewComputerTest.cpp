@@ -1,5 +1,8 @@
 #include "ComputersFixture.h"
 
+#include <QMenu>
+#include <QTabBar>
+
 namespace {
 
 struct SelectAndViewComputerTest : ComputersFixture
@@ -61,6 +64,9 @@ TEST_F(SelectAndViewComputerTest, TheSelectListOffersEveryClassAndReturnsTheWhol
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(compIds(w), (QStringList{"PC1", "SRV", "ODD"})) << "every class";
         EXPECT_EQ(cell(w, currentRow(w), 1), "SRV") << "opens on the buffer's computer";
+        QTabBar* tabs = dynamic_cast<BrowseProcedure*>(WindowDriver::procedure(w))->tabs();
+        EXPECT_TRUE(tabs->isVisible()) << "its one order shows its tab";
+        EXPECT_EQ(tabs->tabText(0), "&1) KeyComputerID");
         for (const char* name : {"Insert", "Change", "Delete"}) {
             EXPECT_TRUE(button(w, name)->isVisible()) << name;
             EXPECT_FALSE(button(w, name)->isEnabled()) << name;
@@ -110,8 +116,16 @@ TEST_F(SelectAndViewComputerTest, TheViewFormChangesTheComputerAndLeavesTheStaff
     EXPECT_EQ(f->window()->windowTitle(), "Computers Information  (PC12 Dell )");
     EXPECT_EQ(f->staffFirstName()->text(), "Ann");
     EXPECT_FALSE(f->staffFirstName()->isReadOnly()) << "typed in here, stored nowhere";
-    for (const char* text : {"Attach Monitor", "Attach Keyboard", "Picture", "Attach Mouse"})
-        EXPECT_NE(f->button(text), nullptr) << text;
+    // The view form names its attach buttons as the computer form does and
+    // captions its picture button otherwise.
+    const std::pair<const char*, const char*> captions[] = {{"AttachMonitor", "Attach Monitor"},
+                                                            {"AttachKeyboard", "Attach Keyboard"},
+                                                            {"AttachPicture", "Picture"},
+                                                            {"AttachMouse", "Attach Mouse"}};
+    for (const auto& [name, caption] : captions) {
+        ASSERT_NE(f->button(name), nullptr) << name;
+        EXPECT_EQ(f->button(name)->text(), caption);
+    }
     type(f->staffFirstName(), "Typed");
     type(field(f, dbo_comps::Description), "PC13");
     click(f->okButton());
@@ -144,7 +158,7 @@ TEST_F(SelectAndViewComputerTest, WithoutTheRightTheViewFormOnlyShows)
     EXPECT_EQ(f->Request(), RecordRequest::View) << "a server needs the servers flag too";
     EXPECT_EQ(f->window()->windowTitle(), "Computers Information");
     EXPECT_TRUE(field(f, dbo_comps::Comp_ID)->isReadOnly());
-    EXPECT_FALSE(f->button("Picture")->isEnabled());
+    EXPECT_FALSE(f->button("AttachPicture")->isEnabled());
     click(f->okButton());
     ASSERT_TRUE(waitFor([&] { return response >= 0; }));
     EXPECT_EQ(response, 2);
@@ -168,14 +182,35 @@ TEST_F(SelectAndViewComputerTest, ViewShowsTheHighlightedComputerWithoutAllowing
         if (b->text() == "&View")
             view = b;
     ASSERT_NE(view, nullptr);
-    click(view);
-    UpdateComputerForm* f = form();
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->Request(), RecordRequest::View) << "even for a user with the right";
-    EXPECT_TRUE(field(f, dbo_comps::Comp_ID)->isReadOnly());
-    EXPECT_EQ(field(f, dbo_comps::Comp_ID)->text(), "PC1");
-    click(f->okButton());
-    ASSERT_TRUE(noForm());
+    // The button and the popup's item of the same name.
+    for (const bool fromPopup : {false, true}) {
+        SCOPED_TRACE(fromPopup ? "popup" : "button");
+        if (fromPopup) {
+            auto* list = dynamic_cast<BrowseProcedure*>(WindowDriver::procedure(w));
+            ASSERT_NE(list, nullptr);
+            std::unique_ptr<QMenu> popup(list->popupMenu());
+            QAction* item = nullptr;
+            QStringList items;
+            for (QAction* a : popup->actions()) {
+                items << a->text();
+                if (a->text() == "&View")
+                    item = a;
+            }
+            EXPECT_EQ(items.join(u','), "&Select,&View");
+            ASSERT_NE(item, nullptr);
+            ASSERT_TRUE(item->isEnabled());
+            item->trigger();
+        } else {
+            click(view);
+        }
+        UpdateComputerForm* f = form();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->Request(), RecordRequest::View) << "even for a user with the right";
+        EXPECT_TRUE(field(f, dbo_comps::Comp_ID)->isReadOnly());
+        EXPECT_EQ(field(f, dbo_comps::Comp_ID)->text(), "PC1");
+        click(f->okButton());
+        ASSERT_TRUE(noForm());
+    }
     key(table(browse()), Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return response >= 0; }));
     EXPECT_EQ(response, 2);
