@@ -89,14 +89,16 @@ bool XPThemeCombo::HandleMessage(QEvent* event)
         if (combo && mouse->button() == Qt::LeftButton && (!m_editable || onButton)) {
             // A click opens the list and the next click closes it again.
             combo->setFocus(Qt::MouseFocusReason);
-            const bool wasDown = isListDown();
-            if (wasDown)
-                combo->hidePopup();
-            else
-                combo->showPopup();
-            m_listDown = !wasDown;
+            m_listDown = !isListDown();
             Invalidate();
-            return true;
+            if (!m_listDown) {
+                combo->hidePopup();
+                return true;
+            }
+            // The control's own press opens the list: it also keeps the
+            // release of this same click, which the open list receives, from
+            // closing the list again at once.
+            break;
         }
         break;
     }

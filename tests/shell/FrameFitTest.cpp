@@ -1,10 +1,15 @@
 #include "ShellFixture.h"
+#include "platform/windows/ProgramStyle.h"
 #include "platform/windows/WindowProcedure.h"
+#include "platform/windows/WindowStyles.h"
 #include "registers/common/InPlaceList.h"
 #include "registers/common/RegisterForm.h"
+#include "registers/equipment/UpdateComputerForm.h"
 #include "shell/ConversionWindow.h"
 #include "shell/MainFrame.h"
 #include "shell/ProcedureCatalog.h"
+#include "ui/XPThemeManager.h"
+#include "ui/XPThemeWindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -85,7 +90,7 @@ protected:
 
     // Scrolls the workspace with its bars, as far as they are shown, until
     // the middle of `button` is in sight; then the control found there.
-    QWidget* bringIntoSight(QPushButton* button)
+    QWidget* bringIntoSight(QWidget* button)
     {
         QMdiArea* area = frame->mdiArea();
         QWidget* view = area->viewport();
@@ -306,11 +311,89 @@ TEST_F(FrameFitTest, MaintenanceRowsAndDropListsTakeTheirOwnKeysInTheFrame)
     box->setFocus();
     box->showPopup();
     ASSERT_TRUE(driver.waitFor([&] { return box->view()->isVisible(); }));
-    QTest::keyClick(box->view(), Qt::Key_Escape);
+    // The key reaches the frame, which has the focus, as a person's key does.
+    driver.keyThroughWindow(box, Qt::Key_Escape);
     ASSERT_TRUE(driver.waitFor([&] { return !box->view()->isVisible(); }));
     driver.settle();
     EXPECT_TRUE(driver.messages().isEmpty());
     EXPECT_TRUE(WindowDriver::windows().contains(form)) << "Esc on the list leaves the form open";
+}
+
+// As a person works a drop list in the frame after the login: the program's
+// own style, visual styles on and off, and the clicks and keys handed to the
+// frame by the window system, which passes them on to the open list. A click
+// opens the list and leaves it open; Esc then closes the list alone: the
+// form stays, asks nothing and keeps its value. The attached mouse's form,
+// opened by "View Mouse Information" in the computer form, is the one where
+// Esc closed the form.
+TEST_F(FrameFitTest, EscOnAnOpenDropListClosesTheListAloneWithAndWithoutVisualStyles)
+{
+    ProgramStyle::install();
+    write(FileId::Code, [](Record& r) {
+        r.setText(dbo_cod::Code, "DVC");
+        r.setText(dbo_cod::CodeType, "MCE");
+        r.setText(dbo_cod::Description, "Mouse");
+    });
+    for (const char* type : {"USB", "PS/2"})
+        write(FileId::Code, [&](Record& r) {
+            r.setText(dbo_cod::Code, "TYP");
+            r.setText(dbo_cod::CodeType, QLatin1String(type).left(3));
+            r.setText(dbo_cod::Description, QLatin1String(type));
+        });
+    write(FileId::Devices, [](Record& r) {
+        r.setText(dbo_dev::CodeType, "MCE");
+        r.setText(dbo_dev::Description, "Wheel mouse");
+        r.setText(dbo_dev::Type, "PS/2");
+    });
+    write(FileId::Computers, [](Record& r) {
+        r.setText(dbo_comps::Comp_ID, "PC1");
+        EXPECT_TRUE(r.setNumber(dbo_comps::CodeID, 1));
+        EXPECT_TRUE(r.setNumber(dbo_comps::Mouse_ID, 1));
+    });
+    openFrame();
+    for (const bool styled : {false, true}) {
+        SCOPED_TRACE(styled ? "with visual styles" : "without visual styles");
+        XPThemeManager themes;
+        themes.Construct(styled ? ThemeLibrary::load() : nullptr);
+        WindowStyles::setAttacher(
+            [&themes](QWidget* window) { XPThemeWindow::attachTo(window, &themes); });
+        QWidget* browse =
+            newWindow([&] { EXPECT_TRUE(ProcedureCatalog::start("Computers", program, "1")); });
+        ASSERT_NE(browse, nullptr);
+        QWidget* form = newWindow([&] { driver.click(driver.button(browse, "Change")); });
+        ASSERT_NE(form, nullptr);
+        auto* computer = dynamic_cast<UpdateComputerForm*>(WindowDriver::procedure(form));
+        ASSERT_NE(computer, nullptr);
+        QWidget* mouse = newWindow([&] { driver.click(computer->button("ViewMouse")); });
+        ASSERT_NE(mouse, nullptr);
+        ASSERT_EQ(mouse->windowTitle(), "Mouse");
+        auto* types = WindowDriver::control<QComboBox>(mouse, dbo_dev::Type);
+        ASSERT_NE(types, nullptr);
+        ASSERT_EQ(types->currentText(), "PS/2");
+        ASSERT_EQ(bringIntoSight(types), types);
+        driver.forgetMessages();
+
+        driver.clickThroughWindow(types, types->rect().center());
+        ASSERT_TRUE(driver.waitFor([&] { return types->view()->isVisible(); }));
+        driver.idle(QApplication::doubleClickInterval() + 50);
+        EXPECT_TRUE(types->view()->isVisible()) << "the click's release left the list open";
+        driver.keyThroughWindow(types, Qt::Key_Escape);
+        EXPECT_TRUE(driver.waitFor([&] { return !types->view()->isVisible(); }));
+        driver.settle();
+        EXPECT_TRUE(driver.messages().isEmpty());
+        EXPECT_TRUE(WindowDriver::windows().contains(mouse)) << "Esc on the list keeps the form";
+        EXPECT_EQ(types->currentText(), "PS/2");
+
+        // Esc once the list is closed is the form's again.
+        driver.keyThroughWindow(types, Qt::Key_Escape);
+        EXPECT_TRUE(driver.waitFor([&] { return !WindowDriver::windows().contains(mouse); }));
+        EXPECT_TRUE(driver.messages().isEmpty()) << "nothing was changed";
+        for (QWidget* w : {form, browse}) {
+            driver.close(w);
+            ASSERT_TRUE(driver.waitFor([&] { return !WindowDriver::windows().contains(w); }));
+        }
+        WindowStyles::setAttacher({});
+    }
 }
 
 // The maintenance list of each owner form in the frame: the device form's

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -225,4 +227,46 @@ void WindowDriver::close(QWidget* window)
 bool WindowDriver::waitForMessage(const QString& title, int ms) const
 {
     return waitFor([&] { return m_boxes.titles().contains(title); }, ms);
+}
+
+QColor WindowDriver::drawnColour(QWidget* control)
+{
+    if (!control)
+        return {};
+    QWidget* window = control->window();
+    const QImage image =
+        window->grab(QRect(control->mapTo(window, QPoint(0, 0)), control->size())).toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb most = 0;
+    int mostCount = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > mostCount) {
+            most = it.key();
+            mostCount = it.value();
+        }
+    return QColor::fromRgba(most);
+}
+
+void WindowDriver::clickThroughWindow(QWidget* target, QPoint at)
+{
+    QWidget* top = target->window();
+    QWindow* handle = top->windowHandle();
+    const QPoint inWindow = target->mapTo(top, at);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, inWindow);
+    // A person's button comes up a moment later, within a double click's time.
+    idle(50);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, inWindow);
+    settle();
+}
+
+void WindowDriver::keyThroughWindow(QWidget* target, int key)
+{
+    // An open list or menu holds the keyboard: the key goes to its window.
+    QWidget* popup = QApplication::activePopupWidget();
+    QWindow* handle = popup ? popup->windowHandle() : target->window()->windowHandle();
+    QTest::keyClick(handle, Qt::Key(key));
+    settle();
 }

@@ -3,6 +3,7 @@
 #include "platform/files/ScriptedMessageBoxes.h"
 #include "platform/storage/FieldRef.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -88,6 +89,16 @@ public:
     static bool activate(QWidget* window, int ms = WaitMs);
     // Closes the window as its close box would, in the workspace or not.
     static void close(QWidget* window);
+    // The colour most of `control`'s pixels have as its window draws it
+    // (what lies under a see-through control shows through); transparent
+    // where nothing is drawn.
+    static QColor drawnColour(QWidget* control);
+    // A click and a key as the window system delivers them: to the window
+    // that has `target` (the frame, for a window in its workspace), which
+    // hands a click on to an open list or menu; a key goes to the open list
+    // or menu, which holds the keyboard while it is open.
+    static void clickThroughWindow(QWidget* target, QPoint at);
+    static void keyThroughWindow(QWidget* target, int key);
 
     // The answer for the next message box; the titles of those shown so far.
     void answer(int button) { m_boxes.answerNext(button); }

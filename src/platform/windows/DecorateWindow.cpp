@@ -50,9 +50,18 @@ void DecorateWindow(QWidget* window, const QString& caption,
         QPalette palette = control->palette();
         palette.setColor(QPalette::Base, readOnlyColour());
         palette.setColor(QPalette::Window, readOnlyColour());
+        // A check box fills its background in its own role's colour.
+        palette.setColor(control->backgroundRole(), readOnlyColour());
         control->setPalette(palette);
-        if (qobject_cast<QCheckBox*>(control))
+        if (qobject_cast<QCheckBox*>(control)) {
+            // A box the wallpaper made see-through paints no background of
+            // its own, yet a filled one counts as opaque, so nothing under it
+            // is drawn either: it would show whatever the screen held there.
+            control->setAttribute(Qt::WA_NoSystemBackground, false);
             control->setAutoFillBackground(true);
+            // The silver lies behind the box and its text, not across the row.
+            control->setSizePolicy(QSizePolicy::Maximum, control->sizePolicy().verticalPolicy());
+        }
         // Still reachable by the mouse (to copy), never by Tab.
         control->setFocusPolicy(qobject_cast<QCheckBox*>(control) ? Qt::NoFocus : Qt::ClickFocus);
     }

@@ -6,7 +6,9 @@
 #include "platform/windows/Wallpaper.h"
 #include "platform/windows/WindowStyles.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoro/QCoroSignal>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -276,6 +278,10 @@ bool WindowProcedure::pressButton(QObject* target, QKeyEvent* key)
 
 void WindowProcedure::watch(QWidget* widget)
 {
+    // A drop list makes its list when first asked for it; made now, the list
+    // is watched with the window's other controls.
+    for (QComboBox* box : widget->findChildren<QComboBox*>())
+        box->view();
     widget->installEventFilter(this);
     for (QWidget* child : widget->findChildren<QWidget*>())
         child->installEventFilter(this);
@@ -294,10 +300,27 @@ bool WindowProcedure::eventFilter(QObject* watched, QEvent* event)
     if (isWaiting() || m_ending)
         return false;
     // An open drop list takes its own keys: Esc closes the list, Enter picks
-    // the item, and neither is the window's.
+    // the item, and neither is the window's. Before a key press the toolkit
+    // asks whether the key is a shortcut; the list's own answer to that
+    // closes the list on Esc and leaves the key to the shortcuts, and with
+    // the list gone Esc is then Cancel's or Close's. Claimed here, Esc
+    // comes to the list as a key press and closes it alone.
+    const auto claimsEsc = [event] {
+        return event->type() == QEvent::ShortcutOverride &&
+               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    };
     if (auto* widget = qobject_cast<QWidget*>(watched);
-        widget && widget->window()->windowType() == Qt::Popup)
-        return false;
+        widget && widget->window()->windowType() == Qt::Popup) {
+        if (!claimsEsc())
+            return false;
+        event->accept();
+        return true;
+    }
+    // The same when the key is handed to the window's focus control first.
+    if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget()) {
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && pressButton(watched, static_cast<QKeyEvent*>(event)))
         return true;
     return TakeEvent(watched, event);

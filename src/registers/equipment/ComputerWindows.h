@@ -26,7 +26,7 @@ QCoro::Task<> UpdateComputer(ProgramThread& thread, const Globals& globals,
 // The staff form's "View Computer": the computer in the thread's Computers
 // buffer, changeable with the computers right (and the servers right for a
 // server), read-only without it. `header` is shown above the pages (the
-// staff form passes the computer's id). The thread's Staff buffer is left
+// staff form passes its class's description). The thread's Staff buffer is left
 // exactly as it was.
 QCoro::Task<> ViewingComputer(ProgramThread& thread, const Globals& globals, QString header,
                               QString classDescription = {}, qint32 classId = 1);

@@ -296,8 +296,11 @@ QCoro::Task<bool> DeviceForm::openFilesAsync()
 
 QCoro::Task<bool> DeviceForm::saveRecord()
 {
-    // Without a request there is nothing to complete: OK closes as Cancel.
+    // Without a request there is nothing to complete and nothing is kept:
+    // OK closes the form as Cancel does, and asks nothing, since what it
+    // would ask to drop could never have been stored.
     if (Request() == RecordRequest::None) {
+        setCancelAction(0);
         cancel();
         co_return false;
     }

@@ -1,6 +1,7 @@
 #include "registers/equipment/UpdateComputerForm.h"
 
 #include "data/ThreadDictionary.h"
+#include "platform/windows/DecorateWindow.h"
 #include "platform/windows/IconMap.h"
 #include "registers/equipment/ComputerWindows.h"
 #include "registers/equipment/DeviceForm.h"
@@ -205,9 +206,12 @@ void UpdateComputerForm::build()
     names->setContentsMargins(0, 0, 0, 0);
     m_firstName = new QLineEdit(staff);
     m_lastName = new QLineEdit(staff);
+    // Typed in the view form that may change the computer, stored nowhere;
+    // read-only wherever the form only shows it.
+    const bool typedIn = viewing && Request() != RecordRequest::View;
     for (QLineEdit* e : {m_firstName, m_lastName}) {
         e->setMaxLength(20);
-        e->setReadOnly(!viewing); // typed in the view form, stored nowhere
+        e->setReadOnly(!typedIn);
         names->addWidget(e);
     }
     general->addRow(QStringLiteral("Staff:"), staff);
@@ -215,15 +219,14 @@ void UpdateComputerForm::build()
     auto* devices = new QWidget(window());
     auto* grid = new QGridLayout(devices);
     grid->setContentsMargins(0, 0, 0, 0);
-    // The view form captions some of them otherwise; their names stay.
+    // Both forms name what their attach buttons attach ("..." said nothing);
+    // the view form captions its picture button otherwise; the names stay.
     QPushButton* attachMouse = makeButton("AttachMouse", QStringLiteral("Attach Mouse"));
     QPushButton* viewMouse = makeButton("ViewMouse", QStringLiteral("View Mouse Information"));
-    QPushButton* attachMonitor = makeButton(
-        "AttachMonitor", viewing ? QStringLiteral("...") : QStringLiteral("Attach Monitor"));
+    QPushButton* attachMonitor = makeButton("AttachMonitor", QStringLiteral("Attach Monitor"));
     QPushButton* viewMonitor =
         makeButton("ViewMonitor", QStringLiteral("View Monitor Information"));
-    QPushButton* attachKeyboard = makeButton(
-        "AttachKeyboard", viewing ? QStringLiteral("...") : QStringLiteral("Attach Keyboard"));
+    QPushButton* attachKeyboard = makeButton("AttachKeyboard", QStringLiteral("Attach Keyboard"));
     QPushButton* viewKeyboard =
         makeButton("ViewKeyboard", QStringLiteral("View Keyboard Information"));
     QPushButton* picture = makeButton("AttachPicture", viewing ? QStringLiteral("Picture")
@@ -256,6 +259,14 @@ void UpdateComputerForm::build()
             [this] { viewDevice(QStringLiteral("CRT"), MonitorID, false); });
     connect(viewKeyboard, &QPushButton::clicked, this,
             [this] { viewDevice(QStringLiteral("KYB"), KeyBoardID, true); });
+    // The two dates are entered on silver, as their calendar buttons suggest.
+    for (FieldRef date :
+         {FieldRef(dbo_comps::Purchase_Date), FieldRef(dbo_comps::NextScheduleMaintenance)})
+        if (QWidget* entry = control(date)) {
+            QPalette palette = entry->palette();
+            palette.setColor(QPalette::Base, readOnlyColour());
+            entry->setPalette(palette);
+        }
     m_image = new BlobImage(this);
     m_image->setControl(m_picture);
     connect(picture, &QPushButton::clicked, this, [this] { attachPicture(); });

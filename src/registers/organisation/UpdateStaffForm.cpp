@@ -264,13 +264,16 @@ QCoro::Task<> UpdateStaffForm::viewComputer()
     }
     if (!m_calls.viewingComputer)
         co_return;
-    // The computers row of the first class is passed, as for any machine.
+    // The computer's class row: its description heads the view form as it
+    // heads the computer form (a bare id there told the user nothing).
     FileManager& codes = ThreadDictionary::of(thread()).file(FileId::Code);
     codes.buffer().clear();
-    if (codes.buffer().setNumber(dbo_cod::CodeID, 1) && !codes.fetch(dbo_cod::KeyCodeID))
+    const qint64 classId = computer.number(dbo_comps::CodeID);
+    if (!codes.buffer().setNumber(dbo_cod::CodeID, classId != 0 ? classId : 1) ||
+        !codes.fetch(dbo_cod::KeyCodeID))
         codes.buffer().clear();
-    const QString header = QString::number(record().number(dbo_sta::ComputerID));
     const QString description = codes.buffer().text(dbo_cod::Description);
+    const QString header = description;
     const qint32 codeId = qint32(codes.buffer().number(dbo_cod::CodeID));
     // The member's record, with what was typed and not yet saved, is put
     // back whatever the view form does with the Staff buffer.

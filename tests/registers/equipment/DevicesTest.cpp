@@ -450,24 +450,41 @@ TEST_F(Devices, TheMaintenanceViewAndBackAndTheStoredPicture)
     ASSERT_TRUE(waitFor([&] { return result == "2"; }));
 }
 
-TEST_F(Devices, TheAttachedDeviceFormShowsTheDeviceAndWritesNothingWithoutARequest)
+// Called without a request (the computer forms' view buttons), the form
+// shows the attached device, or none, and writes nothing: its OK closes it
+// without asking whether to drop what it never keeps, typed into or not.
+TEST_F(Devices, TheAttachedDeviceFormShowsTheDeviceAndOkClosesItWritingNothing)
 {
     const qint64 id = add(FileId::Devices, [&](Record& r) {
         r.setText(dbo_dev::CodeType, "KYB");
         r.setText(dbo_dev::Description, "Keys");
     });
-    DeviceForm* form = openForm(DeviceForm::Kind::Attached, {"Keyboards", "KYB", "DVC", 0},
-                                RecordRequest::None, id);
-    ASSERT_NE(form, nullptr);
-    auto* description = qobject_cast<QLineEdit*>(form->control(dbo_dev::Description));
-    EXPECT_EQ(description->text(), "Keys");
-    EXPECT_FALSE(description->isReadOnly());
-    type(description, "Other");
-    boxes.answerNext(MessageButton::Yes);
-    click(button(form->window(), "OK"));
-    ASSERT_TRUE(waitFor([&] { return result != "none"; }));
-    EXPECT_EQ(result, "2");
-    EXPECT_EQ(returnedId, id);
+    struct Case
+    {
+        const char* name;
+        qint64 shown; // the device in the buffer, 0 for none attached
+        QString typed;
+    };
+    for (const Case& c : {Case{"a keyboard, typed into", id, "Other"}, Case{"a keyboard", id, {}},
+                          Case{"no monitor", 0, {}}}) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        DeviceForm* form = openForm(DeviceForm::Kind::Attached,
+                                    c.shown ? DeviceType{"Keyboards", "KYB", "DVC", 0}
+                                            : DeviceType{"Monitors", "CRT", "DVC", 0},
+                                    RecordRequest::None, c.shown);
+        ASSERT_NE(form, nullptr);
+        auto* description = qobject_cast<QLineEdit*>(form->control(dbo_dev::Description));
+        EXPECT_EQ(description->text(), c.shown ? "Keys" : "");
+        EXPECT_FALSE(description->isReadOnly());
+        if (!c.typed.isEmpty())
+            type(description, c.typed);
+        click(button(form->window(), "OK"));
+        ASSERT_TRUE(waitFor([&] { return result != "none"; }));
+        EXPECT_TRUE(boxes.titles().isEmpty()) << "OK asks nothing";
+        EXPECT_EQ(result, "2");
+        EXPECT_EQ(returnedId, c.shown);
+    }
     EXPECT_EQ(stored(FileId::Devices, id).text(dbo_dev::Description), "Keys");
 }
 

@@ -242,8 +242,13 @@ TEST_F(PrintersTest, TheAddressButtonOpensOnlyWebAddresses)
 
 TEST_F(PrintersTest, WithoutTheRightTheFormOnlyViewsAndTheAddressStillOpens)
 {
+    // The program's wallpaper: the read-only boxes are drawn over it.
+    globals.Wallpaper = QStringLiteral("blueback.jpg");
     setPrintersRight(false);
-    printer("1.00", "Viewed", [](Record& r) { r.setText(dbo_prn::IP_Address, "10.0.0.9"); });
+    printer("1.00", "Viewed", [](Record& r) {
+        r.setText(dbo_prn::IP_Address, "10.0.0.9");
+        r.setText(dbo_prn::Tray1, "Yes");
+    });
     QWidget* b = openPrinters();
     ASSERT_NE(b, nullptr);
     EXPECT_FALSE(button(b, "Insert")->isEnabled());
@@ -258,6 +263,13 @@ TEST_F(PrintersTest, WithoutTheRightTheFormOnlyViewsAndTheAddressStillOpens)
     auto* form = qobject_cast<UpdatePrintersForm*>(WindowDriver::form(f));
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->list(1)->insertButton()->isEnabled());
+    ASSERT_TRUE(WindowDriver::exposed(f));
+    const QList<QCheckBox*> boxesShown = f->findChildren<QCheckBox*>();
+    EXPECT_EQ(boxesShown.size(), 5);
+    for (QCheckBox* box : boxesShown) {
+        SCOPED_TRACE(box->text().toStdString());
+        EXPECT_EQ(WindowDriver::drawnColour(box), QColor(192, 192, 192)) << "on silver, no bar";
+    }
 
     click(button(f, ">>"));
     EXPECT_EQ(opened, QStringList{"http://10.0.0.9"});

@@ -116,9 +116,10 @@ TEST_F(SelectAndViewComputerTest, TheViewFormChangesTheComputerAndLeavesTheStaff
     EXPECT_EQ(f->window()->windowTitle(), "Computers Information  (PC12 Dell )");
     EXPECT_EQ(f->staffFirstName()->text(), "Ann");
     EXPECT_FALSE(f->staffFirstName()->isReadOnly()) << "typed in here, stored nowhere";
-    // The view form captions three of the buttons otherwise.
-    const std::pair<const char*, const char*> captions[] = {{"AttachMonitor", "..."},
-                                                            {"AttachKeyboard", "..."},
+    // The view form names its attach buttons as the computer form does and
+    // captions its picture button otherwise.
+    const std::pair<const char*, const char*> captions[] = {{"AttachMonitor", "Attach Monitor"},
+                                                            {"AttachKeyboard", "Attach Keyboard"},
                                                             {"AttachPicture", "Picture"},
                                                             {"AttachMouse", "Attach Mouse"}};
     for (const auto& [name, caption] : captions) {

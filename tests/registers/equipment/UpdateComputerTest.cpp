@@ -354,3 +354,94 @@ TEST_F(UpdateComputerTest, AttachAndViewButtonsWorkOnTheDevicesOfTheirType)
 }
 
 } // namespace
+
+namespace {
+
+// The window's check boxes and the named entries as the window draws them:
+// on silver, whatever the wallpaper under them, and readable.
+void expectOnSilver(QWidget* window, std::vector<QWidget*> entries)
+{
+    for (QCheckBox* box : window->findChildren<QCheckBox*>())
+        if (box->isVisible())
+            entries.push_back(box);
+    ASSERT_FALSE(entries.empty());
+    for (QWidget* control : entries) {
+        SCOPED_TRACE(control->objectName().toStdString() + " " +
+                     control->property("text").toString().toStdString());
+        EXPECT_EQ(WindowDriver::drawnColour(control), QColor(192, 192, 192));
+        EXPECT_NE(control->palette().color(QPalette::WindowText), QColor(192, 192, 192));
+    }
+}
+
+} // namespace
+
+// Every form that only shows a computer draws its check boxes on silver
+// over the wallpaper, and the view form from the staff form shows the staff
+// names read-only on silver and names its attach buttons; the computer
+// form's two dates are entered on silver.
+TEST_F(UpdateComputerTest, ViewFormsDrawTheirBoxesOnSilverAndTheDatesAreEnteredOnSilver)
+{
+    globals.Wallpaper = QStringLiteral("blueback.jpg");
+    const qint64 server = computer("SRV", "1.00", 2, [](Record& r) {
+        r.setText(dbo_comps::DVD_Drive, "Yes");
+        r.setText(dbo_comps::Static_IP, "No");
+    });
+    member("Ann", "Lee", server);
+    grant({dbo_usr_lvl::Computers}); // not the servers flag: every server is only shown
+    struct Case
+    {
+        const char* name;
+        std::function<UpdateComputerForm*()> open;
+    };
+    const Case cases[] = {
+        {"the computer form", [&] { return openOn(server, RecordRequest::Change, 2); }},
+        {"the staff form's view form",
+         [&] {
+             const Globals* g = &globals;
+             start([g, server](ProgramThread& t) -> QCoro::Task<> {
+                 FileManager& fm = ThreadDictionary::of(t).file(FileId::Computers);
+                 EXPECT_TRUE(fm.open());
+                 EXPECT_TRUE(fm.buffer().setNumber(dbo_comps::ComputerID, server));
+                 EXPECT_TRUE(fm.fetch(dbo_comps::KeyComputerID));
+                 ProgramThread::Procedure view = [g](ProgramThread& th) {
+                     return ViewingComputer(th, *g, "Servers", "Servers", 2);
+                 };
+                 co_await t.call(quint8(0), std::move(view));
+                 fm.close();
+             });
+             return form();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateComputerForm* f = c.open();
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(WindowDriver::exposed(f->window()));
+        EXPECT_EQ(f->Request(), RecordRequest::View);
+        expectOnSilver(f->window(), {f->staffFirstName(), f->staffLastName()});
+        EXPECT_TRUE(f->staffFirstName()->isReadOnly());
+        EXPECT_TRUE(f->staffLastName()->isReadOnly());
+        EXPECT_EQ(f->staffFirstName()->text(), "Ann");
+        EXPECT_EQ(f->button("AttachMonitor")->text(), "Attach Monitor");
+        EXPECT_EQ(f->button("AttachKeyboard")->text(), "Attach Keyboard");
+        click(f->okButton());
+        ASSERT_TRUE(noForm());
+    }
+
+    const qint64 pc = computer("PC1", "1.00", 1);
+    UpdateComputerForm* f = openOn(pc, RecordRequest::Change);
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(WindowDriver::exposed(f->window()));
+    const std::pair<FieldRef, int> dates[] = {{dbo_comps::Purchase_Date, 0},
+                                              {dbo_comps::NextScheduleMaintenance, 1}};
+    for (const auto& [date, page] : dates) {
+        QLineEdit* entry = field(f, date);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_FALSE(entry->isReadOnly()) << "typed in as well as picked";
+        f->tabs()->setCurrentIndex(page);
+        WindowDriver::settle();
+        EXPECT_EQ(WindowDriver::drawnColour(entry), QColor(192, 192, 192));
+    }
+    click(f->cancelButton());
+    ASSERT_TRUE(noForm());
+}

@@ -96,9 +96,11 @@ struct StaffRegister : ::testing::Test, OrganisationFixture
             EXPECT_TRUE(r.setNumber(dbo_usr_lvl::Staff, on ? 1 : 0));
         });
     }
-    qint64 computer(const QString& comp, const QString& description, const QString& model)
+    qint64 computer(const QString& comp, const QString& description, const QString& model,
+                    qint64 classId = 0)
     {
         return add(FileId::Computers, [&](Record& r) {
+            EXPECT_TRUE(r.setNumber(dbo_comps::CodeID, classId));
             r.setText(dbo_comps::Comp_ID, comp);
             r.setText(dbo_comps::Description, description);
             r.setText(dbo_comps::Model, model);
@@ -288,7 +290,9 @@ TEST_F(StaffRegister, ASubDepartmentAddedThroughItsLookUpIsOfferedByTheDropList)
 TEST_F(StaffRegister, TwoMembersShareAComputerAndViewingItLeavesTheFormsRecordIntact)
 {
     grantStaff(true);
-    const qint64 pc = computer("PC-1", "Desktop", "M90");
+    addCode("CMP", "PC", "Computers");
+    const qint64 servers = addCode("CMP", "SRV", "Servers");
+    const qint64 pc = computer("PC-1", "Desktop", "M90", servers);
     member("Ann", "Sales", pc);
     member("Bob", "Sales", pc);
     member("Cy", "Sales");
@@ -304,7 +308,7 @@ TEST_F(StaffRegister, TwoMembersShareAComputerAndViewingItLeavesTheFormsRecordIn
     type(entryOf(f, dbo_sta::FirstName), "Robert");
     click(form->viewButton());
     ASSERT_TRUE(waitFor([&] { return views == 1; }));
-    EXPECT_EQ(viewedHeader, QString::number(pc));
+    EXPECT_EQ(viewedHeader, "Servers") << "the view form is headed by the computer's class";
     EXPECT_EQ(entryOf(f, dbo_sta::FirstName)->text(), "Robert") << "the typed name is kept";
     EXPECT_EQ(form->descriptionEntry()->text(), "Desktop");
     click(button(f, "OK"));
