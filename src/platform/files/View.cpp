@@ -158,7 +158,9 @@ Status View::readAt(const std::vector<qint64>& positions, std::vector<Row>& rows
     Record record = cleared;
     if (Status s = m_primary.select(q, record,
                                     [&] {
-                                        found.emplace(record.position(), takeRead(record, cleared));
+                                        // Its position first: the record is handed over.
+                                        const qint64 at = record.position();
+                                        found.emplace(at, takeRead(record, cleared));
                                         return true;
                                     });
         !s)

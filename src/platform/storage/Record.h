@@ -59,8 +59,9 @@ public:
     qint64 rawNumber(int index) const { return valueAt(size_t(index)).number; }
     void setRawNumber(int index, qint64 value) { valueFor(size_t(index)).number = value; }
     const QString& rawText(int index) const { return valueAt(size_t(index)).text; }
-    void setRawText(int index, const QString& value) { valueFor(size_t(index)).text = value; }
-    void setRawText(int index, QString&& value) { valueFor(size_t(index)).text = std::move(value); }
+    // By value: taken over when read, and safe when another field of this
+    // record gives it (a record may grow, moving its values).
+    void setRawText(int index, QString value) { valueFor(size_t(index)).text = std::move(value); }
 
 private:
     // The position of one of this record's fields; another file's is refused.
