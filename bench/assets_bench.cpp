@@ -3,18 +3,15 @@
 // The start-up recount is timed over 100,000 assets beside plain SQLite doing
 // the same read, add and write per asset in one transaction; its "ratio"
 // counter is ours over plain.
-#include "BenchSupport.h"
 #include "data/Globals.h"
 #include "data/ThreadDictionary.h"
 #include "platform/files/ScriptedMessageBoxes.h"
 #include "registers/equipment/AssetTotals.h"
+#include "support/BenchSupport.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <optional>
-#include <sqlite3.h>
 
 namespace {
 
@@ -68,17 +65,10 @@ void SumAssetsOnCode(benchmark::State& state)
 void PlainSqliteSum(benchmark::State& state)
 {
     CodeFolder folder(state.range(0) != 0);
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(folder.path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* sum = nullptr;
-    sqlite3_prepare_v2(db, "SELECT SUM(TotalAmount) FROM records", -1, &sum, nullptr);
-    for (auto _ : state) {
-        sqlite3_step(sum);
-        benchmark::DoNotOptimize(sqlite3_column_int64(sum, 0));
-        sqlite3_reset(sum);
-    }
-    sqlite3_finalize(sum);
-    sqlite3_close(db);
+    bench::PlainSqlite db(folder.path(), SQLITE_OPEN_READONLY);
+    bench::Statement sum(db, "SELECT SUM(TotalAmount) FROM records");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sum.single());
     state.SetLabel(state.range(0) ? "every row carries a total" : "every 500th row");
 }
 
@@ -90,28 +80,18 @@ void fillRegister(FileId id, const char* codeColumn, int rows,
                   const std::function<int(int)>& codeOf)
 {
     const FileLayout& layout = layoutOf(id);
-    DataFile file(layout);
-    bench::check(file.create());
-    sqlite3* db = nullptr;
-    sqlite3_open(file.path().toUtf8().constData(), &db);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     const QByteArray idColumn = layout.field(*layout.autoNumberField()).name.toUtf8();
     const QByteArray sql = codeColumn
                                ? "INSERT INTO records(\"" + idColumn + "\", \"" + codeColumn +
                                      "\", Cost) VALUES (?, ?, ?)"
-                               : "INSERT INTO records(\"" + idColumn + "\", Cost) VALUES (?, 0, ?)";
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, sql.constData(), -1, &insert, nullptr);
-    for (int i = 1; i <= rows; ++i) {
-        sqlite3_bind_int(insert, 1, i);
-        sqlite3_bind_int(insert, 2, codeColumn ? codeOf(i) : 0);
-        sqlite3_bind_int64(insert, 3, 100 + i % 10000);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+                               : "INSERT INTO records(\"" + idColumn + "\", Cost) VALUES (?, ?)";
+    bench::fill(id, sql, rows, [&](sqlite3_stmt* insert, int i) {
+        int column = 1;
+        sqlite3_bind_int(insert, column++, i);
+        if (codeColumn)
+            sqlite3_bind_int(insert, column++, codeOf(i));
+        sqlite3_bind_int64(insert, column, 100 + i % 10000);
+    });
 }
 
 // A Data folder with the code rows that carry totals and 100,000 assets:
@@ -164,55 +144,25 @@ bool recountOurs(ProgramThread& thread)
 class PlainRecount
 {
 public:
-    PlainRecount()
-    {
-        sqlite3_open(AssetsFolder::path(FileId::Code).toUtf8().constData(), &m_code);
-        for (FileId id : {FileId::Computers, FileId::Devices, FileId::Printers}) {
-            sqlite3* db = nullptr;
-            sqlite3_open(AssetsFolder::path(id).toUtf8().constData(), &db);
-            m_registers.push_back(db);
-        }
-        sqlite3_prepare_v2(m_code, "SELECT rowid FROM records", -1, &m_rows, nullptr);
-        sqlite3_prepare_v2(m_code, "UPDATE records SET TotalAmount = 0 WHERE rowid = ?", -1,
-                           &m_zero, nullptr);
-        sqlite3_prepare_v2(m_code, "SELECT rowid, TotalAmount FROM records WHERE CodeID = ?", -1,
-                           &m_byId, nullptr);
-        sqlite3_prepare_v2(m_code,
-                           "SELECT rowid, TotalAmount FROM records WHERE Code = 'PRN' COLLATE "
-                           "NOCASE AND CodeType = 'PRN' COLLATE NOCASE",
-                           -1, &m_printerRow, nullptr);
-        sqlite3_prepare_v2(m_code, "UPDATE records SET TotalAmount = ? WHERE rowid = ?", -1,
-                           &m_write, nullptr);
-    }
-    ~PlainRecount()
-    {
-        for (sqlite3_stmt* s : {m_rows, m_zero, m_byId, m_printerRow, m_write})
-            sqlite3_finalize(s);
-        for (sqlite3* db : m_registers)
-            sqlite3_close(db);
-        sqlite3_close(m_code);
-    }
     void run()
     {
-        sqlite3_exec(m_code, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        while (sqlite3_step(m_rows) == SQLITE_ROW) {
-            sqlite3_bind_int64(m_zero, 1, sqlite3_column_int64(m_rows, 0));
+        m_code.exec("BEGIN IMMEDIATE");
+        m_rows.run([this](sqlite3_stmt* row, int) {
+            sqlite3_bind_int64(m_zero, 1, sqlite3_column_int64(row, 0));
             sqlite3_step(m_zero);
             sqlite3_reset(m_zero);
-        }
-        sqlite3_reset(m_rows);
-        pass(m_registers[0], "SELECT CodeID, Cost FROM records",
+        });
+        pass(m_computers, "SELECT CodeID, Cost FROM records",
              [](qint64 code) { return code == 1 || code == 2; });
-        pass(m_registers[1], "SELECT CodeID, Cost FROM records", [](qint64) { return true; });
-        pass(m_registers[2], "SELECT 0, Cost FROM records", nullptr);
-        sqlite3_exec(m_code, "COMMIT", nullptr, nullptr, nullptr);
+        pass(m_devices, "SELECT CodeID, Cost FROM records", [](qint64) { return true; });
+        pass(m_printers, "SELECT 0, Cost FROM records", nullptr);
+        m_code.exec("COMMIT");
     }
 
 private:
-    void pass(sqlite3* db, const char* sql, const std::function<bool(qint64)>& counts)
+    void pass(bench::PlainSqlite& db, const char* sql, const std::function<bool(qint64)>& counts)
     {
-        sqlite3_stmt* read = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &read, nullptr);
+        bench::Statement read(db, sql);
         while (sqlite3_step(read) == SQLITE_ROW) {
             const qint64 code = sqlite3_column_int64(read, 0);
             if (counts && !counts(code))
@@ -229,36 +179,37 @@ private:
             }
             sqlite3_reset(row);
         }
-        sqlite3_finalize(read);
     }
 
-    sqlite3* m_code = nullptr;
-    std::vector<sqlite3*> m_registers;
-    sqlite3_stmt* m_rows = nullptr;
-    sqlite3_stmt* m_zero = nullptr;
-    sqlite3_stmt* m_byId = nullptr;
-    sqlite3_stmt* m_printerRow = nullptr;
-    sqlite3_stmt* m_write = nullptr;
+    bench::PlainSqlite m_code{AssetsFolder::path(FileId::Code)};
+    bench::PlainSqlite m_computers{AssetsFolder::path(FileId::Computers)};
+    bench::PlainSqlite m_devices{AssetsFolder::path(FileId::Devices)};
+    bench::PlainSqlite m_printers{AssetsFolder::path(FileId::Printers)};
+    bench::Statement m_rows{m_code, "SELECT rowid FROM records"};
+    bench::Statement m_zero{m_code, "UPDATE records SET TotalAmount = 0 WHERE rowid = ?"};
+    bench::Statement m_byId{m_code, "SELECT rowid, TotalAmount FROM records WHERE CodeID = ?"};
+    bench::Statement m_printerRow{m_code, "SELECT rowid, TotalAmount FROM records WHERE Code = "
+                                          "'PRN' COLLATE NOCASE AND CodeType = 'PRN' COLLATE "
+                                          "NOCASE"};
+    bench::Statement m_write{m_code, "UPDATE records SET TotalAmount = ? WHERE rowid = ?"};
 };
 
 void RecountHundredThousandAssets(benchmark::State& state)
 {
     AssetsFolder folder;
     PlainRecount plain;
-    double ours = 0, base = 0;
-    for (auto _ : state) {
-        auto t = bench::Clock::now();
-        if (!recountOurs(folder.thread()))
-            state.SkipWithError("the recount failed");
-        const double o = bench::secondsSince(t);
-        t = bench::Clock::now();
-        plain.run();
-        base += bench::secondsSince(t);
-        state.SetIterationTime(o);
-        ours += o;
-    }
-    state.counters["plain_ms"] = 1e3 * base / double(state.iterations());
-    state.counters["ratio"] = ours / base;
+    // Both give no rows to compare: the recount's own tests check its sums.
+    bench::compare(
+        state,
+        [&] {
+            if (!recountOurs(folder.thread()))
+                state.SkipWithError("the recount failed");
+            return 0;
+        },
+        [&] {
+            plain.run();
+            return 0;
+        });
 }
 
 } // namespace

@@ -3,18 +3,13 @@
 // in the same run; the "ratio" counter is ours over cp. While the backup runs
 // a timer stands for a window that stays live: "max_gap_ms" is the longest
 // the event loop went without serving it.
-#include "BenchSupport.h"
 #include "data/DataBackupCopy.h"
+#include "support/BenchSupport.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -50,24 +45,18 @@ private:
 bool backupOurs(const QString& from, const QString& to, double& maxGapMs)
 {
     DataBackupCopy copy(DataBackupCopy::Mode::Backup, from, to);
-    QEventLoop loop;
-    bool complete = false;
+    bool done = false, complete = false;
     const auto run = [&]() -> QCoro::Task<> {
         const DataBackupCopy::Outcome outcome = co_await copy.run(DataBackupCopy::scan(from));
         complete = outcome.complete();
-        loop.quit();
+        done = true;
     };
-    QElapsedTimer since;
-    since.start();
-    QTimer live;
-    QObject::connect(&live, &QTimer::timeout, [&] {
-        maxGapMs = std::max(maxGapMs, double(since.nsecsElapsed()) / 1e6);
-        since.restart();
-    });
-    live.start(5);
+    bench::LoopGaps live(5);
+    live.start();
     auto task = run();
-    if (!task.isReady())
-        loop.exec();
+    bench::runLoopUntil([&] { return done; }, 1);
+    live.stop();
+    maxGapMs = std::max(maxGapMs, live.longestMs());
     return complete;
 }
 

@@ -5,25 +5,18 @@
 // a list pages through the large file. The control-codes window over the
 // large file gives, for a tab change and a locator jump, the longest time
 // the event loop stood still (gap_ms) beside the plain SQLite time.
-#include "BenchSupport.h"
-#include "WindowBench.h"
 #include "data/ThreadDictionary.h"
-#include "platform/files/ScriptedMessageBoxes.h"
+#include "platform/values/FixedText.h"
 #include "platform/windows/BrowseModel.h"
+#include "platform/windows/BrowseProcedure.h"
 #include "registers/organisation/Controls_CodesBrowse.h"
+#include "support/WindowBench.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <chrono>
-#include <map>
-#include <sqlite3.h>
 
 namespace {
 
-using bench::Clock;
 constexpr int PageRows = 100;
 
 struct CodeFolder
@@ -45,12 +38,7 @@ struct CodeFolder
 
 CodeFolder& folderOf(int rows)
 {
-    static std::map<int, std::unique_ptr<CodeFolder>> made;
-    auto& f = made[rows];
-    if (!f)
-        f = std::make_unique<CodeFolder>(rows);
-    QDir::setCurrent(f->dir.path());
-    return *f;
+    return bench::folderOf<CodeFolder>(rows);
 }
 
 // A program thread with the Code file open and a list over it, as the
@@ -77,92 +65,38 @@ struct BrowseSide
 // The plain queries for the same rows in the same order.
 struct PlainSide
 {
-    sqlite3* db = nullptr;
-    sqlite3_stmt* first = nullptr;
-    sqlite3_stmt* atOrAfter = nullptr;
-    sqlite3_stmt* before = nullptr;
-    sqlite3_stmt* after = nullptr;
+    bench::PlainSqlite db;
+    std::unique_ptr<bench::Statement> first, atOrAfter, before, after;
 
-    explicit PlainSide(const QString& path)
+    explicit PlainSide(const QString& path) : db(path)
     {
-        sqlite3_open(path.toUtf8().constData(), &db);
-        const char* cols = "SELECT rowid, CodeID, Code, CodeType, Description, TotalAmount FROM "
-                           "records WHERE (Code <> '' OR CodeType <> '') ";
-        prepare(first, QByteArray(cols) + "ORDER BY _fold_Code, _fold_CodeType, rowid LIMIT 100");
-        prepare(atOrAfter,
-                QByteArray(cols) +
-                    "AND (_fold_Code) >= (?) ORDER BY _fold_Code, _fold_CodeType, rowid LIMIT 100");
-        prepare(before, QByteArray(cols) + "AND (_fold_Code, _fold_CodeType, rowid) < (?, ?, ?) "
-                                           "ORDER BY _fold_Code DESC, _fold_CodeType DESC, "
-                                           "rowid DESC LIMIT 100");
-        prepare(after, QByteArray(cols) +
-                           "AND (_fold_Code, _fold_CodeType, rowid) > (?, ?, ?) ORDER BY "
-                           "_fold_Code, _fold_CodeType, rowid LIMIT 100");
+        const QByteArray cols = "SELECT rowid, CodeID, Code, CodeType, Description, TotalAmount "
+                                "FROM records WHERE (Code <> '' OR CodeType <> '') ";
+        first = db.prepare(cols + "ORDER BY _fold_Code, _fold_CodeType, rowid LIMIT 100");
+        atOrAfter = db.prepare(
+            cols + "AND (_fold_Code) >= (?) ORDER BY _fold_Code, _fold_CodeType, rowid LIMIT 100");
+        before = db.prepare(cols + "AND (_fold_Code, _fold_CodeType, rowid) < (?, ?, ?) "
+                                   "ORDER BY _fold_Code DESC, _fold_CodeType DESC, "
+                                   "rowid DESC LIMIT 100");
+        after = db.prepare(cols + "AND (_fold_Code, _fold_CodeType, rowid) > (?, ?, ?) ORDER BY "
+                                  "_fold_Code, _fold_CodeType, rowid LIMIT 100");
     }
-    ~PlainSide()
+    // Binds a row's key: the key compares folded text, as the list does.
+    static void bindKey(sqlite3_stmt* stmt, const QByteArray& code, const QByteArray& type,
+                        qint64 row)
     {
-        for (sqlite3_stmt* s : {first, atOrAfter, before, after})
-            sqlite3_finalize(s);
-        sqlite3_close(db);
-    }
-    void prepare(sqlite3_stmt*& stmt, const QByteArray& sql)
-    {
-        sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
-    }
-    // Steps through the rows; leaves the last row's key in `last`.
-    int run(sqlite3_stmt* stmt, QByteArray* lastCode = nullptr, QByteArray* lastType = nullptr,
-            qint64* lastRow = nullptr)
-    {
-        int n = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int c = 0; c < 6; ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-            if (lastCode) {
-                *lastRow = sqlite3_column_int64(stmt, 0);
-                *lastCode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
-                *lastType = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3));
-            }
-            ++n;
-        }
-        sqlite3_reset(stmt);
-        return n;
-    }
-    void bindKey(sqlite3_stmt* stmt, const QByteArray& code, const QByteArray& type, qint64 row)
-    {
-        // The key compares folded text, as the list does.
-        const QByteArray foldedCode = FixedText::fold(QString::fromUtf8(code)).toUtf8();
-        const QByteArray foldedType = FixedText::fold(QString::fromUtf8(type)).toUtf8();
-        sqlite3_bind_text(stmt, 1, foldedCode.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(stmt, 2, foldedType.constData(), -1, SQLITE_TRANSIENT);
+        bench::bindText(stmt, 1, bench::folded(code));
+        bench::bindText(stmt, 2, bench::folded(type));
         sqlite3_bind_int64(stmt, 3, row);
     }
 };
-
-void report(benchmark::State& state, double ours, double plain)
-{
-    state.counters["plain_us"] = 1e6 * plain / double(state.iterations());
-    state.counters["ratio"] = ours / plain;
-}
 
 void BrowseFirstPage(benchmark::State& state)
 {
     CodeFolder& folder = folderOf(int(state.range(0)));
     BrowseSide side;
     PlainSide plain(folder.path());
-    double ours = 0, base = 0;
-    for (auto _ : state) {
-        auto t = Clock::now();
-        side.model.resetToStart();
-        const double o = bench::secondsSince(t);
-        t = Clock::now();
-        const int n = plain.run(plain.first);
-        base += bench::secondsSince(t);
-        if (n != side.model.rowCount())
-            state.SkipWithError("different rows");
-        state.SetIterationTime(o);
-        ours += o;
-    }
-    report(state, ours, base);
+    bench::compareFirstPage(state, side.model, *plain.first);
 }
 
 void BrowseLocatorJump(benchmark::State& state)
@@ -170,44 +104,14 @@ void BrowseLocatorJump(benchmark::State& state)
     CodeFolder& folder = folderOf(int(state.range(0)));
     BrowseSide side;
     PlainSide plain(folder.path());
-    double ours = 0, base = 0;
-    const char* letters = "MQTFX";
-    int i = 0;
-    for (auto _ : state) {
-        const QString letter(QChar(letters[i++ % 5]));
-        auto t = Clock::now();
-        side.model.resetAt({letter});
-        const double o = bench::secondsSince(t);
-        // The plain side: the page from the letter, then the page before it.
-        t = Clock::now();
-        sqlite3_bind_text(plain.atOrAfter, 1, FixedText::fold(letter).toUtf8().constData(), -1,
-                          SQLITE_TRANSIENT);
-        QByteArray code, type;
-        qint64 row = 0;
-        sqlite3_stmt* s = plain.atOrAfter;
-        int n = 0;
-        bool firstRow = true;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            for (int c = 0; c < 6; ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(s, c));
-            if (firstRow) {
-                row = sqlite3_column_int64(s, 0);
-                code = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
-                type = reinterpret_cast<const char*>(sqlite3_column_text(s, 3));
-                firstRow = false;
-            }
-            ++n;
-        }
-        sqlite3_reset(s);
-        plain.bindKey(plain.before, code, type, row);
-        n += plain.run(plain.before);
-        base += bench::secondsSince(t);
-        if (n != side.model.rowCount())
-            state.SkipWithError("different rows");
-        state.SetIterationTime(o);
-        ours += o;
-    }
-    report(state, ours, base);
+    bench::compareLocatorJump(state, side.model, "MQTFX", [&](const QByteArray& letter) {
+        // The page from the letter, then the page before it.
+        bench::bindText(*plain.atOrAfter, 1, letter);
+        bench::Kept kept({2, 3}); // the code and its type
+        const int n = kept.run(*plain.atOrAfter);
+        PlainSide::bindKey(*plain.before, kept.firstTexts[0], kept.firstTexts[1], kept.firstKey);
+        return n + plain.before->run();
+    });
 }
 
 void BrowsePageDown(benchmark::State& state)
@@ -215,26 +119,13 @@ void BrowsePageDown(benchmark::State& state)
     CodeFolder& folder = folderOf(int(state.range(0)));
     BrowseSide side;
     PlainSide plain(folder.path());
-    double ours = 0, base = 0;
-    for (auto _ : state) {
-        side.model.resetToStart();
-        const Record& last = side.model.recordAt(side.model.rowCount() - 1);
-        const QByteArray code = last.text(dbo_cod::Code).toUtf8();
-        const QByteArray type = last.text(dbo_cod::CodeType).toUtf8();
-        const qint64 row = last.position();
-        auto t = Clock::now();
-        side.model.fetchMore();
-        const double o = bench::secondsSince(t);
-        t = Clock::now();
-        plain.bindKey(plain.after, code, type, row);
-        const int n = plain.run(plain.after);
-        base += bench::secondsSince(t);
-        if (n + PageRows != side.model.rowCount())
-            state.SkipWithError("different rows");
-        state.SetIterationTime(o);
-        ours += o;
-    }
-    report(state, ours, base);
+    bench::comparePageDown(
+        state, side.model, [&] { side.model.resetToStart(); },
+        [&](const Record& last) {
+            PlainSide::bindKey(*plain.after, last.text(dbo_cod::Code).toUtf8(),
+                               last.text(dbo_cod::CodeType).toUtf8(), last.position());
+            return plain.after->run();
+        });
 }
 
 qint64 residentKb()
@@ -277,31 +168,25 @@ void BrowseThumbOfRow(benchmark::State& state)
     CodeFolder& folder = folderOf(int(state.range(0)));
     BrowseSide side;
     PlainSide plain(folder.path());
-    sqlite3_stmt* before = nullptr;
-    plain.prepare(before, "SELECT count(*) FROM records WHERE (Code <> '' OR CodeType <> '') "
-                          "AND (_fold_Code, _fold_CodeType, rowid) < (?, ?, ?)");
+    bench::Statement before(plain.db,
+                            "SELECT count(*) FROM records WHERE (Code <> '' OR CodeType <> '') "
+                            "AND (_fold_Code, _fold_CodeType, rowid) < (?, ?, ?)");
     side.model.resetAt({QStringLiteral("M")});
     const int row = side.model.rowCount() / 2;
     const Record r = side.model.recordAt(row);
     const QByteArray code = r.text(dbo_cod::Code).toUtf8();
     const QByteArray type = r.text(dbo_cod::CodeType).toUtf8();
-    double ours = 0, base = 0;
-    for (auto _ : state) {
-        side.model.resetAt({QStringLiteral("M")});
-        auto t = Clock::now();
-        benchmark::DoNotOptimize(side.model.fractionBefore(row));
-        const double o = bench::secondsSince(t);
-        t = Clock::now();
-        plain.bindKey(before, code, type, r.position());
-        sqlite3_step(before);
-        benchmark::DoNotOptimize(sqlite3_column_int64(before, 0));
-        sqlite3_reset(before);
-        base += bench::secondsSince(t);
-        state.SetIterationTime(o);
-        ours += o;
-    }
-    sqlite3_finalize(before);
-    report(state, ours, base);
+    bench::compare(
+        state, [&] { side.model.resetAt({QStringLiteral("M")}); },
+        [&] {
+            benchmark::DoNotOptimize(side.model.fractionBefore(row));
+            return 1;
+        },
+        [&] {
+            PlainSide::bindKey(before, code, type, r.position());
+            benchmark::DoNotOptimize(before.single());
+            return 1;
+        });
 }
 
 // A thumb let go at a share of the file: the list refilled on that row,
@@ -311,27 +196,25 @@ void BrowseSeekToFraction(benchmark::State& state)
     CodeFolder& folder = folderOf(int(state.range(0)));
     BrowseSide side;
     PlainSide plain(folder.path());
-    sqlite3_stmt* at = nullptr;
-    plain.prepare(at, "SELECT rowid, CodeID, Code, CodeType, Description, TotalAmount FROM "
-                      "records WHERE (Code <> '' OR CodeType <> '') ORDER BY _fold_Code, "
-                      "_fold_CodeType, rowid LIMIT 200 OFFSET ?");
+    bench::Statement at(plain.db,
+                        "SELECT rowid, CodeID, Code, CodeType, Description, TotalAmount FROM "
+                        "records WHERE (Code <> '' OR CodeType <> '') ORDER BY _fold_Code, "
+                        "_fold_CodeType, rowid LIMIT 200 OFFSET ?");
     const double shares[] = {0.25, 0.5, 0.75};
-    double ours = 0, base = 0;
     int i = 0;
-    for (auto _ : state) {
-        const double share = shares[i++ % 3];
-        auto t = Clock::now();
-        side.model.resetAtFraction(share);
-        const double o = bench::secondsSince(t);
-        t = Clock::now();
-        sqlite3_bind_int64(at, 1, qint64(share * (state.range(0) - 1)) - PageRows);
-        plain.run(at);
-        base += bench::secondsSince(t);
-        state.SetIterationTime(o);
-        ours += o;
-    }
-    sqlite3_finalize(at);
-    report(state, ours, base);
+    double share = 0;
+    // The rows are not compared: the list holds the page before the share too.
+    bench::compare(
+        state, [&] { share = shares[i++ % 3]; },
+        [&] {
+            side.model.resetAtFraction(share);
+            return 0;
+        },
+        [&] {
+            sqlite3_bind_int64(at, 1, qint64(share * double(state.range(0) - 1)) - PageRows);
+            at.run();
+            return 0;
+        });
 }
 
 struct CodesWindow : bench::ListWindow
@@ -346,17 +229,8 @@ struct CodesWindow : bench::ListWindow
 // Runs `sql` once on the Code file, reading every column of every row.
 void plainRun(const CodeFolder& folder, const QByteArray& sql, const QByteArray& text = {})
 {
-    sqlite3* db = nullptr;
-    sqlite3_open(folder.path().toUtf8().constData(), &db);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr);
-    if (!text.isEmpty())
-        sqlite3_bind_text(s, 1, text.constData(), -1, SQLITE_TRANSIENT);
-    while (sqlite3_step(s) == SQLITE_ROW)
-        for (int c = 0; c < sqlite3_column_count(s); ++c)
-            benchmark::DoNotOptimize(sqlite3_column_text(s, c));
-    sqlite3_finalize(s);
-    sqlite3_close(db);
+    bench::PlainSqlite db(folder.path());
+    db.run(sql, text.isEmpty() ? std::vector<QByteArray>{} : std::vector<QByteArray>{text});
 }
 
 // From the first tab to "&2) KeyCodeType", refilled on the current code.
@@ -378,23 +252,18 @@ void CodesWindowLocatorJump(benchmark::State& state)
 {
     const CodeFolder& folder = folderOf(int(state.range(0)));
     CodesWindow side;
-    const char* letters = "MQTFS";
-    int i = 0;
-    bench::compareWindow(
-        state, side, [] {}, [&] { side.list->locate(QString(QChar(letters[i % 5]))); },
-        [&] {
-            const QByteArray letter = QByteArray(1, char(letters[i++ % 5])).toLower();
-            plainRun(folder,
-                     "SELECT rowid, * FROM records WHERE Code <> '' AND CodeType <> '' AND "
-                     "_fold_Code >= ? ORDER BY _fold_Code, "
-                     "_fold_CodeType, rowid LIMIT 100",
-                     letter);
-            plainRun(folder,
-                     "SELECT rowid, * FROM records WHERE Code <> '' AND CodeType <> '' AND "
-                     "_fold_Code < ? ORDER BY _fold_Code "
-                     "DESC, _fold_CodeType DESC, rowid DESC LIMIT 100",
-                     letter);
-        });
+    bench::compareWindowLocatorJump(state, side, [&](const QByteArray& letter) {
+        plainRun(folder,
+                 "SELECT rowid, * FROM records WHERE Code <> '' AND CodeType <> '' AND "
+                 "_fold_Code >= ? ORDER BY _fold_Code, "
+                 "_fold_CodeType, rowid LIMIT 100",
+                 letter);
+        plainRun(folder,
+                 "SELECT rowid, * FROM records WHERE Code <> '' AND CodeType <> '' AND "
+                 "_fold_Code < ? ORDER BY _fold_Code "
+                 "DESC, _fold_CodeType DESC, rowid DESC LIMIT 100",
+                 letter);
+    });
 }
 
 BENCHMARK(CodesWindowTabChange)

@@ -2,23 +2,20 @@
 // frame starts it, against a bare engine view loading the same page, in one
 // run. The engine starts as the program starts it.
 #include "data/ThreadDictionary.h"
-#include "platform/files/ScriptedMessageBoxes.h"
 #include "platform/windows/DragFullWindows.h"
 #include "shell/Program.h"
 #include "shell/WebBrowserWindow.h"
 #include "shell/WebEngineStart.h"
+#include "support/WindowBench.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWebEngineView>
-#include <benchmark/benchmark.h>
-#include <chrono>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::secondsSince;
 
 class NoDrag : public DragFullWindows
 {
@@ -45,11 +42,10 @@ QString pagePath()
     return path;
 }
 
+// Waits for a page at most 30 seconds.
 void spinUntil(const bool& done)
 {
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (!done && Clock::now() < deadline)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    bench::spinUntil([&done] { return done; }, 30000);
 }
 
 double plainSeconds = 0;
@@ -67,7 +63,7 @@ void BareViewLoad(benchmark::State& state)
         view->show();
         view->load(QUrl::fromLocalFile(page));
         spinUntil(done);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double seconds = secondsSince(start);
         state.SetIterationTime(seconds);
         total += seconds;
     }
@@ -90,7 +86,7 @@ void BrowserWindowOpen(benchmark::State& state)
         QObject::connect(browser.get(), &WebBrowserWindow::pageLoaded, [&](bool) { done = true; });
         browser->Run().then([&](quint8) { ended = true; });
         spinUntil(done);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double seconds = secondsSince(start);
         state.SetIterationTime(seconds);
         total += seconds;
         browser->post(RequestResult::Completed);
@@ -108,21 +104,14 @@ BENCHMARK(BrowserWindowOpen)->UseManualTime()->Iterations(5)->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     WebEngineStart::prepare();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    {
+    return bench::runWindowBenchmarks(argc, argv, [] {
         // The engine starts once per process: neither side pays for it.
         QWebEngineView warm;
         bool done = false;
         QObject::connect(&warm, &QWebEngineView::loadFinished, [&](bool) { done = true; });
         warm.load(QUrl::fromLocalFile(pagePath()));
         spinUntil(done);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    });
 }

@@ -8,64 +8,23 @@
 // and give, for each action, the longest time the event loop stood still
 // (gap_ms) while the action ran to its end in the background, beside the
 // time plain SQLite needs for the same reads (plain_ms).
-#include "BenchSupport.h"
-#include "WindowBench.h"
 #include "data/ThreadDictionary.h"
-#include "platform/files/ScriptedMessageBoxes.h"
 #include "platform/windows/BrowseModel.h"
 #include "platform/windows/BrowseProcedure.h"
 #include "platform/windows/LetterScrollBar.h"
 #include "registers/equipment/ComputerWindows.h"
+#include "support/WindowBench.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <map>
-#include <memory>
 
 namespace {
 
-using bench::Clock;
+using bench::bindText;
+using bench::folded;
+using bench::Statement;
 constexpr int PageRows = 100;
-
-struct Statement
-{
-    sqlite3_stmt* stmt = nullptr;
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr); }
-    ~Statement() { sqlite3_finalize(stmt); }
-};
-
-// Fills a data file of the current folder through plain SQLite in one
-// transaction: `bind` sets the statement's values for row i (1-based).
-void fill(FileId id, const char* insert, int rows,
-          const std::function<void(sqlite3_stmt*, int)>& bind)
-{
-    DataFile file(layoutOf(id));
-    bench::check(file.create());
-    sqlite3* db = nullptr;
-    sqlite3_open(file.path().toUtf8().constData(), &db);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    {
-        Statement s(db, insert);
-        for (int i = 1; i <= rows; ++i) {
-            bind(s.stmt, i);
-            sqlite3_step(s.stmt);
-            sqlite3_reset(s.stmt);
-        }
-    }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-}
-
-void text(sqlite3_stmt* s, int column, const QByteArray& value)
-{
-    sqlite3_bind_text(s, column, value.constData(), int(value.size()), SQLITE_TRANSIENT);
-}
 
 struct ComputersFolder
 {
@@ -76,52 +35,48 @@ struct ComputersFolder
     explicit ComputersFolder(int rows)
     {
         QDir::setCurrent(dir.path());
-        fill(FileId::Computers,
-             "INSERT INTO records(ComputerID, Comp_ID, _fold_Comp_ID, Description, Status, Model, "
-             "Teg_Number, _fold_Teg_Number, Operating_System, Service_Pack, Cost, CodeID) "
-             "VALUES (?, ?, ?, ?, 'Active', ?, ?, ?, 'Windows 10', 'SP1', ?, ?)",
-             rows, [](sqlite3_stmt* s, int i) {
-                 const QByteArray comp = "PC" + QByteArray::number(i);
-                 const QByteArray tag = "T" + QByteArray::number(i % 5000);
-                 sqlite3_bind_int(s, 1, i);
-                 text(s, 2, comp);
-                 text(s, 3, FixedText::fold(QString::fromUtf8(comp)).toUtf8());
-                 text(s, 4, "Desk " + QByteArray::number(i % 977));
-                 // Models in no order of the ids, with letters of both cases.
-                 text(s, 5,
-                      QByteArray(1, char((i * 7919) % 26 + (i % 2 ? 'a' : 'A'))) +
-                          QByteArray::number((i * 31) % 1000));
-                 text(s, 6, tag);
-                 text(s, 7, FixedText::fold(QString::fromUtf8(tag)).toUtf8());
-                 sqlite3_bind_int64(s, 8, 10000 + i % 90000); // 100.00 to 999.99
-                 sqlite3_bind_int(s, 9, i % 10 == 0 ? 2 : 1);
-             });
+        bench::fill(
+            FileId::Computers,
+            "INSERT INTO records(ComputerID, Comp_ID, _fold_Comp_ID, Description, Status, Model, "
+            "Teg_Number, _fold_Teg_Number, Operating_System, Service_Pack, Cost, CodeID) "
+            "VALUES (?, ?, ?, ?, 'Active', ?, ?, ?, 'Windows 10', 'SP1', ?, ?)",
+            rows, [](sqlite3_stmt* s, int i) {
+                const QByteArray comp = "PC" + QByteArray::number(i);
+                const QByteArray tag = "T" + QByteArray::number(i % 5000);
+                sqlite3_bind_int(s, 1, i);
+                bindText(s, 2, comp);
+                bindText(s, 3, folded(comp));
+                bindText(s, 4, "Desk " + QByteArray::number(i % 977));
+                // Models in no order of the ids, with letters of both cases.
+                bindText(s, 5,
+                         QByteArray(1, char((i * 7919) % 26 + (i % 2 ? 'a' : 'A'))) +
+                             QByteArray::number((i * 31) % 1000));
+                bindText(s, 6, tag);
+                bindText(s, 7, folded(tag));
+                sqlite3_bind_int64(s, 8, 10000 + i % 90000); // 100.00 to 999.99
+                sqlite3_bind_int(s, 9, i % 10 == 0 ? 2 : 1);
+            });
         const int members = rows / 2 + rows / 10;
-        fill(FileId::Staff,
-             "INSERT INTO records(ID, FirstName, _fold_FirstName, LastName, _fold_LastName, "
-             "ComputerID) VALUES (?, ?, ?, ?, ?, ?)",
-             members, [rows](sqlite3_stmt* s, int i) {
-                 const QByteArray first = "Ann" + QByteArray::number(i);
-                 sqlite3_bind_int(s, 1, i);
-                 text(s, 2, first);
-                 text(s, 3, FixedText::fold(QString::fromUtf8(first)).toUtf8());
-                 text(s, 4, "Smith");
-                 text(s, 5, FixedText::fold(QStringLiteral("Smith")).toUtf8());
-                 // Every second computer, then every tenth a second time.
-                 const int computer = i <= rows / 2 ? 2 * i : 10 * (i - rows / 2);
-                 sqlite3_bind_int(s, 6, computer);
-             });
+        bench::fill(FileId::Staff,
+                    "INSERT INTO records(ID, FirstName, _fold_FirstName, LastName, _fold_LastName, "
+                    "ComputerID) VALUES (?, ?, ?, ?, ?, ?)",
+                    members, [rows](sqlite3_stmt* s, int i) {
+                        const QByteArray first = "Ann" + QByteArray::number(i);
+                        sqlite3_bind_int(s, 1, i);
+                        bindText(s, 2, first);
+                        bindText(s, 3, folded(first));
+                        bindText(s, 4, "Smith");
+                        bindText(s, 5, folded("Smith"));
+                        // Every second computer, then every tenth a second time.
+                        const int computer = i <= rows / 2 ? 2 * i : 10 * (i - rows / 2);
+                        sqlite3_bind_int(s, 6, computer);
+                    });
     }
 };
 
 ComputersFolder& folderOf(int rows)
 {
-    static std::map<int, std::unique_ptr<ComputersFolder>> made;
-    auto& f = made[rows];
-    if (!f)
-        f = std::make_unique<ComputersFolder>(rows);
-    QDir::setCurrent(f->dir.path());
-    return *f;
+    return bench::folderOf<ComputersFolder>(rows);
 }
 
 // The list of the computers class with the staff joined, as the browse has it.
@@ -161,95 +116,38 @@ struct BrowseSide
 // staff members in the order of their key, as one joined query.
 struct PlainSide
 {
-    sqlite3* db = nullptr;
+    bench::PlainSqlite db;
     std::unique_ptr<Statement> first, after, sortedAfter, sortedBefore, total;
 
-    explicit PlainSide(const ComputersFolder& f)
+    explicit PlainSide(const ComputersFolder& f) : db(f.computers())
     {
-        sqlite3_open(f.computers().toUtf8().constData(), &db);
-        const QByteArray attach = "ATTACH '" + f.staff().toUtf8() + "' AS st";
-        sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr);
+        db.attach(f.staff(), "st");
         const QByteArray head = "SELECT c.rowid, c.*, s.* FROM (SELECT rowid, * FROM main.records "
                                 "WHERE CodeID = 1 ";
         const QByteArray tail = ") c LEFT JOIN st.records s ON s.ComputerID = c.ComputerID AND "
                                 "s.ComputerID <> 0 ";
-        first = make(head + "ORDER BY rowid LIMIT 100" + tail + "ORDER BY c.rowid, s.rowid");
-        after = make(head + "AND rowid > ? ORDER BY rowid LIMIT 100" + tail +
-                     "ORDER BY c.rowid, s.rowid");
-        sortedAfter = make(head +
-                           "AND (Model COLLATE NOCASE, rowid) > (?, ?) ORDER BY Model "
-                           "COLLATE NOCASE, rowid LIMIT 100" +
-                           tail + "ORDER BY c.Model COLLATE NOCASE, c.rowid, s.rowid");
-        sortedBefore = make(head +
-                            "AND (Model COLLATE NOCASE, rowid) < (?, ?) ORDER BY Model "
-                            "COLLATE NOCASE DESC, rowid DESC LIMIT 100" +
-                            tail + "ORDER BY c.Model COLLATE NOCASE DESC, c.rowid DESC, s.rowid");
-        total = make("SELECT coalesce(sum(Cost), 0) FROM main.records WHERE CodeID = 1");
-    }
-    ~PlainSide()
-    {
-        first.reset();
-        after.reset();
-        sortedAfter.reset();
-        sortedBefore.reset();
-        total.reset();
-        sqlite3_close(db);
-    }
-    std::unique_ptr<Statement> make(const QByteArray& sql)
-    {
-        return std::make_unique<Statement>(db, sql.constData());
-    }
-    // Steps through the rows, reading each column; returns their number.
-    int run(Statement& s)
-    {
-        int n = 0;
-        while (sqlite3_step(s.stmt) == SQLITE_ROW) {
-            for (int c = 0, cols = sqlite3_column_count(s.stmt); c < cols; ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(s.stmt, c));
-            ++n;
-        }
-        sqlite3_reset(s.stmt);
-        return n;
+        first = db.prepare(head + "ORDER BY rowid LIMIT 100" + tail + "ORDER BY c.rowid, s.rowid");
+        after = db.prepare(head + "AND rowid > ? ORDER BY rowid LIMIT 100" + tail +
+                           "ORDER BY c.rowid, s.rowid");
+        sortedAfter = db.prepare(head +
+                                 "AND (Model COLLATE NOCASE, rowid) > (?, ?) ORDER BY Model "
+                                 "COLLATE NOCASE, rowid LIMIT 100" +
+                                 tail + "ORDER BY c.Model COLLATE NOCASE, c.rowid, s.rowid");
+        sortedBefore =
+            db.prepare(head +
+                       "AND (Model COLLATE NOCASE, rowid) < (?, ?) ORDER BY Model "
+                       "COLLATE NOCASE DESC, rowid DESC LIMIT 100" +
+                       tail + "ORDER BY c.Model COLLATE NOCASE DESC, c.rowid DESC, s.rowid");
+        total = db.prepare("SELECT coalesce(sum(Cost), 0) FROM main.records WHERE CodeID = 1");
     }
 };
-
-// Times one step of the list and the plain step that reads the same rows,
-// once per iteration after `prepare`; each returns how many rows it gave,
-// and a difference ends the run with an error. Reports the plain time and
-// the ratio.
-void compare(benchmark::State& state, const std::function<void()>& prepare,
-             const std::function<int()>& ours, const std::function<int()>& plain)
-{
-    double oursTotal = 0, plainTotal = 0;
-    for (auto _ : state) {
-        prepare();
-        auto t = Clock::now();
-        const int listed = ours();
-        const double o = bench::secondsSince(t);
-        t = Clock::now();
-        const int read = plain();
-        plainTotal += bench::secondsSince(t);
-        if (listed != read)
-            state.SkipWithError("different rows");
-        state.SetIterationTime(o);
-        oursTotal += o;
-    }
-    state.counters["plain_us"] = 1e6 * plainTotal / double(state.iterations());
-    state.counters["ratio"] = oursTotal / plainTotal;
-}
 
 void ComputersFirstPage(benchmark::State& state)
 {
     ComputersFolder& folder = folderOf(int(state.range(0)));
     BrowseSide side;
     PlainSide plain(folder);
-    compare(
-        state, [] {},
-        [&] {
-            side.model.resetToStart();
-            return side.model.rowCount();
-        },
-        [&] { return plain.run(*plain.first); });
+    bench::compareFirstPage(state, side.model, *plain.first);
 }
 
 void ComputersPageDown(benchmark::State& state)
@@ -257,22 +155,11 @@ void ComputersPageDown(benchmark::State& state)
     ComputersFolder& folder = folderOf(int(state.range(0)));
     BrowseSide side;
     PlainSide plain(folder);
-    int before = 0;
-    qint64 last = 0;
-    compare(
-        state,
-        [&] {
-            side.model.resetToStart();
-            before = side.model.rowCount();
-            last = side.model.recordAt(before - 1).position();
-        },
-        [&] {
-            side.model.fetchMore();
-            return side.model.rowCount() - before;
-        },
-        [&] {
-            sqlite3_bind_int64(plain.after->stmt, 1, last);
-            return plain.run(*plain.after);
+    bench::comparePageDown(
+        state, side.model, [&] { side.model.resetToStart(); },
+        [&](const Record& last) {
+            sqlite3_bind_int64(*plain.after, 1, last.position());
+            return plain.after->run();
         });
 }
 
@@ -285,7 +172,7 @@ void ComputersHeaderSortClick(benchmark::State& state)
     BrowseSide side;
     PlainSide plain(folder);
     std::optional<Record> current;
-    compare(
+    bench::compare(
         state,
         [&] {
             side.model.setSort(std::nullopt);
@@ -307,11 +194,10 @@ void ComputersHeaderSortClick(benchmark::State& state)
             const QByteArray model = current->text(dbo_comps::Model).toUtf8();
             int n = 0;
             for (Statement* s : {plain.sortedAfter.get(), plain.sortedBefore.get()}) {
-                text(s->stmt, 1, model);
+                bindText(*s, 1, model);
                 // The page from the current row on, and the page before it.
-                sqlite3_bind_int64(s->stmt, 2,
-                                   current->position() - (s == plain.sortedAfter.get()));
-                n += plain.run(*s);
+                sqlite3_bind_int64(*s, 2, current->position() - (s == plain.sortedAfter.get()));
+                n += s->run();
             }
             return n;
         });
@@ -325,7 +211,7 @@ void ComputersHeaderTotal(benchmark::State& state)
     BrowseSide side;
     PlainSide plain(folder);
     qint64 ours = 0;
-    compare(
+    bench::compare(
         state, [] {},
         [&] {
             Decimal sum(0, 2);
@@ -333,12 +219,7 @@ void ComputersHeaderTotal(benchmark::State& state)
             ours = sum.scaled();
             return 1;
         },
-        [&] {
-            sqlite3_step(plain.total->stmt);
-            const qint64 sum = sqlite3_column_int64(plain.total->stmt, 0);
-            sqlite3_reset(plain.total->stmt);
-            return sum == ours ? 1 : 0;
-        });
+        [&] { return plain.total->single() == ours ? 1 : 0; });
 }
 
 // The computers browse of class 1 as the side panel opens it, on a program
@@ -378,9 +259,9 @@ void ComputersWindowHeaderSort(benchmark::State& state)
             const Record current = side.list->model()->recordAt(0);
             const QByteArray model = current.text(dbo_comps::Model).toUtf8();
             for (Statement* s : {plain.sortedAfter.get(), plain.sortedBefore.get()}) {
-                text(s->stmt, 1, model);
-                sqlite3_bind_int64(s->stmt, 2, current.position());
-                plain.run(*s);
+                bindText(*s, 1, model);
+                sqlite3_bind_int64(*s, 2, current.position());
+                s->run();
             }
         });
 }
@@ -401,9 +282,9 @@ void ComputersWindowRefillTotalAndThumb(benchmark::State& state)
             QCoreApplication::sendEvent(side.list->list(), &home);
         },
         [&] {
-            plain.run(*plain.first);
-            plain.run(*plain.total);
-            plain.run(count);
+            plain.first->run();
+            plain.total->run();
+            count.run();
         });
 }
 
@@ -422,11 +303,9 @@ void ComputersWindowThumbSeek(benchmark::State& state)
         state, side, [&] { share = share > 0.5 ? 0.3 : share + 0.25; },
         [&] { emit side.list->letterBar()->fractionChosen(share); },
         [&] {
-            sqlite3_step(count.stmt);
-            const qint64 n = sqlite3_column_int64(count.stmt, 0);
-            sqlite3_reset(count.stmt);
-            sqlite3_bind_int64(at.stmt, 1, qint64(share * double(n - 1)));
-            plain.run(at);
+            const qint64 n = count.single();
+            sqlite3_bind_int64(at, 1, qint64(share * double(n - 1)));
+            at.run();
         });
 }
 

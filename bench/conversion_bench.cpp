@@ -3,10 +3,10 @@
 // file with one INSERT ... SELECT in one transaction, in one run. The
 // conversion runs as at start-up, letting the event loop run between its
 // slices; the longest gap between two updates of its window is reported.
-#include "BenchSupport.h"
 #include "data/FileConversion.h"
 #include "platform/files/ErrorReporter.h"
 #include "platform/files/ScriptedMessageBoxes.h"
+#include "support/BenchSupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,15 +19,6 @@ using bench::Clock;
 using bench::secondsSince;
 
 const QString Old = QStringLiteral("Data/dbo_computers.tps");
-
-void exec(sqlite3* db, const QString& sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "bench: %s\n", error);
-        std::abort();
-    }
-}
 
 // A ComputersVer1 file of `rows` records made once: a thousand written by
 // the driver, then doubled with plain SQL, each copy with an asset number of its own.
@@ -57,8 +48,7 @@ QString oldFile(int rows)
             bench::check(file.add(r));
         }
     }
-    sqlite3* db = nullptr;
-    sqlite3_open(dir->filePath(Old).toUtf8().constData(), &db);
+    bench::PlainSqlite db(dir->filePath(Old));
     QStringList columns, values;
     for (const FieldDef& f : layout.fields) {
         if (f.name == "ComputerID")
@@ -72,13 +62,13 @@ QString oldFile(int rows)
     values << "'pc' || (rowid + %1)"
            << "_fold_Teg_Number"
            << "Picture";
-    exec(db, "BEGIN");
+    db.exec("BEGIN");
     for (int have = std::min(rows, 1000); have < rows; have *= 2)
-        exec(db, QStringLiteral("INSERT INTO records(%1) SELECT %2 FROM records LIMIT %3")
-                     .arg(columns.join(", "), values.join(", ").arg(have))
-                     .arg(rows - have));
-    exec(db, "COMMIT");
-    sqlite3_close(db);
+        db.exec(QStringLiteral("INSERT INTO records(%1) SELECT %2 FROM records LIMIT %3")
+                    .arg(columns.join(", "), values.join(", ").arg(have))
+                    .arg(rows - have)
+                    .toUtf8());
+    db.exec("COMMIT");
     return dir->filePath(Old);
 }
 
@@ -153,25 +143,22 @@ void ConvertOldestComputers(benchmark::State& state)
             target.setName("Data/dbo_computers$tmp.tps");
             const auto start = Clock::now();
             bench::check(target.create());
-            sqlite3* db = nullptr;
-            sqlite3_open(target.path().toUtf8().constData(), &db);
-            exec(db, QStringLiteral("ATTACH '%1' AS old").arg(dir->filePath(Old)));
-            const FileLayout& from = layoutVersion(FileId::Computers, 1);
-            QStringList columns, values;
-            for (const FieldDef& f : from.fields)
-                columns << f.name;
-            values = columns;
-            columns << "_fold_Comp_ID"
-                    << "_fold_Teg_Number"
-                    << "Picture";
-            values << "_fold_Comp_ID"
-                   << "_fold_Teg_Number"
-                   << "Picture";
-            exec(db, "BEGIN");
-            exec(db, QStringLiteral("INSERT INTO records(%1) SELECT %2 FROM old.records")
-                         .arg(columns.join(", "), values.join(", ")));
-            exec(db, "COMMIT");
-            sqlite3_close(db);
+            {
+                bench::PlainSqlite db(target.path());
+                db.attach(dir->filePath(Old), "old");
+                const FileLayout& from = layoutVersion(FileId::Computers, 1);
+                QStringList columns;
+                for (const FieldDef& f : from.fields)
+                    columns << f.name;
+                columns << "_fold_Comp_ID"
+                        << "_fold_Teg_Number"
+                        << "Picture";
+                db.exec("BEGIN");
+                db.exec(QStringLiteral("INSERT INTO records(%1) SELECT %1 FROM old.records")
+                            .arg(columns.join(", "))
+                            .toUtf8());
+                db.exec("COMMIT");
+            } // closed, as the plain copy's time includes it
             plain = secondsSince(start);
         }
         state.SetIterationTime(program);

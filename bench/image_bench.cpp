@@ -1,22 +1,19 @@
 // A 20-megapixel JPEG shown in a form's image control: the decode the form
 // runs against plain QImage loading of the same file, and the longest gap of
 // a 10 ms timer on the windows' thread while the control is being filled.
+#include "support/WindowBench.h"
 #include "ui/BlobImage.h"
 
-#include <QApplication>
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
-#include <QTimer>
 #include <algorithm>
-#include <benchmark/benchmark.h>
-#include <chrono>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::secondsSince;
 
 // A photograph-like 5472 x 3648 picture: gradients and detail, so that the
 // JPEG is as costly to decode as a camera's.
@@ -50,7 +47,7 @@ double plainLoadSeconds()
     const auto start = Clock::now();
     QImage image = QImage::fromData(photo(), "JPG");
     benchmark::DoNotOptimize(image);
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return secondsSince(start);
 }
 
 void PlainQImageLoad(benchmark::State& state)
@@ -67,7 +64,7 @@ void FormDecode(benchmark::State& state)
         const auto start = Clock::now();
         QImage image = BlobImage::decode(photo(), QSize(160, 120));
         benchmark::DoNotOptimize(image);
-        const double o = std::chrono::duration<double>(Clock::now() - start).count();
+        const double o = secondsSince(start);
         ours += o;
         plain += plainLoadSeconds();
         state.SetIterationTime(o);
@@ -86,24 +83,19 @@ void FormDisplayStall(benchmark::State& state)
     image.setControl(&control);
     double longest = 0, ours = 0, plain = 0;
     for (auto _ : state) {
-        QElapsedTimer since;
-        double gap = 0;
-        QTimer ticks;
-        ticks.setInterval(10);
-        QObject::connect(&ticks, &QTimer::timeout,
-                         [&] { gap = std::max(gap, double(since.restart())); });
+        bench::LoopGaps ticks(10);
         bool done = false;
-        QObject::connect(&image, &BlobImage::displayed, &ticks, [&] { done = true; });
+        const QMetaObject::Connection shown =
+            QObject::connect(&image, &BlobImage::displayed, [&] { done = true; });
         const auto start = Clock::now();
-        since.start();
         ticks.start();
         image.Display(photo());
-        gap = std::max(gap, double(since.restart()));
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        const double o = std::chrono::duration<double>(Clock::now() - start).count();
+        const double o = secondsSince(start);
         ticks.stop();
-        longest = std::max(longest, gap);
+        QObject::disconnect(shown);
+        longest = std::max(longest, ticks.longestMs());
         ours += o;
         plain += plainLoadSeconds();
         state.SetIterationTime(o);
@@ -121,12 +113,5 @@ BENCHMARK(FormDisplayStall)->UseManualTime()->Iterations(5)->Unit(benchmark::kMi
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    photo();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWindowBenchmarks(argc, argv, [] { photo(); });
 }

@@ -6,30 +6,24 @@
 // how much memory the preview of its pages takes; and every page printed to
 // PDF, at once and in the slices the preview prints in, each with the
 // longest stall of the event loop while it prints.
-#include "BenchSupport.h"
 #include "data/ThreadDictionary.h"
-#include "platform/files/ScriptedMessageBoxes.h"
 #include "platform/reporting/PagePrinter.h"
-#include "platform/values/FixedText.h"
 #include "platform/values/SystemClock.h"
 #include "reports/ListingReport.h"
 #include "reports/ListingReports.h"
 #include "reports/PageView.h"
 #include "reports/PreviewWindow.h"
 #include "reports/ReportPreviewer.h"
+#include "support/WindowBench.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <ctime>
-#include <optional>
 
 namespace {
 
@@ -49,43 +43,28 @@ QString devicesFile()
     static const QString path = [] {
         QDir::setCurrent(folder().path());
         QDir().mkpath(QStringLiteral("Data"));
-        DataFile file(layoutOf(FileId::Devices));
-        bench::check(file.create());
-        const QString p = file.path();
-        sqlite3* db = nullptr;
-        sqlite3_open(p.toUtf8().constData(), &db);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(
-            db,
-            "INSERT INTO records(DeviceID, CodeID, Comp_Type_Description, "
-            "_fold_Comp_Type_Description, Description, Teg_Number, Type, _fold_Type, "
-            "Model, _fold_Model, Building, Location, Department, Purchase_Date, Cost) "
-            "VALUES (?, ?, ?, ?, ?, ?, 'Flat', 'flat', 'Model 2000 XL', "
-            "'model 2000 xl', 'Head Office', 'Second Floor East', "
-            "'Information Technology', ?, ?)",
-            -1, &insert, nullptr);
-        for (int i = 1; i <= Rows; ++i) {
-            const int type = (i - 1) * 6 / Rows;
-            const QByteArray name(Types[type]);
-            const QByteArray folded = FixedText::fold(QString::fromLatin1(name)).toUtf8();
-            const QByteArray description = QStringLiteral("Device number %1").arg(i).toUtf8();
-            const QByteArray tag = QStringLiteral("TAG-%1").arg(i, 6, 10, QChar('0')).toUtf8();
-            sqlite3_bind_int(insert, 1, i);
-            sqlite3_bind_int(insert, 2, type + 1);
-            sqlite3_bind_text(insert, 3, name.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 4, folded.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 5, description.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 6, tag.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(insert, 7, 80000 + i % 3000);
-            sqlite3_bind_int(insert, 8, 1000 + i * 7 % 250000);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        return p;
+        bench::fill(FileId::Devices,
+                    "INSERT INTO records(DeviceID, CodeID, Comp_Type_Description, "
+                    "_fold_Comp_Type_Description, Description, Teg_Number, Type, _fold_Type, "
+                    "Model, _fold_Model, Building, Location, Department, Purchase_Date, Cost) "
+                    "VALUES (?, ?, ?, ?, ?, ?, 'Flat', 'flat', 'Model 2000 XL', "
+                    "'model 2000 xl', 'Head Office', 'Second Floor East', "
+                    "'Information Technology', ?, ?)",
+                    Rows, [](sqlite3_stmt* insert, int i) {
+                        const int type = (i - 1) * 6 / Rows;
+                        const QByteArray name(Types[type]);
+                        sqlite3_bind_int(insert, 1, i);
+                        sqlite3_bind_int(insert, 2, type + 1);
+                        bench::bindText(insert, 3, name);
+                        bench::bindText(insert, 4, bench::folded(name));
+                        bench::bindText(insert, 5,
+                                        QStringLiteral("Device number %1").arg(i).toUtf8());
+                        bench::bindText(
+                            insert, 6, QStringLiteral("TAG-%1").arg(i, 6, 10, QChar('0')).toUtf8());
+                        sqlite3_bind_int(insert, 7, 80000 + i % 3000);
+                        sqlite3_bind_int(insert, 8, 1000 + i * 7 % 250000);
+                    });
+        return DataFile(layoutOf(FileId::Devices)).path();
     }();
     return path;
 }
@@ -95,28 +74,24 @@ double sqliteSeconds = 0;
 // Plain SQLite: the printed columns of every row in file order.
 void SqliteReadOfTheRows(benchmark::State& state)
 {
-    const QByteArray path = devicesFile().toUtf8();
+    const QString path = devicesFile();
     for (auto _ : state) {
         const auto start = bench::Clock::now();
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* select = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT Comp_Type_Description, Description, Teg_Number, Type, Model, "
-                           "Building, Location, Department, Purchase_Date, Cost FROM records "
-                           "ORDER BY DeviceID",
-                           -1, &select, nullptr);
         qint64 sum = 0;
-        QString text;
-        while (sqlite3_step(select) == SQLITE_ROW) {
-            for (int c = 0; c < 8; ++c)
-                text =
-                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, c)),
-                                      sqlite3_column_bytes(select, c));
-            sum += sqlite3_column_int64(select, 8) + sqlite3_column_int64(select, 9);
+        {
+            bench::PlainSqlite db(path, SQLITE_OPEN_READONLY);
+            bench::Statement select(db, "SELECT Comp_Type_Description, Description, Teg_Number, "
+                                        "Type, Model, Building, Location, Department, "
+                                        "Purchase_Date, Cost FROM records ORDER BY DeviceID");
+            QString text;
+            while (sqlite3_step(select) == SQLITE_ROW) {
+                for (int c = 0; c < 8; ++c)
+                    text = QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(select, c)),
+                        sqlite3_column_bytes(select, c));
+                sum += sqlite3_column_int64(select, 8) + sqlite3_column_int64(select, 9);
+            }
         }
-        sqlite3_finalize(select);
-        sqlite3_close(db);
         benchmark::DoNotOptimize(sum);
         sqliteSeconds = bench::secondsSince(start);
         state.SetIterationTime(sqliteSeconds);
@@ -142,26 +117,17 @@ long residentKb()
     return 0;
 }
 
-template <typename T> T* shown(const QString& title)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle() == title)
-            if (auto* p = dynamic_cast<T*>(WindowProcedure::of(w)))
-                return p;
-    return nullptr;
-}
-
 struct Measured
 {
     double reportSeconds = 0;
-    qint64 longestStallMs = 0;
+    double longestStallMs = 0;
     double firstPageMs = 0;
     double zoomMs = 0;
     long previewGrowthKb = 0;
     long pages = 0;
     double printAtOnceMs = 0;
     double printSlicedMs = 0;
-    qint64 printSlicedStallMs = 0;
+    double printSlicedStallMs = 0;
 };
 
 // The preview step: the program's own previewer on the report's pages,
@@ -174,7 +140,7 @@ QCoro::Task<quint8> timedPreview(ProgramThread& thread, const ReportPages* repor
     ReportPreviewer previewer;
     QCoro::Task<quint8> preview =
         previewer.Preview(thread, *report, true, report->title, ReportPreviewer::PageWidth);
-    PreviewWindow* window = shown<PreviewWindow>(report->title);
+    PreviewWindow* window = bench::shown<PreviewWindow>(report->title);
     if (window) {
         benchmark::DoNotOptimize(window->window()->grab());
         m->firstPageMs = sinceEnd->nsecsElapsed() / 1e6;
@@ -206,21 +172,14 @@ QCoro::Task<quint8> timedPreview(ProgramThread& thread, const ReportPages* repor
         QPrinter sliced(QPrinter::HighResolution);
         sliced.setOutputFormat(QPrinter::PdfFormat);
         sliced.setOutputFileName(out.filePath(QStringLiteral("sliced.pdf")));
-        QElapsedTimer pulse;
-        QTimer beat;
-        beat.setInterval(1);
-        QObject::connect(&beat, &QTimer::timeout, [&] {
-            m->printSlicedStallMs = std::max(m->printSlicedStallMs, pulse.elapsed());
-            pulse.restart();
-        });
+        bench::LoopGaps gaps(1);
         printClock.restart();
-        pulse.start();
-        beat.start();
+        gaps.start();
         QCoro::Task<PrintStatus> print = PagePrinter::printInSlices(
             sliced, previewer.imageQueue(), report->title, false, PagePrinter::Slices{});
         benchmark::DoNotOptimize(co_await std::move(print));
-        beat.stop();
-        m->printSlicedStallMs = std::max(m->printSlicedStallMs, pulse.elapsed());
+        gaps.stop();
+        m->printSlicedStallMs = gaps.longestMs();
         m->printSlicedMs = printClock.nsecsElapsed() / 1e6;
         window->button(QStringLiteral("Exit Without Printing Report"))->click();
     }
@@ -241,13 +200,7 @@ void ReportDevicesThroughViewAndProcessManager(benchmark::State& state)
         QElapsedTimer run;
 
         // The event loop's pulse: a 10 ms timer whose longest gap is a stall.
-        QElapsedTimer pulse;
-        QTimer beat;
-        beat.setInterval(10);
-        QObject::connect(&beat, &QTimer::timeout, [&] {
-            m.longestStallMs = std::max(m.longestStallMs, pulse.elapsed());
-            pulse.restart();
-        });
+        bench::LoopGaps gaps(10);
 
         ReportServices services;
         services.clock = &clock;
@@ -256,7 +209,8 @@ void ReportDevicesThroughViewAndProcessManager(benchmark::State& state)
         services.preview = [&](ProgramThread& t, const ReportPages& report) {
             reportNs = run.nsecsElapsed();
             reportCpu = threadCpuSeconds() - cpuAtStart;
-            beat.stop();
+            gaps.stop();
+            m.longestStallMs = gaps.longestMs();
             sinceEnd.start();
             return timedPreview(t, &report, &m, &sinceEnd);
         };
@@ -267,24 +221,16 @@ void ReportDevicesThroughViewAndProcessManager(benchmark::State& state)
                 *finished = true;
             }(t, services, &done);
         });
-        ListingReport* report = shown<ListingReport>(QStringLiteral("Report Devices"));
+        ListingReport* report = bench::shown<ListingReport>(QStringLiteral("Report Devices"));
         if (!report) {
             state.SkipWithError("the report window did not open");
             return;
         }
         run.start();
         cpuAtStart = threadCpuSeconds();
-        pulse.start();
-        beat.start();
+        gaps.start();
         report->pausePressed();
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (done)
-                loop.quit();
-        });
-        poll.start(5);
-        loop.exec();
+        bench::runLoopUntil([&] { return done; }, 5);
         m.reportSeconds = reportNs / 1e9;
         state.SetIterationTime(m.reportSeconds);
         state.counters["rows"] = Rows;
@@ -292,13 +238,13 @@ void ReportDevicesThroughViewAndProcessManager(benchmark::State& state)
         state.counters["x_sqlite"] = sqliteSeconds > 0 ? m.reportSeconds / sqliteSeconds : 0;
         // The work itself, without the timer's pauses between slices.
         state.counters["cpu_x_sqlite"] = sqliteSeconds > 0 ? reportCpu / sqliteSeconds : 0;
-        state.counters["stall_ms"] = double(m.longestStallMs);
+        state.counters["stall_ms"] = m.longestStallMs;
         state.counters["first_page_ms"] = m.firstPageMs;
         state.counters["zoom_ms"] = m.zoomMs;
         state.counters["preview_growth_kb"] = double(m.previewGrowthKb);
         state.counters["print_at_once_ms"] = m.printAtOnceMs;
         state.counters["print_sliced_ms"] = m.printSlicedMs;
-        state.counters["print_sliced_stall_ms"] = double(m.printSlicedStallMs);
+        state.counters["print_sliced_stall_ms"] = m.printSlicedStallMs;
     }
 }
 
@@ -312,11 +258,5 @@ BENCHMARK(ReportDevicesThroughViewAndProcessManager)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWindowBenchmarks(argc, argv);
 }

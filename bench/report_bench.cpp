@@ -4,15 +4,13 @@
 #include "platform/reporting/ReportEngine.h"
 #include "platform/values/SystemClock.h"
 #include "reports/MetafileToText.h"
+#include "support/BenchSupport.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstdio>
-#include <sqlite3.h>
 
 namespace {
 
@@ -29,49 +27,40 @@ struct DeviceRow
 class Database
 {
 public:
-    Database() : m_path(m_dir.filePath("devices.db"))
+    Database()
     {
-        sqlite3_open(m_path.toUtf8().constData(), &m_db);
-        sqlite3_exec(m_db,
-                     "CREATE TABLE devices(id INTEGER PRIMARY KEY, type TEXT, description TEXT, "
-                     "tag TEXT, model TEXT, building TEXT, location TEXT, department TEXT, "
-                     "purchased INTEGER, cost INTEGER); BEGIN",
-                     nullptr, nullptr, nullptr);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(m_db, "INSERT INTO devices VALUES(?,?,?,?,?,?,?,?,?,?)", -1, &insert,
-                           nullptr);
-        static const char* types[] = {"Monitor", "Mouse", "Keyboard", "Router",
-                                      "Phone",   "DSL",   "Mobile",   "Scanner"};
-        for (int i = 1; i <= Rows; ++i) {
-            const QByteArray description = QStringLiteral("Device number %1").arg(i).toUtf8();
-            const QByteArray tag = QStringLiteral("TAG-%1").arg(i, 6, 10, QChar('0')).toUtf8();
-            sqlite3_bind_int(insert, 1, i);
-            sqlite3_bind_text(insert, 2, types[(i - 1) * 8 / Rows], -1, SQLITE_STATIC);
-            sqlite3_bind_text(insert, 3, description.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 4, tag.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 5, "Model 2000 XL", -1, SQLITE_STATIC);
-            sqlite3_bind_text(insert, 6, "Head Office", -1, SQLITE_STATIC);
-            sqlite3_bind_text(insert, 7, "Second Floor East", -1, SQLITE_STATIC);
-            sqlite3_bind_text(insert, 8, "Information Technology", -1, SQLITE_STATIC);
-            sqlite3_bind_int(insert, 9, 80000 + i % 3000);
-            sqlite3_bind_int(insert, 10, 1000 + i * 7 % 250000);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
+        m_db.exec("CREATE TABLE devices(id INTEGER PRIMARY KEY, type TEXT, description TEXT, "
+                  "tag TEXT, model TEXT, building TEXT, location TEXT, department TEXT, "
+                  "purchased INTEGER, cost INTEGER); BEGIN");
+        {
+            bench::Statement insert(m_db, "INSERT INTO devices VALUES(?,?,?,?,?,?,?,?,?,?)");
+            static const char* types[] = {"Monitor", "Mouse", "Keyboard", "Router",
+                                          "Phone",   "DSL",   "Mobile",   "Scanner"};
+            for (int i = 1; i <= Rows; ++i) {
+                sqlite3_bind_int(insert, 1, i);
+                bench::bindText(insert, 2, types[(i - 1) * 8 / Rows]);
+                bench::bindText(insert, 3, QStringLiteral("Device number %1").arg(i).toUtf8());
+                bench::bindText(insert, 4,
+                                QStringLiteral("TAG-%1").arg(i, 6, 10, QChar('0')).toUtf8());
+                bench::bindText(insert, 5, "Model 2000 XL");
+                bench::bindText(insert, 6, "Head Office");
+                bench::bindText(insert, 7, "Second Floor East");
+                bench::bindText(insert, 8, "Information Technology");
+                sqlite3_bind_int(insert, 9, 80000 + i % 3000);
+                sqlite3_bind_int(insert, 10, 1000 + i * 7 % 250000);
+                sqlite3_step(insert);
+                sqlite3_reset(insert);
+            }
         }
-        sqlite3_finalize(insert);
-        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        m_db.exec("COMMIT");
     }
-    ~Database() { sqlite3_close(m_db); }
 
     // Reads every row in file order into `row`, calling `take` for each.
     template <typename Take> void read(DeviceRow& row, Take take)
     {
-        sqlite3_stmt* select = nullptr;
-        sqlite3_prepare_v2(m_db,
-                           "SELECT type, description, tag, model, building, location, "
-                           "department, purchased, cost FROM devices ORDER BY id",
-                           -1, &select, nullptr);
-        auto text = [select](int column) {
+        bench::Statement select(m_db, "SELECT type, description, tag, model, building, location, "
+                                      "department, purchased, cost FROM devices ORDER BY id");
+        auto text = [&select](int column) {
             return QString::fromUtf8(
                 reinterpret_cast<const char*>(sqlite3_column_text(select, column)),
                 sqlite3_column_bytes(select, column));
@@ -88,13 +77,12 @@ public:
             row.cost = Decimal(sqlite3_column_int64(select, 8), 2);
             take();
         }
-        sqlite3_finalize(select);
     }
 
 private:
     QTemporaryDir m_dir;
-    QString m_path;
-    sqlite3* m_db = nullptr;
+    bench::PlainSqlite m_db{m_dir.filePath("devices.db"),
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE};
 };
 
 Database& database()

@@ -1,16 +1,11 @@
 // The data-file driver against plain SQLite on the same files, in one run.
 // Each benchmark times the program's way and the plain query side by side
 // and reports their ratio.
-#include "BenchSupport.h"
 #include "data/ThreadDictionary.h"
 #include "platform/files/ScriptedMessageBoxes.h"
+#include "support/BenchSupport.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-#include <chrono>
-#include <sqlite3.h>
 
 namespace {
 
@@ -35,61 +30,29 @@ struct CodeFolder
     }
 };
 
-CodeFolder& folderOf(int rows)
-{
-    static std::map<int, std::unique_ptr<CodeFolder>> made;
-    auto& f = made[rows];
-    if (!f)
-        f = std::make_unique<CodeFolder>(rows);
-    QDir::setCurrent(f->dir.path());
-    return *f;
-}
-
 void OrderedPassBySecondaryKey(benchmark::State& state)
 {
-    CodeFolder& folder = folderOf(int(state.range(0)));
+    CodeFolder& folder = bench::folderOf<CodeFolder>(int(state.range(0)));
     DataFile file(layoutOf(FileId::Code));
     bench::check(file.open());
-    sqlite3* db = nullptr;
-    sqlite3_open(folder.path().toUtf8().constData(), &db);
-    sqlite3_stmt* plain = nullptr;
-    sqlite3_prepare_v2(
-        db,
-        "SELECT rowid, CodeID, Code, CodeType, Description, TotalAmount FROM records "
-        "WHERE (Code <> '' OR CodeType <> '' OR Description <> '') "
-        "ORDER BY Code, CodeType, Description, rowid",
-        -1, &plain, nullptr);
-    double plainTotal = 0, oursTotal = 0;
-    for (auto _ : state) {
-        auto t = Clock::now();
-        qint64 n = 0;
-        ViewQuery q;
-        q.key = dbo_cod::KeyCode;
-        Record row(layoutOf(FileId::Code));
-        bench::check(file.select(q, row, [&] {
-            ++n;
-            return true;
-        }));
-        const double ours = secondsSince(t);
-        t = Clock::now();
-        qint64 m = 0;
-        while (sqlite3_step(plain) == SQLITE_ROW) {
-            for (int c = 0; c < 6; ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(plain, c));
-            ++m;
-        }
-        sqlite3_reset(plain);
-        const double base = secondsSince(t);
-        if (n != m)
-            state.SkipWithError("the passes read different rows");
-        state.SetIterationTime(ours);
-        oursTotal += ours;
-        plainTotal += base;
-    }
-    state.counters["plain_ms"] = 1000 * plainTotal / state.iterations();
-    state.counters["ratio"] = oursTotal / plainTotal;
-    sqlite3_finalize(plain);
-    sqlite3_close(db);
+    bench::PlainSqlite db(folder.path());
+    bench::Statement plain(db, "SELECT rowid, CodeID, Code, CodeType, Description, TotalAmount "
+                               "FROM records WHERE (Code <> '' OR CodeType <> '' OR Description "
+                               "<> '') ORDER BY Code, CodeType, Description, rowid");
+    bench::compare(
+        state,
+        [&] {
+            int n = 0;
+            ViewQuery q;
+            q.key = dbo_cod::KeyCode;
+            Record row(layoutOf(FileId::Code));
+            bench::check(file.select(q, row, [&] {
+                ++n;
+                return true;
+            }));
+            return n;
+        },
+        [&] { return plain.run(); });
 }
 BENCHMARK(OrderedPassBySecondaryKey)
     ->Arg(1000000)
@@ -117,32 +80,22 @@ void PrimeAndInsertEachCommitted(benchmark::State& state)
         }
         const double ours = secondsSince(t);
 
-        sqlite3* db = nullptr;
-        const QByteArray plainPath = dir.filePath("plain.db").toUtf8();
-        sqlite3_open(plainPath.constData(), &db);
-        sqlite3_exec(
-            db,
+        bench::PlainSqlite db(dir.filePath("plain.db"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        db.exec(
             "CREATE TABLE records(CodeID INTEGER PRIMARY KEY, Code TEXT COLLATE NOCASE, "
             "CodeType TEXT COLLATE NOCASE, Description TEXT COLLATE NOCASE, TotalAmount INTEGER);"
             "CREATE INDEX k1 ON records(Code, CodeType, Description);"
             "CREATE INDEX k2 ON records(CodeType, Description);"
-            "CREATE INDEX k3 ON records(Code, CodeType);",
-            nullptr, nullptr, nullptr);
-        sqlite3_stmt* ins = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO records(Code, CodeType, Description, TotalAmount) VALUES "
-                           "('DVC', ?, 'Keyboard', 0)",
-                           -1, &ins, nullptr);
+            "CREATE INDEX k3 ON records(Code, CodeType);");
+        bench::Statement insert(db, "INSERT INTO records(Code, CodeType, Description, "
+                                    "TotalAmount) VALUES ('DVC', ?, 'Keyboard', 0)");
         t = Clock::now();
         for (int i = 0; i < rows; ++i) {
-            const QByteArray type = QByteArray::number(i % 997);
-            sqlite3_bind_text(ins, 1, type.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(ins);
-            sqlite3_reset(ins);
+            bench::bindText(insert, 1, QByteArray::number(i % 997));
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
         }
         const double base = secondsSince(t);
-        sqlite3_finalize(ins);
-        sqlite3_close(db);
         state.SetIterationTime(ours);
         state.counters["plain_ms"] = 1000 * base;
         state.counters["ratio"] = ours / base;
@@ -158,7 +111,7 @@ BENCHMARK(PrimeAndInsertEachCommitted)
 // depend on the number of records.
 void OpenWithOpenTimeTest(benchmark::State& state)
 {
-    folderOf(int(state.range(0)));
+    bench::folderOf<CodeFolder>(int(state.range(0)));
     ScriptedMessageBoxes boxes;
     ProgramThread thread(boxes, ThreadDictionary::make);
     FileManager& fm = ThreadDictionary::of(thread).file(FileId::Code);

@@ -6,13 +6,12 @@
 // none to a plain fill's.
 #include "platform/windows/DialogUnits.h"
 #include "shell/SidePanelTasks.h"
+#include "support/WindowBench.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
 #include <atomic>
-#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <new>
 
@@ -128,11 +127,5 @@ BENCHMARK(TaskPanelHoverMove)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWindowBenchmarks(argc, argv);
 }

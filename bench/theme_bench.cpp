@@ -1,22 +1,18 @@
 // The paint time of a form-sized window of entries, drop lists and spin
 // boxes drawn in the visual styles, against the same window in the
 // toolkit's plain drawing, in one run.
+#include "support/WindowBench.h"
 #include "ui/XPThemeManager.h"
 #include "ui/XPThemeWindow.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QSpinBox>
-#include <benchmark/benchmark.h>
-#include <chrono>
 #include <memory>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 std::unique_ptr<QWidget> form()
 {
@@ -48,10 +44,10 @@ double paintRuns(benchmark::State& state, bool themed)
     XPThemeWindow::attachTo(window.get(), &manager);
     QPixmap target(window->size());
     for (auto _ : state) {
-        const auto start = Clock::now();
+        const auto start = bench::Clock::now();
         for (int i = 0; i < 20; ++i)
             window->render(&target);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double seconds = bench::secondsSince(start);
         state.SetIterationTime(seconds);
         total += seconds;
     }
@@ -79,11 +75,5 @@ BENCHMARK(ThemedPaint)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillis
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWindowBenchmarks(argc, argv);
 }

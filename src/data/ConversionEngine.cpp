@@ -164,6 +164,12 @@ QCoro::Task<bool> ConversionEngine::ConvertFile()
             co_return co_await FileConversion(i);
         }
         file.close();
+        if (isHold(s) && !holdWait.hasExpired()) {
+            // Another station opened the file between the two opens (one that
+            // has just created it, say): it is looked at again once it lets go.
+            co_await LockWait::pause();
+            continue;
+        }
         switch (s.code()) {
         case ErrorCode::AccessDenied:
         case ErrorCode::FileIsLocked: {

@@ -125,7 +125,9 @@ Status RecordCopy::finish(bool failed, qint64& converted)
         return counted;
     }
     // Held on the new file until it has its name, so that a start-up that
-    // puts right interrupted conversions leaves this one alone.
+    // puts right interrupted conversions leaves this one alone. Without the
+    // hold such a start-up may take the new file away; the rename below then
+    // fails and says so, so the conversion goes on without it.
     FileLock holding;
     holding.acquire(QFileInfo(m_temporaryName).absoluteFilePath(), OpenMode::Exclusive).ignore();
     if (Status s = keepBackup(m_old.name(), m_backupName); !s) {

@@ -7,6 +7,39 @@
 
 namespace {
 
+using Progress = ListingReportDescription::Progress;
+using Reset = ReportControl::Reset;
+
+// A report's names and the file it lists in file order, its progress the
+// share of the rows read.
+ListingReportDescription describe(const QString& procedure, const QString& caption, FileId file)
+{
+    ListingReportDescription s;
+    s.procedure = procedure;
+    s.caption = caption;
+    s.file = file;
+    return s;
+}
+
+// ... listed in the order of `key`, its progress the place of `step` there.
+ListingReportDescription describe(const QString& procedure, const QString& caption, FileId file,
+                                  KeyRef key, Progress progress, FieldRef step)
+{
+    ListingReportDescription s = describe(procedure, caption, file);
+    s.order = key;
+    s.progress = progress;
+    s.stepField = step;
+    return s;
+}
+
+// The rows of `file` whose `to` holds the listed row's `from`, in the order
+// of `key`.
+ListingReportDescription::Join join(FileId file, KeyRef key, FieldRef from, FieldRef to,
+                                    bool firstOnly)
+{
+    return {file, key, {{from, to}}, firstOnly};
+}
+
 // A text field through its picture: "s<width>" of the field's own width
 // when the layout gives none.
 ReportControl text(QRect at, Record& r, FieldRef field, QString picture = {})
@@ -23,22 +56,20 @@ ReportControl number(QRect at, Record& r, FieldRef field, const QString& picture
         at, [&r, field] { return r.decimal(field); }, picture);
 }
 
-ReportControl date(QRect at, Record& r, FieldRef field)
+// A total after its prompt. Totals are wider than the costs they sum, so
+// that a large register's total prints; a total that fits ten positions
+// looks the same.
+void addTotal(ReportBand& band, const QString& prompt, QRect promptAt, QRect at, Record& r,
+              FieldRef field, Reset reset, ReportControl::Align align = ReportControl::Align::Right)
 {
-    return ReportControl::longValue(
-        at, [&r, field] { return qint32(r.number(field)); }, QStringLiteral("D02"));
-}
-
-// Totals are wider than the costs they sum, so that a large register's
-// total prints; a total that fits ten positions looks the same.
-ReportControl total(QRect at, Record& r, FieldRef field, ReportControl::Reset reset)
-{
-    return ReportControl::total(
-        at, [&r, field] { return r.decimal(field); }, QStringLiteral("N$-15.2"), reset, 0);
+    band.add(ReportControl::label(promptAt, prompt));
+    band.add(ReportControl::total(
+                 at, [&r, field] { return r.decimal(field); }, QStringLiteral("N$-15.2"), reset, 0)
+                 .aligned(align));
 }
 
 // Table columns: a text field in the picture of its width (or the one
-// given), a date, a cost.
+// given), a whole number or date as wide as its widest text, a cost.
 ReportColumns::Column textColumn(const QString& title, Record& r, FieldRef field,
                                  int characters = 0)
 {
@@ -52,12 +83,20 @@ ReportColumns::Column textColumn(const QString& title, Record& r, FieldRef field
             }};
 }
 
+ReportColumns::Column longColumn(const QString& title, const QString& widest, Record& r,
+                                 FieldRef field, const QString& picture)
+{
+    return {title, 0, widest,
+            [&r, field, picture](ReportBand& band, QRect at, const WmfWriter::Font& f) {
+                band.add(ReportControl::longValue(
+                             at, [&r, field] { return qint32(r.number(field)); }, picture)
+                             .withFont(f));
+            }};
+}
+
 ReportColumns::Column dateColumn(const QString& title, Record& r, FieldRef field)
 {
-    return {title, 0, QStringLiteral("00/00/0000"),
-            [&r, field](ReportBand& band, QRect at, const WmfWriter::Font& f) {
-                band.add(date(at, r, field).withFont(f));
-            }};
+    return longColumn(title, QStringLiteral("00/00/0000"), r, field, QStringLiteral("D02"));
 }
 
 // The widest cost the field holds (seven digits, two of them places).
@@ -69,6 +108,15 @@ ReportColumns::Column costColumn(const QString& title, Record& r, FieldRef field
             [&r, field](ReportBand& band, QRect at, const WmfWriter::Font& f) {
                 band.add(number(at, r, field, QStringLiteral("N$-10.2")).withFont(f));
             }};
+}
+
+// A detail line of the columns' values, `top` down a band `height` tall.
+ReportBand valueLine(const ReportColumns& columns, int height, int top = 0)
+{
+    ReportBand d;
+    d.height = height;
+    columns.addValues(d, top, 180);
+    return d;
 }
 
 // Column titles left to right, each at the x given.
@@ -98,22 +146,34 @@ void footer(ReportLayout& l, const QString& datePrompt = QStringLiteral("Date:")
         ReportControl::pageCounter({l.width - 1200, 60, 1200, 180}, pagePicture, widerPagePicture));
 }
 
-void heading(ReportLayout& l, const QString& text)
+// The heading atop every page, `width` wide; gives its font.
+WmfWriter::Font heading(ReportLayout& l, const QString& text, int width)
 {
     WmfWriter::Font big = l.font;
     big.height = ReportLayout::points(14);
     big.weight = 700;
     l.pageHeader.height = 400;
-    l.pageHeader.add(ReportControl::label({0, 0, l.width, 300}, text).withFont(big));
+    l.pageHeader.add(ReportControl::label({0, 0, width, 300}, text).withFont(big));
+    return big;
+}
+
+// A letter page upright, titled, under its heading, in a body font of
+// `points`.
+ReportLayout portrait(const QString& title, const QString& headingText, double points = 10)
+{
+    ReportLayout l = ReportLayout::portrait();
+    l.title = title;
+    l.font.height = ReportLayout::points(points);
+    heading(l, headingText, l.width);
+    return l;
 }
 
 // A one-column list of names between two vertical rules, with a rule under
 // each row and the column title on a box.
-ReportLayout ruledList(const QString& title, const QString& column, Record& r, FieldRef field,
-                       const QString& picture)
+ReportLayout ruledList(const QString& title, const QString& headingText, const QString& column,
+                       Record& r, FieldRef field, const QString& picture)
 {
-    ReportLayout l = ReportLayout::portrait();
-    heading(l, title);
+    ReportLayout l = portrait(title, headingText);
     l.pageHeader.height = 660; // the first row meets the title box, as tall as the rest
     l.pageHeader.add(ReportControl::box({0, 420, 4000, 240}));
     l.pageHeader.add(ReportControl::label({100, 460, 3800, 180}, column));
@@ -128,26 +188,38 @@ ReportLayout ruledList(const QString& title, const QString& column, Record& r, F
     return l;
 }
 
+// A title in its ruled cell; one wider than the cell takes two lines of it.
+void addCellTitle(ReportBand& band, const WmfWriter::Font& font, QRect cell, const QString& title)
+{
+    const QRect room = cell.adjusted(30, 30, -30, -30);
+    qsizetype blank = title.indexOf(u' ', title.size() / 2 - 1);
+    if (blank < 0)
+        blank = title.lastIndexOf(u' ');
+    if (ReportFontMetrics().width(font, title) <= room.width() || blank < 0) {
+        band.add(ReportControl::label(room, title));
+        return;
+    }
+    const int line = (cell.height() - 20) / 2;
+    band.add(
+        ReportControl::label({room.x(), cell.y() + 10, room.width(), line}, title.left(blank)));
+    band.add(ReportControl::label({room.x(), cell.y() + 10 + line, room.width(), line},
+                                  title.mid(blank + 1)));
+}
+
 } // namespace
 
 namespace ListingReportDescriptions {
 
 ListingReportDescription staff()
 {
-    ListingReportDescription s;
-    s.procedure = QStringLiteral("PrintStaff");
-    s.caption = QStringLiteral("Report Staff");
-    s.file = FileId::Staff;
-    s.order = dbo_sta::KeyDepartment;
-    s.progress = ListingReportDescription::Progress::TextStep;
-    s.stepField = dbo_sta::Department;
+    ListingReportDescription s =
+        describe(QStringLiteral("PrintStaff"), QStringLiteral("Report Staff"), FileId::Staff,
+                 dbo_sta::KeyDepartment, Progress::TextStep, dbo_sta::Department);
     s.layout = [](ThreadDictionary& dict) {
         Record& sta = dict.buffer(FileId::Staff);
-        ReportLayout l = ReportLayout::portrait();
-        l.title = QStringLiteral("Staff Report");
+        ReportLayout l =
+            portrait(QStringLiteral("Staff Report"), QStringLiteral("Staff Listing Report"), 7);
         l.footerTop = 9625;
-        l.font.height = ReportLayout::points(7);
-        heading(l, QStringLiteral("Staff Listing Report"));
 
         ReportGroup g;
         g.by = [&sta] { return sta.text(dbo_sta::Department); };
@@ -155,13 +227,8 @@ ListingReportDescription staff()
         g.header.add(ReportControl::label({0, 40, 1100, 180}, QStringLiteral("Department")));
         g.header.add(text({1200, 40, 3000, 180}, sta, dbo_sta::Department, QStringLiteral("s30")));
         const ReportColumns columns(
-            {{QStringLiteral("Staff ID"), 0, QStringLiteral("000"),
-              [&sta](ReportBand& band, QRect at, const WmfWriter::Font& f) {
-                  band.add(ReportControl::longValue(
-                               at, [&sta] { return qint32(sta.number(dbo_sta::StaffID)); },
-                               QStringLiteral("n03"))
-                               .withFont(f));
-              }},
+            {longColumn(QStringLiteral("Staff ID"), QStringLiteral("000"), sta, dbo_sta::StaffID,
+                        QStringLiteral("n03")),
              textColumn(QStringLiteral("First Name"), sta, dbo_sta::FirstName),
              textColumn(QStringLiteral("Last Name"), sta, dbo_sta::LastName),
              textColumn(QStringLiteral("User Name"), sta, dbo_sta::UserName),
@@ -175,10 +242,7 @@ ListingReportDescription staff()
         g.footer.add(ReportControl::line({0, 60, l.width, 0}));
         l.groups.append(g);
 
-        ReportBand d;
-        d.height = 200;
-        columns.addValues(d, 0, 180);
-        l.details.append(d);
+        l.details.append(valueLine(columns, 200));
         footer(l);
         return l;
     };
@@ -187,29 +251,19 @@ ListingReportDescription staff()
 
 ListingReportDescription computers(const QString& heading)
 {
-    ListingReportDescription s;
-    s.procedure = QStringLiteral("ReportComputers");
-    s.caption = QStringLiteral("Progress...");
-    s.file = FileId::Computers;
+    ListingReportDescription s = describe(QStringLiteral("ReportComputers"),
+                                          QStringLiteral("Progress..."), FileId::Computers);
     s.cancelTip = false;
     // The staff member of each computer: the first one by KeyComputerID, so
     // that a computer two members share prints and counts once.
-    s.join = ListingReportDescription::Join{FileId::Staff,
-                                            dbo_sta::KeyComputerID,
-                                            {{dbo_comps::ComputerID, dbo_sta::ComputerID}},
-                                            true};
+    s.join = join(FileId::Staff, dbo_sta::KeyComputerID, dbo_comps::ComputerID, dbo_sta::ComputerID,
+                  true);
     s.layout = [heading](ThreadDictionary& dict) {
         Record& comps = dict.buffer(FileId::Computers);
         Record& sta = dict.buffer(FileId::Staff);
         ReportLayout l = ReportLayout::landscapePage();
         l.font.height = ReportLayout::points(7);
-        WmfWriter::Font big = l.font;
-        big.height = ReportLayout::points(14);
-        big.weight = 700;
-        l.pageHeader.height = 400;
-        l.pageHeader.add(
-            ReportControl::label({0, 0, 3600, 300}, QStringLiteral("Computers Listing Report:"))
-                .withFont(big));
+        const WmfWriter::Font big = ::heading(l, QStringLiteral("Computers Listing Report:"), 3600);
         l.pageHeader.add(ReportControl::textValue(
                              {3700, 0, l.width - 3700, 300}, [heading] { return heading; }, "s35")
                              .withFont(big));
@@ -234,16 +288,12 @@ ListingReportDescription computers(const QString& heading)
         g.footer.height = 400;
         g.footer.add(ReportControl::line({0, 40, l.width, 0}));
         g.footer.add(ReportControl::line({0, 80, l.width, 0}));
-        g.footer.add(ReportControl::label({6600, 150, 1200, 180}, QStringLiteral("Total Value:")));
-        g.footer.add(
-            total({7900, 150, 1300, 180}, comps, dbo_comps::Cost, ReportControl::Reset::Group)
-                .aligned(ReportControl::Align::Left));
+        addTotal(g.footer, QStringLiteral("Total Value:"), {6600, 150, 1200, 180},
+                 {7900, 150, 1300, 180}, comps, dbo_comps::Cost, Reset::Group,
+                 ReportControl::Align::Left);
         l.groups.append(g);
 
-        ReportBand d;
-        d.height = 200;
-        columns.addValues(d, 0, 180);
-        l.details.append(d);
+        l.details.append(valueLine(columns, 200));
         footer(l, QStringLiteral("Report Date:"), QStringLiteral("Report Time:"),
                QStringLiteral("N3"), QStringLiteral("N_5"));
         return l;
@@ -253,17 +303,13 @@ ListingReportDescription computers(const QString& heading)
 
 ListingReportDescription devices()
 {
-    ListingReportDescription s;
-    s.procedure = QStringLiteral("ReportDevices");
-    s.caption = QStringLiteral("Report Devices");
-    s.file = FileId::Devices;
+    ListingReportDescription s = describe(QStringLiteral("ReportDevices"),
+                                          QStringLiteral("Report Devices"), FileId::Devices);
     s.deviceTypes = true;
     s.layout = [](ThreadDictionary& dict) {
         Record& dev = dict.buffer(FileId::Devices);
-        ReportLayout l = ReportLayout::portrait();
-        l.title = QStringLiteral("Devices Report");
-        l.font.height = ReportLayout::points(7);
-        heading(l, QStringLiteral("Device Listing "));
+        ReportLayout l =
+            portrait(QStringLiteral("Devices Report"), QStringLiteral("Device Listing "), 7);
 
         ReportGroup g;
         g.by = [&dev] { return dev.text(dbo_dev::Comp_Type_Description); };
@@ -284,23 +330,19 @@ ListingReportDescription devices()
         columns.addTitles(g.header, 320, 180);
         g.footer.height = 300;
         g.footer.add(ReportControl::line({5400, 20, 2600, 0}));
-        g.footer.add(ReportControl::label({5400, 80, 1000, 180}, QStringLiteral("Total Value:")));
-        g.footer.add(total({7000, 80, 1000, 180}, dev, dbo_dev::Cost, ReportControl::Reset::Group));
+        addTotal(g.footer, QStringLiteral("Total Value:"), {5400, 80, 1000, 180},
+                 {7000, 80, 1000, 180}, dev, dbo_dev::Cost, Reset::Group);
         l.groups.append(g);
 
-        ReportBand d;
-        d.height = 200;
-        columns.addValues(d, 0, 180);
-        l.details.append(d);
+        l.details.append(valueLine(columns, 200));
 
+        // The grand total above the usual footer.
         footer(l);
         l.pageFooter.height = 520;
         for (ReportControl& c : l.pageFooter.controls)
             c.at.translate(0, 220);
-        l.pageFooter.add(
-            ReportControl::label({4600, 0, 1600, 180}, QStringLiteral("Grand Total Value:")));
-        l.pageFooter.add(
-            total({6300, 0, 1700, 180}, dev, dbo_dev::Cost, ReportControl::Reset::Never));
+        addTotal(l.pageFooter, QStringLiteral("Grand Total Value:"), {4600, 0, 1600, 180},
+                 {6300, 0, 1700, 180}, dev, dbo_dev::Cost, Reset::Never);
         return l;
     };
     return s;
@@ -308,24 +350,17 @@ ListingReportDescription devices()
 
 ListingReportDescription departments()
 {
-    ListingReportDescription s;
-    s.procedure = QStringLiteral("ReportDepartments");
-    s.caption = QStringLiteral("Report Department");
-    s.file = FileId::Department;
-    s.order = dbo_dep::KeyDepartment;
-    s.progress = ListingReportDescription::Progress::TextStep;
-    s.stepField = dbo_dep::Department;
+    ListingReportDescription s = describe(
+        QStringLiteral("ReportDepartments"), QStringLiteral("Report Department"),
+        FileId::Department, dbo_dep::KeyDepartment, Progress::TextStep, dbo_dep::Department);
     // A department without sub-departments still prints, with a blank line.
-    s.join = ListingReportDescription::Join{FileId::Sub_Depts,
-                                            dbo_sub::KeyDepartmentID,
-                                            {{dbo_dep::DepartmentID, dbo_sub::DepartmentID}},
-                                            false};
+    s.join = join(FileId::Sub_Depts, dbo_sub::KeyDepartmentID, dbo_dep::DepartmentID,
+                  dbo_sub::DepartmentID, false);
     s.layout = [](ThreadDictionary& dict) {
         Record& dep = dict.buffer(FileId::Department);
         Record& sub = dict.buffer(FileId::Sub_Depts);
-        ReportLayout l = ReportLayout::portrait();
-        l.title = QStringLiteral("Department Report");
-        heading(l, QStringLiteral("Department List"));
+        ReportLayout l =
+            portrait(QStringLiteral("Department Report"), QStringLiteral("Department List"));
         l.pageHeader.height = 650;
         l.pageHeader.add(ReportControl::label({0, 420, 3000, 200}, QStringLiteral("Department")));
 
@@ -348,53 +383,38 @@ ListingReportDescription departments()
 
 ListingReportDescription locations()
 {
-    ListingReportDescription s;
-    s.procedure = QStringLiteral("ReportLocations");
-    s.caption = QStringLiteral("Report Location");
-    s.file = FileId::Location;
-    s.order = dbo_loc::KeyLocation;
-    s.progress = ListingReportDescription::Progress::TextStep;
-    s.stepField = dbo_loc::Location;
+    ListingReportDescription s =
+        describe(QStringLiteral("ReportLocations"), QStringLiteral("Report Location"),
+                 FileId::Location, dbo_loc::KeyLocation, Progress::TextStep, dbo_loc::Location);
     s.layout = [](ThreadDictionary& dict) {
-        ReportLayout l =
-            ruledList(QStringLiteral("Locations"), QStringLiteral("Location"),
-                      dict.buffer(FileId::Location), dbo_loc::Location, QStringLiteral("s25"));
-        l.title = QStringLiteral("Location Report");
-        return l;
+        return ruledList(QStringLiteral("Location Report"), QStringLiteral("Locations"),
+                         QStringLiteral("Location"), dict.buffer(FileId::Location),
+                         dbo_loc::Location, QStringLiteral("s25"));
     };
     return s;
 }
 
 ListingReportDescription buildings()
 {
-    ListingReportDescription s;
-    s.procedure = QStringLiteral("ReportBuildings");
-    s.caption = QStringLiteral("Report Buildings");
-    s.file = FileId::Buildings;
+    ListingReportDescription s = describe(QStringLiteral("ReportBuildings"),
+                                          QStringLiteral("Report Buildings"), FileId::Buildings);
     s.layout = [](ThreadDictionary& dict) {
-        ReportLayout l =
-            ruledList(QStringLiteral("Report Buildings file"), QStringLiteral("Building"),
-                      dict.buffer(FileId::Buildings), dbo_bldn::Building, QStringLiteral("s35"));
-        l.title = QStringLiteral("Buildings Report");
-        return l;
+        return ruledList(QStringLiteral("Buildings Report"),
+                         QStringLiteral("Report Buildings file"), QStringLiteral("Building"),
+                         dict.buffer(FileId::Buildings), dbo_bldn::Building, QStringLiteral("s35"));
     };
     return s;
 }
 
 ListingReportDescription controlCodes()
 {
-    ListingReportDescription s;
-    s.procedure = QStringLiteral("ReportControlCodes");
-    s.caption = QStringLiteral("Report Code");
-    s.file = FileId::Code;
-    s.order = dbo_cod::KeyCode_Type;
-    s.progress = ListingReportDescription::Progress::TextStep;
-    s.stepField = dbo_cod::Code;
+    ListingReportDescription s =
+        describe(QStringLiteral("ReportControlCodes"), QStringLiteral("Report Code"), FileId::Code,
+                 dbo_cod::KeyCode_Type, Progress::TextStep, dbo_cod::Code);
     s.layout = [](ThreadDictionary& dict) {
         Record& cod = dict.buffer(FileId::Code);
-        ReportLayout l = ReportLayout::portrait();
-        l.title = QStringLiteral("Code Report");
-        heading(l, QStringLiteral("Control Codes List"));
+        ReportLayout l =
+            portrait(QStringLiteral("Code Report"), QStringLiteral("Control Codes List"));
         l.pageHeader.height = 660; // the first row meets the title box
         l.pageHeader.add(ReportControl::box({0, 420, 6000, 240}));
         l.pageHeader.add(ReportControl::line({1000, 420, 0, 240}));
@@ -420,24 +440,17 @@ ListingReportDescription controlCodes()
 
 ListingReportDescription users()
 {
-    ListingReportDescription s;
-    s.procedure = QStringLiteral("ReportUsers");
-    s.caption = QStringLiteral("Report SystemUSer");
-    s.file = FileId::SystemUSer;
-    s.order = dbo_usr::KeyUserID;
-    s.progress = ListingReportDescription::Progress::NumericStep;
-    s.stepField = dbo_usr::UserID;
+    ListingReportDescription s =
+        describe(QStringLiteral("ReportUsers"), QStringLiteral("Report SystemUSer"),
+                 FileId::SystemUSer, dbo_usr::KeyUserID, Progress::NumericStep, dbo_usr::UserID);
     // A user's one row of rights; a user without one prints unchecked boxes.
-    s.join = ListingReportDescription::Join{FileId::SystemLevels,
-                                            dbo_usr_lvl::KeyUserID,
-                                            {{dbo_usr::UserID, dbo_usr_lvl::UserID}},
-                                            true};
+    s.join = join(FileId::SystemLevels, dbo_usr_lvl::KeyUserID, dbo_usr::UserID,
+                  dbo_usr_lvl::UserID, true);
     s.layout = [](ThreadDictionary& dict) {
         Record& usr = dict.buffer(FileId::SystemUSer);
         Record& lvl = dict.buffer(FileId::SystemLevels);
-        ReportLayout l = ReportLayout::portrait();
-        l.title = QStringLiteral("SystemUSer Report");
-        heading(l, QStringLiteral("IT Quorvin Users"));
+        ReportLayout l =
+            portrait(QStringLiteral("SystemUSer Report"), QStringLiteral("IT Quorvin Users"));
 
         // The user's names, never the password, then the rights: each box
         // with its label in a column of its own, so that no label runs
@@ -475,18 +488,13 @@ ListingReportDescription users()
         const int pad = 100; // text off the ruled cell's edge
         const ReportColumns columns(cells, l.font, pad, l.width - 2 * pad, l.page.width());
 
-        // The ruled box of the titles ends where the first row begins, so
-        // that every row is as tall as the next.
+        // The ruled box of the titles (the rights have none) ends where the
+        // first row begins, so that every row is as tall as the next.
         l.pageHeader.height = 660;
         l.pageHeader.add(ReportControl::box({0, 420, l.width, 240}));
-        for (qsizetype i = 0; i < 3; ++i)
-            l.pageHeader.add(
-                ReportControl::label({columns.x(i), 460, columns.width(i), 180}, cells[i].title)
-                    .withFont(columns.font()));
+        columns.addTitles(l.pageHeader, 460, 180);
 
-        ReportBand d;
-        d.height = 240;
-        columns.addValues(d, 30, 180);
+        ReportBand d = valueLine(columns, 240, 30);
         QList<int> rules = {0, l.width};
         for (qsizetype i = 1; i < columns.size(); ++i)
             rules.insert(i, columns.boundary(i));
@@ -502,73 +510,55 @@ ListingReportDescription users()
 
 ListingReportDescription printers()
 {
-    ListingReportDescription s;
-    s.procedure = QStringLiteral("ReportPrinters");
-    s.caption = QStringLiteral("Report Printers");
-    s.file = FileId::Printers;
-    s.order = dbo_prn::KeyPrinterID;
-    s.progress = ListingReportDescription::Progress::NumericStep;
-    s.stepField = dbo_prn::Printer_ID;
+    ListingReportDescription s = describe(
+        QStringLiteral("ReportPrinters"), QStringLiteral("Report Printers"), FileId::Printers,
+        dbo_prn::KeyPrinterID, Progress::NumericStep, dbo_prn::Printer_ID);
     s.libraryPreview = true;
     s.layout = [](ThreadDictionary& dict) {
         Record& prn = dict.buffer(FileId::Printers);
-        ReportLayout l = ReportLayout::portrait();
-        l.title = QStringLiteral("Printers Report");
-        l.font.height = ReportLayout::points(6);
-        heading(l, QStringLiteral("Report Printers file"));
-        constexpr int Cell = 566;
-        const QStringList first = {"Model",    "Status",   "Port Type", "IP Address",
-                                   "Building", "Location", "Share",     "Host Name Server",
-                                   "Tray 1",   "Tray 2",   "Tray 3",    "Bw"};
-        const QStringList second = {"Color", "Ip Adrress Link", "Department", "Sub Department",
-                                    "Cost"};
-        l.pageHeader.height = 420 + 2 * 220 + 40;
-        ReportFontMetrics metrics;
-        for (int row = 0; row < 2; ++row) {
-            const QStringList& names = row == 0 ? first : second;
-            for (int i = 0; i < names.size(); ++i) {
-                const QRect cell(i * Cell, 420 + row * 220, Cell, 220);
-                l.pageHeader.add(ReportControl::box(cell));
-                const QRect room = cell.adjusted(30, 30, -30, -30);
-                // A title wider than its cell takes two lines of it.
-                qsizetype blank = names[i].indexOf(u' ', names[i].size() / 2 - 1);
-                if (blank < 0)
-                    blank = names[i].lastIndexOf(u' ');
-                if (metrics.width(l.font, names[i]) <= room.width() || blank < 0) {
-                    l.pageHeader.add(ReportControl::label(room, names[i]));
-                    continue;
-                }
-                const int line = (cell.height() - 20) / 2;
-                l.pageHeader.add(ReportControl::label({room.x(), cell.y() + 10, room.width(), line},
-                                                      names[i].left(blank)));
-                l.pageHeader.add(ReportControl::label(
-                    {room.x(), cell.y() + 10 + line, room.width(), line}, names[i].mid(blank + 1)));
-            }
-        }
-
-        // Two rows of ruled cells per printer, the text cut to its cell.
-        const QList<QList<FieldRef>> rows = {
-            {dbo_prn::Model, dbo_prn::Status, dbo_prn::Port_Type, dbo_prn::IP_Address,
-             dbo_prn::Building, dbo_prn::Location, dbo_prn::Share, dbo_prn::Host_Name_Server,
-             dbo_prn::Tray1, dbo_prn::Tray2, dbo_prn::Tray3, dbo_prn::BW},
-            {dbo_prn::Color, dbo_prn::IP_Adrress_Link, dbo_prn::Department,
-             dbo_prn::Sub_Department}};
+        ReportLayout l =
+            portrait(QStringLiteral("Printers Report"), QStringLiteral("Report Printers file"), 6);
+        // Two rows of ruled cells per printer under two rows of titled
+        // cells, the text cut to its cell; the cost ends the second row.
+        constexpr int Cell = 566, Row = 220, HeaderTop = 420;
+        struct Titled
+        {
+            const char* title;
+            dbo_prn::Field field;
+        };
+        const QList<Titled> rows[] = {{{"Model", dbo_prn::Model},
+                                       {"Status", dbo_prn::Status},
+                                       {"Port Type", dbo_prn::Port_Type},
+                                       {"IP Address", dbo_prn::IP_Address},
+                                       {"Building", dbo_prn::Building},
+                                       {"Location", dbo_prn::Location},
+                                       {"Share", dbo_prn::Share},
+                                       {"Host Name Server", dbo_prn::Host_Name_Server},
+                                       {"Tray 1", dbo_prn::Tray1},
+                                       {"Tray 2", dbo_prn::Tray2},
+                                       {"Tray 3", dbo_prn::Tray3},
+                                       {"Bw", dbo_prn::BW}},
+                                      {{"Color", dbo_prn::Color},
+                                       {"Ip Adrress Link", dbo_prn::IP_Adrress_Link},
+                                       {"Department", dbo_prn::Department},
+                                       {"Sub Department", dbo_prn::Sub_Department},
+                                       {"Cost", dbo_prn::Cost}}};
         const QString cut = QStringLiteral("s9"); // what a cell holds at this size
+        l.pageHeader.height = HeaderTop + 2 * Row + 40;
         ReportBand d;
-        d.height = 440;
-        int i = 0;
-        for (int row = 0; row < rows.size(); ++row) {
-            i = 0;
-            for (const FieldRef field : rows[row]) {
-                const QRect cell(i++ * Cell, row * 220, Cell, 220);
+        d.height = 2 * Row;
+        for (int row = 0; row < 2; ++row)
+            for (int i = 0; i < rows[row].size(); ++i) {
+                const auto& [title, field] = rows[row][i];
+                const QRect cell(i * Cell, row * Row, Cell, Row);
+                const QRect header = cell.translated(0, HeaderTop);
+                l.pageHeader.add(ReportControl::box(header));
+                addCellTitle(l.pageHeader, l.font, header, QString::fromLatin1(title));
+                const QRect room = cell.adjusted(30, 30, -30, -30);
                 d.add(ReportControl::box(cell));
-                d.add(text(cell.adjusted(30, 30, -30, -30), prn, field, cut));
+                d.add(field == dbo_prn::Cost ? number(room, prn, field, QStringLiteral("N$-10.2"))
+                                             : text(room, prn, field, cut));
             }
-        }
-        const QRect cost(i * Cell, 220, Cell, 220);
-        d.add(ReportControl::box(cost));
-        d.add(
-            number(cost.adjusted(30, 30, -30, -30), prn, dbo_prn::Cost, QStringLiteral("N$-10.2")));
         l.details.append(d);
         footer(l);
         return l;

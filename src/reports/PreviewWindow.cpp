@@ -30,17 +30,8 @@
 
 namespace {
 
-const QString PrintTip = QStringLiteral("Print The Report");
-const QString ExitTip = QStringLiteral("Exit Without Printing Report");
-const QString JumpTip = QStringLiteral("Jump To Page ??");
-const QString FirstTip = QStringLiteral("Go To First Page");
-const QString PreviousTip = QStringLiteral("Previous Page");
-const QString NextTip = QStringLiteral("Next Page");
-const QString LastTip = QStringLiteral("Go To Last Page");
-const QString PrintCurrentTip = QStringLiteral("Print Current Page Only");
-const QString ThumbnailsTip = QStringLiteral("Display Thumbnails");
-const QString SaveCurrentTip = QStringLiteral("Save Current Page To File");
-const QString SavePagesTip = QStringLiteral("Save Pages To File");
+// Buttons named outside the table too: the zoom list stands before Delete,
+// and Mark shows whether the page is marked.
 const QString DeleteTip = QStringLiteral("Delete Page");
 const QString MarkTip = QStringLiteral("Mark Page For Printing");
 
@@ -61,9 +52,9 @@ PreviewWindow::~PreviewWindow() = default;
 
 QPushButton* PreviewWindow::button(const QString& tip) const
 {
-    for (QPushButton* b : m_buttons)
-        if (b->objectName() == tip)
-            return b;
+    for (const Tool& tool : m_tools)
+        if (tool.tip == tip)
+            return tool.button;
     return nullptr;
 }
 
@@ -83,8 +74,19 @@ QPushButton* PreviewWindow::addButton(const QString& tip, const QString& icon)
     b->setIconSize(QSize(22, 22));
     if (b->icon().isNull())
         b->setText(tip);
-    m_buttons << b;
     return b;
+}
+
+QComboBox* PreviewWindow::makeZoomList(QWidget* window)
+{
+    m_zoomList = new QComboBox(window);
+    m_zoomList->setObjectName(QStringLiteral("Zoom Control"));
+    m_zoomList->setToolTip(QStringLiteral("Zoom Control"));
+    m_zoomList->setStatusTip(QStringLiteral("Zoom Control"));
+    m_zoomList->addItems(ReportPreviewer::zoomChoices().split(u'|'));
+    m_zoomList->setMinimumContentsLength(12);
+    m_zoomList->setFocusPolicy(Qt::NoFocus);
+    return m_zoomList;
 }
 
 int PreviewWindow::Init()
@@ -94,33 +96,20 @@ int PreviewWindow::Init()
                                                                : m_previewer.reportTitle());
     auto* bar = new QHBoxLayout;
     bar->setSpacing(2);
-    const std::pair<const QString*, const char*> tools[] = {
-        {&PrintTip, "document-print"},
-        {&ExitTip, "application-exit"},
-        {&JumpTip, "go-jump"},
-        {&FirstTip, "go-first"},
-        {&PreviousTip, "go-previous"},
-        {&NextTip, "go-next"},
-        {&LastTip, "go-last"},
-        {&PrintCurrentTip, "document-print-preview"},
-        {&ThumbnailsTip, "view-grid"},
-        {&SaveCurrentTip, "document-save"},
-        {&SavePagesTip, "document-save-all"},
-    };
-    for (const auto& [tip, icon] : tools)
-        bar->addWidget(addButton(*tip, QString::fromLatin1(icon)));
-    m_zoomList = new QComboBox(window);
-    m_zoomList->setObjectName(QStringLiteral("Zoom Control"));
-    m_zoomList->setToolTip(QStringLiteral("Zoom Control"));
-    m_zoomList->setStatusTip(QStringLiteral("Zoom Control"));
-    m_zoomList->addItems(ReportPreviewer::zoomChoices().split(u'|'));
-    m_zoomList->setMinimumContentsLength(12);
-    m_zoomList->setFocusPolicy(Qt::NoFocus);
-    bar->addWidget(m_zoomList);
-    bar->addWidget(addButton(DeleteTip, QStringLiteral("edit-delete")));
-    QPushButton* mark = addButton(MarkTip, QStringLiteral("tag"));
-    mark->setStatusTip(QStringLiteral("Mark / Unmark Page For Printing"));
-    bar->addWidget(mark);
+    m_tools = tools();
+    for (Tool& tool : m_tools) {
+        // The zoom list stands between the buttons of all pages and those of one.
+        if (tool.tip == DeleteTip)
+            bar->addWidget(makeZoomList(window));
+        tool.button = addButton(tool.tip, QString::fromLatin1(tool.icon));
+        if (tool.statusTip)
+            tool.button->setStatusTip(QString::fromLatin1(tool.statusTip));
+        connect(tool.button, &QPushButton::clicked, this, [this, action = tool.action] {
+            m_userActed = true;
+            action();
+        });
+        bar->addWidget(tool.button);
+    }
     bar->addStretch();
 
     m_views = new QStackedWidget(window);
@@ -151,7 +140,7 @@ int PreviewWindow::Init()
     layout->addWidget(m_views, 1);
     layout->addWidget(status);
 
-    connectButtons();
+    connectViews();
     setWindow(window);
     if (m_maximize) {
         // The whole desktop also where no window manager maximises it.
@@ -175,48 +164,53 @@ int PreviewWindow::Init()
     return 0;
 }
 
-void PreviewWindow::connectButtons()
+QList<PreviewWindow::Tool> PreviewWindow::tools()
 {
-    auto on = [this](const QString& tip, auto action) {
-        connect(button(tip), &QPushButton::clicked, this, [this, action] {
-            m_userActed = true;
-            action();
-        });
+    // A step of the previewer, then the preview again.
+    const auto andShow = [this](void (ReportPreviewer::*step)()) {
+        return [this, step] {
+            (m_previewer.*step)();
+            Show();
+        };
     };
-    on(PrintTip, [this] { run(printReport()); });
-    on(ExitTip, [this] {
-        m_previewer.setReturnValue(2);
-        post(RequestResult::Cancelled);
-    });
-    on(JumpTip, [this] { run(jump()); });
-    on(FirstTip, [this] {
-        m_previewer.First();
-        Show();
-    });
-    on(PreviousTip, [this] {
-        m_previewer.Previous();
-        Show();
-    });
-    on(NextTip, [this] {
-        m_previewer.Next();
-        Show();
-    });
-    on(LastTip, [this] {
-        m_previewer.Last();
-        Show();
-    });
-    on(PrintCurrentTip, [this] { printCurrentPage(); });
-    on(ThumbnailsTip, [this] { run(display()); });
-    on(SaveCurrentTip, [this] { run(saveCurrentPage()); });
-    on(SavePagesTip, [this] { run(savePages()); });
-    on(DeleteTip, [this] {
-        m_previewer.DeletePage(); // a file that stays behind leaves the preview all the same
-        Show();
-    });
-    on(MarkTip, [this] {
-        m_previewer.toggleMark();
-        Show();
-    });
+    using Nav = ReportPreviewer::Navigation;
+    return {
+        {QStringLiteral("Print The Report"), "document-print", Enabled::AnyPage,
+         [this] { run(printReport()); }},
+        {QStringLiteral("Exit Without Printing Report"), "application-exit", Enabled::Always,
+         [this] {
+             m_previewer.setReturnValue(2);
+             post(RequestResult::Cancelled);
+         }},
+        {QStringLiteral("Jump To Page ??"), "go-jump", Enabled::AnyPage, [this] { run(jump()); }},
+        {QStringLiteral("Go To First Page"), "go-first", Enabled::PageMove,
+         andShow(&ReportPreviewer::First), &Nav::first},
+        {QStringLiteral("Previous Page"), "go-previous", Enabled::PageMove,
+         andShow(&ReportPreviewer::Previous), &Nav::previous},
+        {QStringLiteral("Next Page"), "go-next", Enabled::PageMove, andShow(&ReportPreviewer::Next),
+         &Nav::next},
+        {QStringLiteral("Go To Last Page"), "go-last", Enabled::PageMove,
+         andShow(&ReportPreviewer::Last), &Nav::last},
+        {QStringLiteral("Print Current Page Only"), "document-print-preview", Enabled::OnePage,
+         [this] { printCurrentPage(); }},
+        {QStringLiteral("Display Thumbnails"), "view-grid", Enabled::AnyPage,
+         [this] { run(display()); }},
+        {QStringLiteral("Save Current Page To File"), "document-save", Enabled::OnePage,
+         [this] { run(saveCurrentPage()); }},
+        {QStringLiteral("Save Pages To File"), "document-save-all", Enabled::AnyPage,
+         [this] { run(savePages()); }},
+        {DeleteTip, "edit-delete", Enabled::OnePage,
+         [this] {
+             m_previewer.DeletePage(); // a file that stays behind leaves the preview all the same
+             Show();
+         }},
+        {MarkTip, "tag", Enabled::OnePage, andShow(&ReportPreviewer::toggleMark), nullptr,
+         "Mark / Unmark Page For Printing"},
+    };
+}
+
+void PreviewWindow::connectViews()
+{
     connect(m_zoomList, &QComboBox::activated, this, [this](int index) {
         m_userActed = true;
         m_previewer.chooseZoom(m_zoomList->itemText(index));
@@ -355,23 +349,29 @@ void PreviewWindow::placeCells()
 
 void PreviewWindow::refreshButtons()
 {
+    // The page moves keep their state when there are too few pages to move.
     ReportPreviewer::Navigation before;
-    before.first = button(FirstTip)->isEnabled();
-    before.previous = button(PreviousTip)->isEnabled();
-    before.next = button(NextTip)->isEnabled();
-    before.last = button(LastTip)->isEnabled();
+    for (const Tool& tool : m_tools)
+        if (tool.move)
+            before.*tool.move = tool.button->isEnabled();
     const ReportPreviewer::Navigation now = m_previewer.navigation(before);
-    button(FirstTip)->setEnabled(now.first);
-    button(PreviousTip)->setEnabled(now.previous);
-    button(NextTip)->setEnabled(now.next);
-    button(LastTip)->setEnabled(now.last);
-
     const bool onePage = m_previewer.pageActionsEnabled();
-    for (const QString* tip : {&MarkTip, &DeleteTip, &PrintCurrentTip, &SaveCurrentTip})
-        button(*tip)->setEnabled(onePage);
     const bool anyPage = m_previewer.ImageCount() > 0;
-    for (const QString* tip : {&PrintTip, &SavePagesTip, &JumpTip, &ThumbnailsTip})
-        button(*tip)->setEnabled(anyPage);
+    for (const Tool& tool : m_tools) {
+        switch (tool.enabled) {
+        case Enabled::Always:
+            break;
+        case Enabled::AnyPage:
+            tool.button->setEnabled(anyPage);
+            break;
+        case Enabled::OnePage:
+            tool.button->setEnabled(onePage);
+            break;
+        case Enabled::PageMove:
+            tool.button->setEnabled(now.*tool.move);
+            break;
+        }
+    }
 
     QPushButton* mark = button(MarkTip);
     const bool marked = m_previewer.currentMarked();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/windows/WindowProcedure.h"
+#include "reports/ReportPreviewer.h"
 
 #include <QList>
+#include <functional>
 #include <optional>
 
 class PageThumbnail;
@@ -14,7 +16,6 @@ class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QTimer;
-class ReportPreviewer;
 
 // The preview window of a ReportPreviewer: its toolbar, the zoomed page or
 // the thumbnail grid, and the status zones (2 the zoom, 4 "Marked", 5 the
@@ -52,8 +53,27 @@ protected:
     void closeRequested() override;
 
 private:
+    // When a toolbar button may be pressed: always, while there are pages,
+    // while one page shows, or as the previewer's navigation says.
+    enum class Enabled { Always, AnyPage, OnePage, PageMove };
+    // A toolbar button: its tip (also its name), its icon, when it may be
+    // pressed, what a click does, and a status text of its own if any.
+    struct Tool
+    {
+        QString tip;
+        const char* icon;
+        Enabled enabled;
+        std::function<void()> action;
+        bool ReportPreviewer::Navigation::*move = nullptr; // PageMove: its flag
+        const char* statusTip = nullptr;
+        QPushButton* button = nullptr;
+    };
+    // The toolbar left to right.
+    QList<Tool> tools();
     QPushButton* addButton(const QString& tip, const QString& icon);
-    void connectButtons();
+    QComboBox* makeZoomList(QWidget* window);
+    // The zoom list and the views' clicks.
+    void connectViews();
     void measure();
     void showZoomed();
     void showThumbnails();
@@ -72,7 +92,7 @@ private:
     ReportPreviewer& m_previewer;
     bool m_maximize;
     bool m_userActed = false;
-    QList<QPushButton*> m_buttons;
+    QList<Tool> m_tools;
     QComboBox* m_zoomList = nullptr;
     QStackedWidget* m_views = nullptr;
     QScrollArea* m_area = nullptr;

@@ -55,19 +55,21 @@ QCoro::Task<> Main(Program& program, ProgramThread& thread)
         co_await CompanyInformation(program, thread);
     }
 
-    // The recount's outcome is not examined: the frame opens on whatever totals are stored.
+    // A recount that failed has said so and kept the stored totals; the
+    // frame opens on them.
     const Status recounted = co_await RecalculateCodeTotals(thread);
-    Q_UNUSED(recounted);
+    recounted.ignore();
     SumAssets(thread, program.globals);
     program.globals.Wallpaper = QStringLiteral("blueback.jpg");
 
+    // As above, a file that cannot be opened has shown its message and ended the program.
     for (FileId id : frameFiles) {
         const Status opened = co_await dictionary.relations(id).openAsync();
-        Q_UNUSED(opened);
+        opened.ignore();
     }
     const Status usersOpened = co_await dictionary.file(FileId::SystemUSer).openNowAsync();
-    Q_UNUSED(usersOpened);
-    config.setNumber(Con::SystemConfigID, 1).ignore();
+    usersOpened.ignore();
+    config.setNumber(Con::SystemConfigID, 1).ignore(); // 1 fits the id
     // No company row (the form was cancelled) leaves the name blank in the frame.
     const Status companyRead =
         co_await dictionary.file(FileId::Config).fetchAsync(Con::KeySystemConfigID);

@@ -280,6 +280,30 @@ TEST_F(Conversion, AFileHeldByAnotherStationIsAskedAboutUntilItIsLetGo)
     EXPECT_EQ(bytes(old.diskName), before);
 }
 
+// The waiting form gives another station's hold the lock-recover wait before
+// it asks: a station that has the file open only for a moment (one that has
+// just created it, say) is waited for, not reported.
+TEST_F(Conversion, TheWaitingFormWaitsForAStationsHoldBeforeItAsks)
+{
+    const FileLayout& old = layoutVersion(FileId::Buildings, 1);
+    write(old, 2);
+    auto holder = std::make_unique<DataFile>(old);
+    ASSERT_TRUE(holder->open(OpenMode::Shared));
+    QTimer::singleShot(300, [&] { holder->close(); });
+    boxes.answerNext(MessageButton::Abort); // should the question come
+    bool left = true;
+    bool finished = false;
+    ConvertFilesAsync(reporter, nullptr, false, "Data/dbo_buildings.tps", "Buildings")
+        .then([&](bool r) {
+            left = r;
+            finished = true;
+        });
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return finished; }, 30000));
+    EXPECT_FALSE(left);
+    EXPECT_EQ(boxes.titles(), QStringList{"Conversion Completed"});
+    EXPECT_EQ(read(layoutOf(FileId::Buildings)).size(), 2u);
+}
+
 // A missing file is passed over silently; a current file with damaged keys
 // has them rebuilt in place, without a copy.
 TEST_F(Conversion, AMissingFileIsPassedOverAndDamagedKeysAreRebuiltInPlace)

@@ -5,6 +5,7 @@
 #include "platform/storage/DataFile.h"
 #include "platform/storage/SnapshotCopy.h"
 #include "platform/storage/Transaction.h"
+#include "support/OtherProcess.h"
 #include "support/WindowDriver.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -113,50 +113,24 @@ public:
     enum Hold { Idle, Reading, Writing };
 
     ToolConnection(const QString& path, Hold hold)
+        : m_process([path, hold](OtherProcess& tool) {
+              run(path, hold, tool);
+              return 0;
+          })
     {
-        int down[2], up[2];
-        if (pipe(down) != 0 || pipe(up) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            ::close(down[1]);
-            ::close(up[0]);
-            run(path, hold, down[0], up[1]);
-            _exit(0);
-        }
-        ::close(down[0]);
-        ::close(up[1]);
-        m_to = down[1];
-        m_from = up[0];
     }
-    ~ToolConnection()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        ::close(m_to);
-        ::close(m_from);
-    }
-    // The child's next line.
-    QString reply() const
-    {
-        QByteArray line;
-        char c;
-        while (::read(m_from, &c, 1) == 1 && c != '\n')
-            line += c;
-        return QString::fromUtf8(line);
-    }
+    // The tool's next line.
+    QString reply() const { return m_process.heard(); }
     // Ends the transaction, reads the rows, adds one and reports
     // "<rows seen in the transaction> <rows after it>".
     QString goOn() const
     {
-        (void)!::write(m_to, "g", 1);
+        m_process.goOn();
         return reply();
     }
 
 private:
-    static void run(const QString& path, Hold hold, int in, int out)
+    static void run(const QString& path, Hold hold, const OtherProcess& tool)
     {
         sqlite3* db = nullptr;
         sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -173,10 +147,8 @@ private:
             sqlite3_exec(db, "BEGIN; SELECT count(*) FROM records", nullptr, nullptr, nullptr);
         if (hold == Writing)
             sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        const QByteArray ready = "ready\n";
-        (void)!::write(out, ready.constData(), size_t(ready.size()));
-        char c;
-        (void)!::read(in, &c, 1);
+        tool.ready(true);
+        tool.waitToGoOn();
         if (hold == Reading)
             during = rows();
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
@@ -184,15 +156,29 @@ private:
         sqlite3_exec(db,
                      "INSERT INTO records(Description, _fold_Description) VALUES ('tool', 'tool')",
                      nullptr, nullptr, nullptr);
-        const QByteArray line = QByteArray::number(during) + ' ' + QByteArray::number(after) + '\n';
-        (void)!::write(out, line.constData(), size_t(line.size()));
+        tool.tell(QByteArray::number(during) + ' ' + QByteArray::number(after));
         sqlite3_close(db);
     }
 
-    pid_t m_pid = -1;
-    int m_to = -1;
-    int m_from = -1;
+    OtherProcess m_process;
 };
+
+// Adds `rows` codes described "<text> <i>" to the codes of the current
+// folder in one transaction: enough of them that a copy takes many slices.
+void addManyCodes(int rows, const QString& text)
+{
+    DataFile codes(layoutOf(FileId::Code));
+    ASSERT_TRUE(codes.open());
+    Transaction tx;
+    ASSERT_TRUE(tx.begin({&codes}, 2000));
+    Record r(codes.layout());
+    for (int i = 0; i < rows; ++i) {
+        r.clear();
+        r.setText(dbo_cod::Description, text.arg(i));
+        ASSERT_TRUE(codes.addNumbered(r));
+    }
+    ASSERT_TRUE(tx.commit());
+}
 
 // A data folder with a few codes and users, a company file and a stray file.
 struct BackupFixture : DataFixture
@@ -205,6 +191,16 @@ struct BackupFixture : DataFixture
         thread.reset();
         thread = newThread();
         backupFolder = folder.file("Backup folder ë");
+    }
+    // Backs the data folder up, then adds a code and a user "later" that the
+    // backup lacks, and lets the files go.
+    void backUpThenAddLater()
+    {
+        ASSERT_TRUE(
+            copyFolder(DataBackupCopy::Mode::Backup, dataFolder(), backupFolder).complete());
+        addCodes({"later"});
+        add(FileId::SystemUSer, [](Record& r) { r.setText(dbo_usr::UserName, "later"); });
+        thread.reset();
     }
     void addCodes(std::initializer_list<const char*> descriptions)
     {
@@ -357,24 +353,12 @@ TEST(DataBackupCopy, ARestoreReplacesNothingWhileAFileIsOpenOrNotADataFile)
     d.thread.reset();
 
     // Another station holds the codes open.
-    int ready[2], done[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(done), 0);
-    const pid_t station = fork();
-    if (station == 0) {
-        DataFile held(layoutOf(FileId::Code));
-        char c = held.open(OpenMode::Shared) ? 'y' : 'n';
-        (void)!write(ready[1], &c, 1);
-        (void)!read(done[0], &c, 1);
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
+    OtherProcess station(OtherProcess::holding(layoutOf(FileId::Code), OpenMode::Shared));
+    ASSERT_TRUE(station.isReady());
     const QStringList before = codesIn(d.data("dbo_codes.tps"));
     out = copyFolder(DataBackupCopy::Mode::Restore, d.backupFolder, d.dataFolder());
-    (void)!write(done[1], "x", 1);
-    waitpid(station, nullptr, 0);
+    station.goOn();
+    EXPECT_EQ(station.wait(), 0);
     ASSERT_EQ(out.heldElsewhere.size(), 1);
     EXPECT_TRUE(out.heldElsewhere[0].endsWith("dbo_codes.tps"));
     EXPECT_TRUE(out.copied.isEmpty());
@@ -396,16 +380,11 @@ TEST(DataBackupCopy, ARestoreReplacesNothingWhileAFileIsOpenOrNotADataFile)
 TEST(DataBackupCopy, ARestoreKilledBetweenTwoFilesLeavesEveryFileWhole)
 {
     BackupFixture d;
-    ASSERT_TRUE(
-        copyFolder(DataBackupCopy::Mode::Backup, d.dataFolder(), d.backupFolder).complete());
-    d.addCodes({"later"});
-    d.add(FileId::SystemUSer, [](Record& r) { r.setText(dbo_usr::UserName, "later"); });
-    d.thread.reset();
+    ASSERT_NO_FATAL_FAILURE(d.backUpThenAddLater());
     const QStringList files = DataBackupCopy::scan(d.backupFolder);
     ASSERT_GE(files.size(), 2);
 
-    const pid_t child = fork();
-    if (child == 0) {
+    OtherProcess restore([&](OtherProcess&) {
         DataBackupCopy copy(DataBackupCopy::Mode::Restore, d.backupFolder, d.dataFolder());
         // Killed right after the codes took their place, before the users.
         copy.onReplaced = [&](const QString& path) {
@@ -413,11 +392,9 @@ TEST(DataBackupCopy, ARestoreKilledBetweenTwoFilesLeavesEveryFileWhole)
                 ::kill(::getpid(), SIGKILL);
         };
         runCopy(copy, files);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+        return 0;
+    });
+    ASSERT_EQ(restore.wait(), -SIGKILL);
     for (const QString& file : files) {
         const QString name = QFileInfo(file).fileName();
         SCOPED_TRACE(name.toStdString());
@@ -442,11 +419,7 @@ TEST(DataBackupCopy, ARestoreWritesIntoTheLiveFileAndWaitsForAToolsTransaction)
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.hold));
         BackupFixture d;
-        ASSERT_TRUE(
-            copyFolder(DataBackupCopy::Mode::Backup, d.dataFolder(), d.backupFolder).complete());
-        d.addCodes({"later"});
-        d.add(FileId::SystemUSer, [](Record& r) { r.setText(dbo_usr::UserName, "later"); });
-        d.thread.reset();
+        ASSERT_NO_FATAL_FAILURE(d.backUpThenAddLater());
         struct stat before;
         ASSERT_EQ(::stat(QFile::encodeName(d.data("dbo_codes.tps")).constData(), &before), 0);
 
@@ -478,20 +451,8 @@ TEST(DataBackupCopy, ARestoreWritesIntoTheLiveFileAndWaitsForAToolsTransaction)
 TEST(DataBackupCopy, ARestoreKilledAtAnyMomentLeavesEachFileOldOrRestored)
 {
     BackupFixture d;
-    {
-        // Enough rows that the copy takes many slices and a long commit.
-        DataFile codes(layoutOf(FileId::Code));
-        ASSERT_TRUE(codes.open());
-        Transaction tx;
-        ASSERT_TRUE(tx.begin({&codes}, 2000));
-        Record r(codes.layout());
-        for (int i = 0; i < 20000; ++i) {
-            r.clear();
-            r.setText(dbo_cod::Description, QString("backed up %1").arg(i));
-            ASSERT_TRUE(codes.addNumbered(r));
-        }
-        ASSERT_TRUE(tx.commit());
-    }
+    // Enough rows that the copy takes many slices and a long commit.
+    addManyCodes(20000, "backed up %1");
     d.thread.reset();
     ASSERT_TRUE(
         copyFolder(DataBackupCopy::Mode::Backup, d.dataFolder(), d.backupFolder).complete());
@@ -504,22 +465,17 @@ TEST(DataBackupCopy, ARestoreKilledAtAnyMomentLeavesEachFileOldOrRestored)
         r.setText(dbo_cod::Description, text);
         ASSERT_TRUE(codes.addNumbered(r));
     };
-    const auto restore = [&] {
-        const pid_t child = fork();
-        if (child == 0) {
-            DataBackupCopy copy(DataBackupCopy::Mode::Restore, d.backupFolder, d.dataFolder());
-            runCopy(copy, DataBackupCopy::scan(d.backupFolder));
-            _exit(0);
-        }
-        return child;
+    // A restore in a process of its own.
+    const auto restore = [&](OtherProcess&) {
+        DataBackupCopy copy(DataBackupCopy::Mode::Restore, d.backupFolder, d.dataFolder());
+        runCopy(copy, DataBackupCopy::scan(d.backupFolder));
+        return 0;
     };
     // How long a whole restore takes here; the kills fall across that time.
     addRow("before the first restore");
     QElapsedTimer timer;
     timer.start();
-    const pid_t whole = restore();
-    int status = 0;
-    waitpid(whole, &status, 0);
+    EXPECT_EQ(OtherProcess(restore).wait(), 0);
     const qint64 span = std::max<qint64>(timer.elapsed(), 20);
     ASSERT_EQ(codesIn(live), restored);
 
@@ -528,10 +484,9 @@ TEST(DataBackupCopy, ARestoreKilledAtAnyMomentLeavesEachFileOldOrRestored)
         SCOPED_TRACE(round);
         addRow(QString("round %1").arg(round));
         const QStringList before = codesIn(live);
-        const pid_t child = restore();
+        OtherProcess child(restore);
         ::usleep(useconds_t(span * 1000 * round / Rounds));
-        ::kill(child, SIGKILL);
-        waitpid(child, &status, 0);
+        child.kill();
         // The next program to open the file rolls back what the kill cut off.
         settle(live);
         const QStringList after = codesIn(live);
@@ -548,29 +503,12 @@ TEST(DataBackupCopy, ABackupWhileAnotherStationWritesHoldsWholeTransactionsOnly)
     constexpr int Records = 1000;
     BackupFixture d;
     d.thread.reset();
-    {
-        // Enough rows that a copy takes many slices.
-        DataFile codes(layoutOf(FileId::Code));
-        ASSERT_TRUE(codes.open());
-        Transaction tx;
-        ASSERT_TRUE(tx.begin({&codes}, 2000));
-        Record r(codes.layout());
-        for (int i = 0; i < 60000; ++i) {
-            r.clear();
-            r.setText(dbo_cod::Description, QString("bulk %1 padding").arg(i));
-            ASSERT_TRUE(codes.addNumbered(r));
-        }
-        ASSERT_TRUE(tx.commit());
-    }
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    const pid_t writer = fork();
-    if (writer == 0) {
+    addManyCodes(60000, "bulk %1 padding");
+    OtherProcess writer([](OtherProcess& station) {
         DataFile codes(layoutOf(FileId::Code));
         if (!codes.open())
-            _exit(2);
-        char c;
-        (void)!read(go[0], &c, 1);
+            return 2;
+        station.waitToGoOn();
         const pid_t test = getppid();
         Record r(codes.layout());
         for (int t = 0; t < Records / Batch; ++t) {
@@ -578,26 +516,25 @@ TEST(DataBackupCopy, ABackupWhileAnotherStationWritesHoldsWholeTransactionsOnly)
             // A writer whose test has ended stops too.
             while (!tx.begin({&codes}, 2000))
                 if (getppid() != test)
-                    _exit(4);
+                    return 4;
             for (int i = 0; i < Batch; ++i) {
                 r.clear();
                 r.setText(dbo_cod::Code, "W");
                 r.setText(dbo_cod::Description, QString("written %1").arg(t));
                 if (!codes.addNumbered(r))
-                    _exit(3);
+                    return 3;
             }
             while (!tx.commit())
                 if (!tx.isActive() || getppid() != test)
-                    _exit(5);
+                    return 5;
         }
-        _exit(0);
-    }
-    (void)!write(go[1], "g", 1);
+        return 0;
+    });
+    writer.goOn();
     int backups = 0;
     bool writing = true;
-    int status = -1;
     while (writing) {
-        writing = waitpid(writer, &status, WNOHANG) == 0;
+        writing = writer.running();
         const auto out = copyFolder(DataBackupCopy::Mode::Backup, d.dataFolder(), d.backupFolder);
         ASSERT_TRUE(out.complete()) << out.failed.join('\n').toStdString();
         const QStringList rows = codesIn(d.backup("dbo_codes.tps"));
@@ -608,7 +545,7 @@ TEST(DataBackupCopy, ABackupWhileAnotherStationWritesHoldsWholeTransactionsOnly)
         ++backups;
     }
     EXPECT_GE(backups, 2);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer wrote every record";
+    EXPECT_EQ(writer.wait(), 0) << "the writer wrote every record";
 }
 
 TEST(DataBackupCopyLayouts, ARestoredFileOfAnOlderLayoutIsConvertedAtItsNextUse)
@@ -657,12 +594,8 @@ TEST(DataBackupCopyLayouts, ARestoreRefusesAFileWhoseLayoutNoFileOfItsNameHas)
     BackupFixture d;
     d.add(FileId::Devices, [](Record& r) { r.setText(dbo_dev::Description, "router"); });
     d.thread.reset();
-    ASSERT_TRUE(
-        copyFolder(DataBackupCopy::Mode::Backup, d.dataFolder(), d.backupFolder).complete());
     d.thread = d.newThread();
-    d.addCodes({"later"});
-    d.add(FileId::SystemUSer, [](Record& r) { r.setText(dbo_usr::UserName, "later"); });
-    d.thread.reset();
+    ASSERT_NO_FATAL_FAILURE(d.backUpThenAddLater());
     const QStringList codes = codesIn(d.data("dbo_codes.tps"));
 
     // The devices under the codes' name, and the codes under a name that is

@@ -1,5 +1,6 @@
 #include "DataFixture.h"
 #include "platform/storage/DataFile.h"
+#include "support/OtherProcess.h"
 #include "support/PaintCounter.h"
 
 #include <QCoro/QCoroTask>
@@ -9,8 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -155,15 +156,11 @@ TEST(StationSafety, StationsStartingTogetherOnAnEmptyFolderAllGetTheirFile)
         SCOPED_TRACE(round);
         TestFolder folder;
         ASSERT_TRUE(QDir().mkpath("Data"));
-        int go[2];
-        ASSERT_EQ(pipe(go), 0);
-        std::vector<pid_t> children;
+        std::vector<std::unique_ptr<OtherProcess>> stations;
         for (int s = 0; s < Stations; ++s) {
-            const pid_t child = fork();
-            if (child == 0) {
+            stations.push_back(std::make_unique<OtherProcess>([s](OtherProcess& other) {
                 ErrorReporter::setFatalHandler([] { _exit(3); });
-                char c;
-                (void)!read(go[0], &c, 1);
+                other.waitToGoOn();
                 ScriptedMessageBoxes boxes;
                 int failed = 0;
                 {
@@ -191,28 +188,21 @@ TEST(StationSafety, StationsStartingTogetherOnAnEmptyFolderAllGetTheirFile)
                     if (!task.isReady())
                         loop.exec();
                 }
-                // What the station was told, for the parent's report.
-                QFile seen(QString("seen-%1.txt").arg(s));
-                if (seen.open(QIODevice::WriteOnly))
-                    for (const Message& m : boxes.shown())
-                        seen.write((m.title + ": " + m.text + "\n").toUtf8());
-                seen.close();
-                _exit(failed ? failed : boxes.shown().isEmpty() ? 0 : 7);
-            }
-            children.push_back(child);
+                // What the station was told, for the test's report.
+                QStringList seen;
+                for (const Message& m : boxes.shown())
+                    seen << m.title + ": " + QString(m.text).replace('\n', ' ');
+                other.tell(seen.join(" | ").toUtf8());
+                return failed ? failed : boxes.shown().isEmpty() ? 0 : 7;
+            }));
         }
-        (void)!write(go[1], "gggg", Stations);
+        for (const auto& station : stations)
+            station->goOn();
         for (int s = 0; s < Stations; ++s) {
-            int status = 0;
-            waitpid(children[size_t(s)], &status, 0);
-            QFile seen(QString("seen-%1.txt").arg(s));
-            const QString told = seen.open(QIODevice::ReadOnly) ? QString::fromUtf8(seen.readAll())
-                                                                : QString("(nothing written)");
-            ASSERT_TRUE(WIFEXITED(status)) << "station " << s << " saw: " << told.toStdString();
-            EXPECT_EQ(WEXITSTATUS(status), 0) << "station " << s << " saw: " << told.toStdString();
+            const QString told = stations[size_t(s)]->heard();
+            EXPECT_EQ(stations[size_t(s)]->wait(), 0)
+                << "station " << s << " saw: " << told.toStdString();
         }
-        close(go[0]);
-        close(go[1]);
         EXPECT_EQ(QDir("Data").entryList(QDir::Files), QStringList{"dbo_codes.tps"});
         DataFile codes(layoutOf(FileId::Code));
         ASSERT_TRUE(codes.open());
@@ -283,20 +273,8 @@ TEST(StationSafety, AFileHeldElsewhereIsWaitedForOnceBeforeItsMessages)
     DataFixture d;
     ASSERT_GT(addCode(d, "HELD"), 0);
     d.thread.reset();
-    int ready[2], done[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(done), 0);
-    const pid_t holder = fork();
-    if (holder == 0) {
-        DataFile mine(layoutOf(FileId::Code));
-        char c = mine.open(OpenMode::Exclusive) ? 'y' : 'n';
-        (void)!write(ready[1], &c, 1);
-        (void)!read(done[0], &c, 1);
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
+    OtherProcess holder(OtherProcess::holding(layoutOf(FileId::Code), OpenMode::Exclusive));
+    ASSERT_TRUE(holder.isReady());
 
     // Timer ticks between the messages show whether the read-only attempt
     // waited again.
@@ -327,8 +305,8 @@ TEST(StationSafety, AFileHeldElsewhereIsWaitedForOnceBeforeItsMessages)
     QTimer::singleShot(40000, &loop, &QEventLoop::quit);
     if (!task.isReady())
         loop.exec();
-    (void)!write(done[1], "x", 1);
-    waitpid(holder, nullptr, 0);
+    holder.goOn();
+    EXPECT_EQ(holder.wait(), 0);
 
     EXPECT_EQ(got.code(), ErrorCode::AccessDenied);
     ASSERT_EQ(boxes.seen.size(), 2);
@@ -378,29 +356,19 @@ TEST(StationSafety, AReadHeldUpByAnotherStationsCommitWaitsForIt)
     };
     for (const auto& [what, readFile] : reads) {
         SCOPED_TRACE(what);
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t holder = fork();
-        if (holder == 0) {
+        OtherProcess holder([](OtherProcess& station) {
             // Up to the end of its commit the file takes no new reader.
             sqlite3* db = nullptr;
-            char c =
+            station.ready(
                 sqlite3_open_v2("Data/dbo_codes.tps", &db, SQLITE_OPEN_READWRITE, nullptr) ==
-                            SQLITE_OK &&
-                        sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK
-                    ? 'y'
-                    : 'n';
-            (void)!write(ready[1], &c, 1);
+                    SQLITE_OK &&
+                sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK);
             usleep(1000 * 1000);
             sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
             sqlite3_close(db);
-            _exit(0);
-        }
-        char c = 0;
-        ASSERT_EQ(read(ready[0], &c, 1), 1);
-        ASSERT_EQ(c, 'y');
-        close(ready[0]);
-        close(ready[1]);
+            return 0;
+        });
+        ASSERT_TRUE(holder.isReady());
         qint64 n = 0;
         EXPECT_EQ(code.count(ViewQuery(), n).code(), ErrorCode::FileIsLocked) << "no hold";
 
@@ -411,7 +379,7 @@ TEST(StationSafety, AReadHeldUpByAnotherStationsCommitWaitsForIt)
         const Status got = QCoro::waitFor(readFile(code));
         EXPECT_TRUE(got) << got.errorText().toStdString();
         EXPECT_GT(ticks, 0) << "the wait held the event loop";
-        waitpid(holder, nullptr, 0);
+        EXPECT_EQ(holder.wait(), 0);
     }
     EXPECT_TRUE(d.boxes.shown().isEmpty());
 }

@@ -196,8 +196,8 @@ RelationManager::Next RelationManager::afterUpdate(Transaction& tx, Status& s,
         const Record& before = m_file.asRead();
         for (const Relation& r : m_relations)
             if (r.otherIsChild && r.onChange == RelationRule::Restrict)
-                for (const auto& link : r.links)
-                    (void)now.setNumber(link.first, before.number(link.first));
+                for (const auto& link : r.links) // the value this field held fits it
+                    now.setNumber(link.first, before.number(link.first)).ignore();
         MessageArgs a;
         a.file = restricted;
         m_file.reporter().report(ErrorMessage::RestrictUpdate, a);

@@ -80,7 +80,9 @@ int BrowseProcedure::Init()
         m_orders.push_back({QString(), file().layout().keyAt(0), std::nullopt, false});
     for (const SortOrder& o : m_orders)
         m_tabs->addTab(o.tab);
-    m_tabs->setVisible(m_orders.size() > 1);
+    // A list with one order still shows its tab: the tab names the order.
+    m_tabs->setVisible(std::any_of(m_orders.begin(), m_orders.end(),
+                                   [](const SortOrder& o) { return !o.tab.isEmpty(); }));
     m_order = 0;
     m_model->setKey(m_orders[0].key);
     orderSet();
@@ -118,6 +120,9 @@ void BrowseProcedure::buildWindow()
     }
     m_tabs = new QTabBar(body);
     m_tabs->setFocusPolicy(Qt::NoFocus);
+    // Each tab as wide as its caption: one tab alone is not drawn as a bar
+    // across the window.
+    m_tabs->setExpanding(false);
     layout->addWidget(m_tabs);
     auto* listRow = new QHBoxLayout;
     m_list = new QTableView(body);
@@ -146,6 +151,8 @@ void BrowseProcedure::buildWindow()
     m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_list->horizontalHeader()->setStretchLastSection(true);
     m_list->horizontalHeader()->setSectionsClickable(m_headerSort);
+    // A row is highlighted whole: headings drawn bold for it would be cut.
+    m_list->horizontalHeader()->setHighlightSections(false);
     for (int c = 0; c < int(m_columns.size()); ++c) {
         if (m_columns[c].width == 0)
             m_list->setColumnHidden(c, true);
@@ -690,6 +697,13 @@ BrowseProcedure::ListKey BrowseProcedure::listKey(const QKeyEvent* key, bool sel
         return ListKey::Insert;
     if (mods == Qt::NoModifier && key->key() == Qt::Key_Delete)
         return ListKey::Delete;
+    // A row is highlighted whole, so Home and End have no first or last
+    // column to go to: with Ctrl or without they go to the first or last row.
+    const bool plainOrCtrl = mods == Qt::NoModifier || mods == Qt::ControlModifier;
+    if (plainOrCtrl && key->key() == Qt::Key_Home)
+        return ListKey::First;
+    if (plainOrCtrl && key->key() == Qt::Key_End)
+        return ListKey::Last;
     return ListKey::Other;
 }
 
@@ -760,11 +774,11 @@ bool BrowseProcedure::TakeEvent(QObject* target, QEvent* event)
         }
         return false;
     }
-    if (key->key() == Qt::Key_Home && mods == Qt::ControlModifier) {
+    if (asked == ListKey::First) {
         setCurrent(m_model->resetToStart(), true);
         return true;
     }
-    if (key->key() == Qt::Key_End && mods == Qt::ControlModifier) {
+    if (asked == ListKey::Last) {
         setCurrent(m_model->resetAtEnd());
         return true;
     }

@@ -55,8 +55,9 @@ public:
 
     // The popup menu for the current state (the caller shows or inspects it).
     QMenu* popupMenu();
-    // What a key pressed in a list asks for.
-    enum class ListKey { Other, Close, Change, Select, Insert, Delete };
+    // What a key pressed in a list asks for; First and Last (Home and End,
+    // with Ctrl or without) move to the ends of the whole list.
+    enum class ListKey { Other, Close, Change, Select, Insert, Delete, First, Last };
     static ListKey listKey(const QKeyEvent* key, bool selecting);
     using WindowProcedure::Run;
     // Runs form `number` with `request`; 2 without calling it in view mode.

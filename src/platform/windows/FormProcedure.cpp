@@ -254,6 +254,12 @@ int FormProcedure::Init()
             setFirstField(b.control());
             break;
         }
+    for (size_t i = 0; i < m_bindings.size(); ++i) {
+        const FieldBinding& b = m_bindings[i];
+        if (b.kind() == FieldBinding::Kind::Entry && b.picture().kind() == Picture::Kind::Number)
+            connect(static_cast<QLineEdit*>(b.control()), &QLineEdit::editingFinished, this,
+                    [this, i] { showAsStored(i); });
+    }
     Resizer::apply(window(), m_strategy, m_openingSize);
     DecorateWindow(window(), m_title,
                    {{StandardButton::Ok, m_ok},
@@ -439,6 +445,25 @@ bool FormProcedure::giveUp(bool end)
 void FormProcedure::closeRequested()
 {
     cancel();
+}
+
+void FormProcedure::showAsStored(size_t binding)
+{
+    const FieldBinding& b = m_bindings[binding];
+    auto* entry = qobject_cast<QLineEdit*>(b.control());
+    if (!entry || !b.isEditable())
+        return;
+    // What cannot be taken stays as typed, for OK to say why.
+    Record taken = record();
+    QString problem;
+    if (!b.take(taken, problem))
+        return;
+    const QString typed = entry->text();
+    b.display(taken);
+    // A value the picture cannot show (its '#' marks) is left as typed too.
+    Record again = taken;
+    if (!b.take(again, problem) || again.value(b.field()) != taken.value(b.field()))
+        entry->setText(typed);
 }
 
 void FormProcedure::recallHistory(QObject* control)

@@ -154,6 +154,9 @@ private:
     void buildWindow();
     QCoro::Task<bool> prepare();
     void recallHistory(QObject* control);
+    // A number entry, once left, shows its value as it will be stored
+    // ("777" as "$777.00"), without touching the record buffer.
+    void showAsStored(size_t binding);
 
     RelationManager& m_relations;
     int m_insertAction = 2;

@@ -269,7 +269,9 @@ QCoro::Task<bool> InPlaceList::insertRow()
     if (!primed)
         co_return false;
     if (!child.buffer().setNumber(m_spec.link, m_owner.number(m_spec.ownerId))) {
-        [[maybe_unused]] const Status released = child.cancelPrimed();
+        // No row can belong to an owner whose id its link cannot hold. The
+        // reserved row goes again; one that cannot be deleted stays blank.
+        child.cancelPrimed().ignore();
         co_return false;
     }
     m_inserting = true;
@@ -361,8 +363,9 @@ void InPlaceList::abandonRow()
     if (!isEditing())
         return;
     if (m_inserting) {
-        // The failure has been reported; the reserved row is gone either way.
-        [[maybe_unused]] const Status released = file().cancelPrimed();
+        // The failure has been reported; a reserved row that cannot be
+        // deleted stays blank in the file, as above.
+        file().cancelPrimed().ignore();
     }
     m_inserting = false;
     closeEditors();

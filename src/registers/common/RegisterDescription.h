@@ -214,6 +214,9 @@ struct GroupSpec
 {
     QString title{};
     std::vector<FieldSpec> fields{};
+    // The group box's object name, by which a form finds it to add rows of
+    // its own; the title is the user's caption and may change.
+    QString name{};
 };
 
 struct TabSpec

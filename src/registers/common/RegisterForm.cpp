@@ -1,6 +1,7 @@
 #include "registers/common/RegisterForm.h"
 
 #include "data/ThreadDictionary.h"
+#include "platform/values/FixedText.h"
 #include "platform/windows/DatePicker.h"
 #include "platform/windows/IconMap.h"
 #include "registers/common/InPlaceList.h"
@@ -38,6 +39,18 @@ protected:
 private:
     std::function<void()> m_use;
 };
+
+// The choices of a drop list as its text field will hold them: a longer
+// description is offered cut to the field, so that what the list shows is
+// what is stored.
+QStringList asStored(QStringList texts, const Record& record, FieldRef field)
+{
+    const auto& f = record.layout().field(field);
+    if (isText(f.type))
+        for (QString& t : texts)
+            t = FixedText::clip(FixedText::cutToWidth(t, f.width));
+    return texts;
+}
 
 } // namespace
 
@@ -133,6 +146,7 @@ void RegisterForm::build()
             addField(f);
         for (const GroupSpec& g : tab.groups) {
             m_groups.push_back(addGroup(g.title));
+            m_groups.back()->setObjectName(g.name);
             for (const FieldSpec& f : g.fields)
                 addField(f);
         }
@@ -290,7 +304,8 @@ void RegisterForm::addField(const FieldSpec& f)
         break;
     case FieldSpec::Kind::DropList: {
         std::vector<Record> rows;
-        const QStringList texts = f.choices ? readChoices(*f.choices, rows) : QStringList();
+        const QStringList texts =
+            f.choices ? asStored(readChoices(*f.choices, rows), record(), f.field) : QStringList();
         auto* box = new QComboBox;
         box->addItems(texts);
         addRow(f.prompt, withButtons(f, box));
@@ -308,11 +323,12 @@ void RegisterForm::addField(const FieldSpec& f)
             // Read again whenever the user works in the list, so that codes
             // added meanwhile are offered; the choice shown stays.
             const ChoicesSpec choices = *f.choices;
-            box->installEventFilter(new UseWatcher(box, [this, box, index, choices] {
+            const FieldRef field = f.field;
+            box->installEventFilter(new UseWatcher(box, [this, box, index, choices, field] {
                 if (box->view()->isVisible())
                     return;
                 std::vector<Record> fresh;
-                const QStringList now = readChoices(choices, fresh);
+                const QStringList now = asStored(readChoices(choices, fresh), record(), field);
                 if (now.isEmpty() && fresh.empty() && !m_choiceRows[index].empty())
                     return; // a failed read keeps what was offered
                 const int at = box->currentIndex();
@@ -355,10 +371,10 @@ QPushButton* RegisterForm::calendarButton(FieldRef field) const
     return nullptr;
 }
 
-QGroupBox* RegisterForm::group(const QString& title) const
+QGroupBox* RegisterForm::group(const QString& name) const
 {
     for (QGroupBox* g : m_groups)
-        if (g->title() == title)
+        if (!name.isEmpty() && g->objectName() == name)
             return g;
     return nullptr;
 }

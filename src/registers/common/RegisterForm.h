@@ -37,8 +37,8 @@ public:
     // Opens the calendar on the date of `field` and puts a chosen date into
     // the record and its entry; what was typed elsewhere is kept.
     QCoro::Task<> pickDate(FieldRef field);
-    // The group box titled `title`, null when none.
-    QGroupBox* group(const QString& title) const;
+    // The group box of the description's group named `name`, null when none.
+    QGroupBox* group(const QString& name) const;
     using FormProcedure::addButton;
     using FormProcedure::addRow;
 

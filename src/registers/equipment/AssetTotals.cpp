@@ -8,36 +8,60 @@
 
 namespace {
 
+// A failure names the file it happened on, for the message.
+Status on(FileManager& file, Status failed)
+{
+    return failed.fileName().isEmpty() ? failed.setFileName(file.fileName()) : failed;
+}
+
 // One addition of the recount: read the Code row the buffer's key names, add
 // the cost, write the row back. A row that is not there takes nothing, so no
 // other row's total can be touched. The write goes over the row as read, so
 // only the total (and no key of Code) is rewritten.
-void addToCodeRow(FileManager& code, KeyRef key, const Decimal& cost)
+Status addToCodeRow(FileManager& code, KeyRef key, const Decimal& cost)
 {
-    if (!code.fetch(key))
-        return;
+    if (Status found = code.fetch(key); !found)
+        return found.code() == ErrorCode::RecordNotFound ? Status() : on(code, found);
     Record& row = code.buffer();
-    if (row.setDecimal(dbo_cod::TotalAmount, row.decimal(dbo_cod::TotalAmount) + cost)) {
-        // A failed write is passed over; the pass goes on with the next record.
-        const Status written = code.update(code.asRead());
-        Q_UNUSED(written);
-    }
+    // A total beyond the field's digits is not written: the row keeps the
+    // sum of the costs before this one.
+    if (!row.setDecimal(dbo_cod::TotalAmount, row.decimal(dbo_cod::TotalAmount) + cost))
+        return {};
+    return on(code, code.update(code.asRead()));
 }
 
 // Every record of a register in record order, with only the fields a pass
 // takes (all when none are named); a read that another station's commit
-// holds up waits for it, and a failed read ends its pass.
-QCoro::Task<> eachRecord(FileManager& file, Record& row, std::vector<FieldRef> fields,
-                         std::function<void()> each)
+// holds up waits for it. The first failure, of the read or of `each`, ends
+// the pass and is its result.
+QCoro::Task<Status> eachRecord(FileManager& file, Record& row, std::vector<FieldRef> fields,
+                               std::function<Status()> each)
 {
     ViewQuery query;
     query.fields = std::move(fields);
-    std::function<bool()> take = [&each] {
-        each();
-        return true;
+    Status failed;
+    std::function<bool()> take = [&each, &failed] {
+        failed = each();
+        return failed.isOk();
     };
     const Status read = co_await file.selectAsync(query, row, std::move(take));
-    read.ignore(); // the recount passes over what it cannot read
+    if (!failed)
+        co_return failed;
+    co_return on(file, read);
+}
+
+// A recount that fails is rolled back whole: the totals stay as they were
+// stored, rather than zeroed or half added, and the user is told why.
+Status notRecounted(ProgramThread& thread, Transaction& recount, Status failed)
+{
+    recount.rollback();
+    thread.errors().show(Message{
+        QStringLiteral("Asset Totals Not Recounted"),
+        QStringLiteral("The asset totals could not be recounted, so they stay as they were.\n"
+                       "File: %1\nError: %2.")
+            .arg(failed.fileName(), failed.errorText()),
+        MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
+    return failed;
 }
 
 } // namespace
@@ -46,66 +70,78 @@ QCoro::Task<Status> RecalculateCodeTotals(ProgramThread& thread)
 {
     ThreadDictionary& dictionary = ThreadDictionary::of(thread);
     // Every open waits for another station's hold as a window's does; a file
-    // that cannot be opened has shown its message, and its pass reads nothing.
+    // that cannot be opened has shown its message and ended the program.
     for (FileId id : {FileId::Code, FileId::Computers, FileId::Devices, FileId::Printers}) {
         const Status opened = co_await dictionary.relations(id).openAsync();
-        opened.ignore();
+        opened.ignore(); // reported by its file manager, as above
     }
     FileManager& code = dictionary.file(FileId::Code);
+    // Reported by the file manager, as above.
     if (Status s = co_await code.useFileAsync(); !s)
         co_return s;
 
     Transaction recount;
     std::vector<DataFile*> recounted{&code.file()};
     if (Status s = co_await LockWait::begin(recount, std::move(recounted), RecountWaitMs); !s)
-        co_return s;
+        co_return notRecounted(thread, recount, on(code, s));
 
     // Code is read and written inside the recount's own transaction, which
     // holds its write lock: those steps need no wait.
     Record row(code.layout());
-    std::function<void()> zero = [&] {
+    std::function<Status()> zero = [&] {
         code.buffer() = row;
-        if (code.buffer().setDecimal(dbo_cod::TotalAmount, Decimal(0, 2))) {
-            const Status written = code.update(row);
-            Q_UNUSED(written);
-        }
+        // 0 fits any total.
+        code.buffer().setDecimal(dbo_cod::TotalAmount, Decimal(0, 2)).ignore();
+        return on(code, code.update(row));
     };
     std::vector<FieldRef> allFields;
-    co_await eachRecord(code, row, std::move(allFields), std::move(zero));
+    if (Status s = co_await eachRecord(code, row, std::move(allFields), std::move(zero)); !s)
+        co_return notRecounted(thread, recount, s);
 
     FileManager& computers = dictionary.file(FileId::Computers);
     Record computer(computers.layout());
-    std::function<void()> addComputer = [&] {
+    std::function<Status()> addComputer = [&] {
         const qint64 type = computer.number(dbo_comps::CodeID);
-        if (type == 1 || type == 2) {
-            code.buffer().setNumber(dbo_cod::CodeID, type).ignore(); // 1 or 2 fits
-            addToCodeRow(code, dbo_cod::KeyCodeID, computer.decimal(dbo_comps::Cost));
-        }
+        if (type != 1 && type != 2)
+            return Status();
+        code.buffer().setNumber(dbo_cod::CodeID, type).ignore(); // 1 or 2 fits
+        return addToCodeRow(code, dbo_cod::KeyCodeID, computer.decimal(dbo_comps::Cost));
     };
     std::vector<FieldRef> computerFields{dbo_comps::CodeID, dbo_comps::Cost};
-    co_await eachRecord(computers, computer, std::move(computerFields), std::move(addComputer));
+    if (Status s = co_await eachRecord(computers, computer, std::move(computerFields),
+                                       std::move(addComputer));
+        !s)
+        co_return notRecounted(thread, recount, s);
 
     FileManager& devices = dictionary.file(FileId::Devices);
     Record device(devices.layout());
-    std::function<void()> addDevice = [&] {
+    std::function<Status()> addDevice = [&] {
         // Both are LONG, so the device's id fits the Code row's.
         code.buffer().setNumber(dbo_cod::CodeID, device.number(dbo_dev::CodeID)).ignore();
-        addToCodeRow(code, dbo_cod::KeyCodeID, device.decimal(dbo_dev::Cost));
+        return addToCodeRow(code, dbo_cod::KeyCodeID, device.decimal(dbo_dev::Cost));
     };
     std::vector<FieldRef> deviceFields{dbo_dev::CodeID, dbo_dev::Cost};
-    co_await eachRecord(devices, device, std::move(deviceFields), std::move(addDevice));
+    if (Status s =
+            co_await eachRecord(devices, device, std::move(deviceFields), std::move(addDevice));
+        !s)
+        co_return notRecounted(thread, recount, s);
 
     FileManager& printers = dictionary.file(FileId::Printers);
     Record printer(printers.layout());
-    std::function<void()> addPrinter = [&] {
+    std::function<Status()> addPrinter = [&] {
         code.buffer().setText(dbo_cod::Code, QStringLiteral("PRN"));
         code.buffer().setText(dbo_cod::CodeType, QStringLiteral("PRN"));
-        addToCodeRow(code, dbo_cod::KeyCode_Type, printer.decimal(dbo_prn::Cost));
+        return addToCodeRow(code, dbo_cod::KeyCode_Type, printer.decimal(dbo_prn::Cost));
     };
     std::vector<FieldRef> printerFields{dbo_prn::Cost};
-    co_await eachRecord(printers, printer, std::move(printerFields), std::move(addPrinter));
+    if (Status s =
+            co_await eachRecord(printers, printer, std::move(printerFields), std::move(addPrinter));
+        !s)
+        co_return notRecounted(thread, recount, s);
 
-    co_return co_await LockWait::commit(recount);
+    if (Status s = co_await LockWait::commit(recount); !s)
+        co_return notRecounted(thread, recount, on(code, s));
+    co_return Status();
 }
 
 CodeTotal computersTotal(qint64 classId)

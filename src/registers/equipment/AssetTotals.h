@@ -18,8 +18,11 @@ struct Globals;
 // The whole recount is one transaction on Code: another station's recount
 // waits (on a timer, the event loop running) until this one has committed,
 // so two stations starting together never add into each other's totals.
-// Failed reads and writes inside the passes are passed over; the result is
-// the failure to begin or commit the transaction, which the caller may ignore.
+// The recount is all or nothing: a read or write that fails in any pass, or
+// a transaction that cannot begin or commit, rolls it back, so the totals
+// stay as they were stored, and shows "Asset Totals Not Recounted" with the
+// file and the error. The result is that failure, already shown, which the
+// caller may ignore.
 QCoro::Task<Status> RecalculateCodeTotals(ProgramThread& thread);
 
 // How long a recount waits for another station's recount to commit.

@@ -237,7 +237,7 @@ QCoro::Task<> SelectDevices(ProgramThread& thread, const Globals& globals, QStri
     if (opened && id != 0 && file.buffer().position() == 0) {
         const Status found = co_await file.fetchAsync(dbo_dev::KeyDeviceID);
         if (!found) // gone: the list starts at the top
-            file.buffer().setNumber(dbo_dev::DeviceID, id).ignore();
+            file.buffer().setNumber(dbo_dev::DeviceID, id).ignore(); // read from this field
     }
     ListSpec spec = SelectDevicesSpec(codeType);
     co_await runList(thread, globals, std::move(spec));

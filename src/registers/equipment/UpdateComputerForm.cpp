@@ -21,6 +21,10 @@
 
 namespace {
 
+// The groups' object names: build() adds the form's own rows to them.
+constexpr QLatin1String GeneralGroup("GeneralInformation");
+constexpr QLatin1String AdvancedGroup("AdvancedInformation");
+
 FieldSpec entry(const char* prompt, FieldRef field, const char* picture = "@s20")
 {
     return {QString::fromUtf8(prompt), field, QString::fromUtf8(picture)};
@@ -97,7 +101,8 @@ FormSpec computerForm(UpdateComputerForm::Kind kind, const QString& description,
                  date("Purchase Date:", Purchase_Date, "@D02", "..."),
                  entry("Cost:", Cost, "@N$-10.2"), entry("Owned Via:", Owned_Via),
                  yesNo("Dvd Drive:", DVD_Drive), yesNo("Floppy Drive:", Floppy_Drive),
-                 yesNo("Cd Drive:", CD_Drive)}},
+                 yesNo("Cd Drive:", CD_Drive)},
+                GeneralGroup},
                {QStringLiteral("Advanced Information"),
                 {codes("Service pack:", Service_Pack, "SPC",
                        {{dbo_cod::CodeType, CodeType_SP}, {dbo_cod::CodeID, CodeID_SP}}),
@@ -108,7 +113,8 @@ FormSpec computerForm(UpdateComputerForm::Kind kind, const QString& description,
                  yesNo("Static ip:", Static_IP), yesNo("Dynamic ip", Dinamic_IP),
                  codes("CPU Model:", CPU_Model, "CPU"), entry("CPU Speed:", CPU_Speed),
                  entry("Total Memory:", Total_Memory), entry("Hard Drive Size:", Total_Hard_Drive),
-                 entry("Network Card:", Network_Card)}}}},
+                 entry("Network Card:", Network_Card)},
+                AdvancedGroup}}},
              {QStringLiteral("Tab 2"),
               {total,
                date("Next Schedule Maintenance:", NextScheduleMaintenance, "@d06", "Calendar")}}},
@@ -166,9 +172,10 @@ QString UpdateComputerForm::captionSuffix(RecordRequest request, const Record& c
     }
 }
 
-QPushButton* UpdateComputerForm::makeButton(const QString& text, const char* icon)
+QPushButton* UpdateComputerForm::makeButton(const char* name, const QString& text, const char* icon)
 {
     auto* b = new QPushButton(text, window());
+    b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     if (icon)
         b->setIcon(IconMap::icon(QString::fromLatin1(icon)));
@@ -176,10 +183,10 @@ QPushButton* UpdateComputerForm::makeButton(const QString& text, const char* ico
     return b;
 }
 
-QPushButton* UpdateComputerForm::button(const QString& text) const
+QPushButton* UpdateComputerForm::button(const QString& name) const
 {
     for (QPushButton* b : m_buttons)
-        if (b->text() == text)
+        if (b->objectName() == name)
             return b;
     return nullptr;
 }
@@ -192,8 +199,7 @@ void UpdateComputerForm::build()
     m_header->setReadOnly(true);
     static_cast<QVBoxLayout*>(window()->layout())->insertWidget(0, m_header);
 
-    auto* general =
-        qobject_cast<QFormLayout*>(group(QStringLiteral("General Information"))->layout());
+    auto* general = qobject_cast<QFormLayout*>(group(GeneralGroup)->layout());
     auto* staff = new QWidget(window());
     auto* names = new QHBoxLayout(staff);
     names->setContentsMargins(0, 0, 0, 0);
@@ -209,18 +215,19 @@ void UpdateComputerForm::build()
     auto* devices = new QWidget(window());
     auto* grid = new QGridLayout(devices);
     grid->setContentsMargins(0, 0, 0, 0);
-    QPushButton* attachMouse = makeButton(QStringLiteral("Attach Mouse"));
-    QPushButton* viewMouse = makeButton(QStringLiteral("View Mouse Information"));
-    QPushButton* attachMonitor =
-        makeButton(viewing ? QStringLiteral("...") : QStringLiteral("Attach Monitor"));
-    QPushButton* viewMonitor = makeButton(QStringLiteral("View Monitor Information"));
-    QPushButton* attachKeyboard =
-        makeButton(viewing ? QStringLiteral("...") : QStringLiteral("Attach Keyboard"));
-    QPushButton* viewKeyboard = makeButton(QStringLiteral("View Keyboard Information"));
-    QPushButton* picture =
-        makeButton(viewing ? QStringLiteral("Picture") : QStringLiteral("Attach Picture"));
-    attachMonitor->setObjectName(QStringLiteral("attachMonitor"));
-    attachKeyboard->setObjectName(QStringLiteral("attachKeyboard"));
+    // The view form captions some of them otherwise; their names stay.
+    QPushButton* attachMouse = makeButton("AttachMouse", QStringLiteral("Attach Mouse"));
+    QPushButton* viewMouse = makeButton("ViewMouse", QStringLiteral("View Mouse Information"));
+    QPushButton* attachMonitor = makeButton(
+        "AttachMonitor", viewing ? QStringLiteral("...") : QStringLiteral("Attach Monitor"));
+    QPushButton* viewMonitor =
+        makeButton("ViewMonitor", QStringLiteral("View Monitor Information"));
+    QPushButton* attachKeyboard = makeButton(
+        "AttachKeyboard", viewing ? QStringLiteral("...") : QStringLiteral("Attach Keyboard"));
+    QPushButton* viewKeyboard =
+        makeButton("ViewKeyboard", QStringLiteral("View Keyboard Information"));
+    QPushButton* picture = makeButton("AttachPicture", viewing ? QStringLiteral("Picture")
+                                                               : QStringLiteral("Attach Picture"));
     grid->addWidget(attachMouse, 0, 0);
     grid->addWidget(viewMouse, 0, 1);
     grid->addWidget(attachMonitor, 1, 0);
@@ -253,11 +260,12 @@ void UpdateComputerForm::build()
     m_image->setControl(m_picture);
     connect(picture, &QPushButton::clicked, this, [this] { attachPicture(); });
 
-    auto* advanced =
-        qobject_cast<QFormLayout*>(group(QStringLiteral("Advanced Information"))->layout());
-    QPushButton* toMaintenance = makeButton(QStringLiteral("Computer Maintenance"), "Project.ico");
+    auto* advanced = qobject_cast<QFormLayout*>(group(AdvancedGroup)->layout());
+    QPushButton* toMaintenance =
+        makeButton("ToMaintenance", QStringLiteral("Computer Maintenance"), "Project.ico");
     advanced->addRow(toMaintenance);
-    QPushButton* toInformation = makeButton(QStringLiteral("Computer Information"), "MESSAGE.ICO");
+    QPushButton* toInformation =
+        makeButton("ToInformation", QStringLiteral("Computer Information"), "MESSAGE.ICO");
     static_cast<QVBoxLayout*>(tabs()->widget(1)->layout())->addWidget(toInformation);
     connect(toMaintenance, &QPushButton::clicked, this, [this] { showPage(1); });
     connect(toInformation, &QPushButton::clicked, this, [this] { showPage(0); });

@@ -28,8 +28,12 @@ public:
                        QString classDescription, QString classCode, qint32 classId);
 
     Kind kind() const { return m_kind; }
-    // The buttons by their text ("Attach Mouse", "Computer Maintenance" ...).
-    QPushButton* button(const QString& text) const;
+    // The form's own buttons by their object names, which the view form
+    // keeps where it captions them otherwise: "AttachMouse", "ViewMouse",
+    // "AttachMonitor", "ViewMonitor", "AttachKeyboard", "ViewKeyboard",
+    // "AttachPicture", and "ToMaintenance" and "ToInformation", which
+    // switch the pages.
+    QPushButton* button(const QString& name) const;
     QLineEdit* headerEntry() const { return m_header; }
     QLineEdit* staffFirstName() const { return m_firstName; }
     QLineEdit* staffLastName() const { return m_lastName; }
@@ -58,7 +62,7 @@ protected:
     void closeFiles() override;
 
 private:
-    QPushButton* makeButton(const QString& text, const char* icon = nullptr);
+    QPushButton* makeButton(const char* name, const QString& text, const char* icon = nullptr);
     void showStaff();
     void showPage(int page);
 

@@ -82,6 +82,9 @@ QWidget* DepartmentsBrowse::besideList(QWidget* body)
     m_subList->setTabKeyNavigation(false);
     m_subList->verticalHeader()->hide();
     m_subList->horizontalHeader()->setStretchLastSection(true);
+    m_subList->horizontalHeader()->setSectionsClickable(true);
+    // A row is highlighted whole: headings drawn bold for it would be cut.
+    m_subList->horizontalHeader()->setHighlightSections(false);
     for (int c = 0; c < int(SubColumns.size()); ++c)
         m_subList->setColumnWidth(
             c, std::max(DialogUnits::x(m_subList->font(), SubColumns[c].width),
@@ -114,6 +117,8 @@ QWidget* DepartmentsBrowse::besideList(QWidget* body)
     connect(m_subList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &DepartmentsBrowse::updateSubButtons);
     connect(m_subModel, &BrowseModel::modelReset, this, &DepartmentsBrowse::updateSubButtons);
+    connect(m_subList->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &DepartmentsBrowse::sortSubs);
     return panel;
 }
 
@@ -140,8 +145,31 @@ void DepartmentsBrowse::newSelection()
 void DepartmentsBrowse::refillSubs(const Record* on)
 {
     m_subModel->setRange({QVariant(qint64(departmentId()))});
-    const int row =
-        on && on->position() > 0 ? m_subModel->resetOnRecord(*on) : m_subModel->resetToStart();
+    const std::optional<Record> kept = on ? std::optional<Record>(*on) : std::nullopt;
+    const auto reset = [this, kept] {
+        setSubCurrent(kept && kept->position() > 0 ? m_subModel->resetOnRecord(*kept)
+                                                   : m_subModel->resetToStart());
+    };
+    // Sorted by a heading, the first page is read sorted at once; the order
+    // of every row of the department is taken beside the window, and then
+    // the list is read again through it, so that it pages as far as it goes.
+    m_subModel->background().cancel();
+    m_subModel->forgetOrder();
+    reset();
+    if (m_subModel->needsOrder())
+        m_subModel->takeOrder([this](bool taken) {
+            if (!taken)
+                return;
+            // On the row highlighted meanwhile.
+            const std::optional<Record> now =
+                hasSub() ? std::optional(m_subModel->recordAt(m_subList->currentIndex().row()))
+                         : std::nullopt;
+            setSubCurrent(now ? m_subModel->resetOnRecord(*now) : m_subModel->resetToStart());
+        });
+}
+
+void DepartmentsBrowse::setSubCurrent(int row)
+{
     if (row >= 0 && row < m_subModel->rowCount()) {
         const QModelIndex index = m_subModel->index(row, 0);
         m_subList->setCurrentIndex(index);
@@ -149,6 +177,31 @@ void DepartmentsBrowse::refillSubs(const Record* on)
         m_subList->scrollTo(index);
     }
     updateSubButtons();
+}
+
+void DepartmentsBrowse::sortSubs(int column)
+{
+    if (column < 0 || column >= int(SubColumns.size()) || isWaiting() || isEnding())
+        return;
+    const bool reverse = column == m_subSortColumn && !m_subSortReversed;
+    m_subSortColumn = column;
+    m_subSortReversed = reverse;
+    m_subModel->setSort(SubColumns[size_t(column)].field, reverse);
+    QHeaderView* header = m_subList->horizontalHeader();
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(column, reverse ? Qt::DescendingOrder : Qt::AscendingOrder);
+    const std::optional<Record> current =
+        hasSub() ? std::optional(m_subModel->recordAt(m_subList->currentIndex().row()))
+                 : std::nullopt;
+    refillSubs(current ? &*current : nullptr);
+}
+
+void DepartmentsBrowse::Kill()
+{
+    // No read of the sub-departments goes on once the files close.
+    if (m_subModel)
+        m_subModel->background().cancel();
+    RegisterList::Kill();
 }
 
 bool DepartmentsBrowse::hasSub() const
@@ -258,6 +311,12 @@ bool DepartmentsBrowse::TakeEvent(QObject* target, QEvent* event)
         return true;
     case ListKey::Delete:
         deleteSub();
+        return true;
+    case ListKey::First:
+        setSubCurrent(m_subModel->resetToStart());
+        return true;
+    case ListKey::Last:
+        setSubCurrent(m_subModel->resetAtEnd());
         return true;
     default:
         break;

@@ -27,6 +27,9 @@ public:
     QCoro::Task<> insertSub();
     QCoro::Task<> changeSub();
     QCoro::Task<> deleteSub();
+    // A click on the heading of `column` of the sub-departments: sorted by
+    // that column, a second click on the same heading reverses the order.
+    void sortSubs(int column);
 
 protected:
     ProgramThread::Procedure formProcedure(int number) override;
@@ -34,8 +37,11 @@ protected:
     void newSelection() override;
     int Init() override;
     bool TakeEvent(QObject* target, QEvent* event) override;
+    void Kill() override;
 
 private:
+    // Puts the highlight of the sub-departments on `row`.
+    void setSubCurrent(int row);
     // Refills the sub-departments for the highlighted department, on
     // `on` when given (or the row after it), else from the first.
     void refillSubs(const Record* on = nullptr);
@@ -51,6 +57,8 @@ private:
     QPushButton* m_subChange = nullptr;
     QPushButton* m_subDelete = nullptr;
     bool m_subActions = false; // false in view mode: the three do nothing
+    int m_subSortColumn = -1;  // the heading the sub-departments are sorted by; -1 none
+    bool m_subSortReversed = false;
 };
 
 // Started on a thread of its own.

@@ -25,6 +25,7 @@ FormSpec subDeptsSpec(qint32 newRowDepartment)
                      {{dbo_dep::DepartmentID, dbo_sub::DepartmentID}}}},
         .prime =
             [newRowDepartment](RegisterForm& form) {
+                // An id of a listed department always fits its field.
                 form.record().setNumber(dbo_sub::DepartmentID, newRowDepartment).ignore();
             },
     };

@@ -194,6 +194,39 @@ TEST_F(BrowseProcedureTest, TabLeavesTheListAndTheHighlightStays)
     EXPECT_EQ(currentId(list), 2);
 }
 
+// Home and End go to the first and last row of the whole list, with Ctrl or
+// without, also when the list holds only some pages of the file: a row is
+// highlighted whole, so there is no first or last column to go to.
+TEST_F(BrowseProcedureTest, HomeAndEndGoToTheEndsOfTheWholeList)
+{
+    addCodes(60);
+    QWidget* list = openList(dbo_cod::KeyCodeID);
+    auto* browse = static_cast<BrowseProcedure*>(driver.procedure(list));
+    browse->model()->setPageSize(10);
+    browse->model()->setMaxRows(30);
+    QTableView* table = driver.list(list);
+    ASSERT_TRUE(driver.activate(list));
+    driver.focus(table);
+    struct Case
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int id;
+    };
+    const Case cases[] = {
+        {Qt::Key_Home, Qt::NoModifier, 1},      {Qt::Key_End, Qt::NoModifier, 60},
+        {Qt::Key_Home, Qt::ControlModifier, 1}, {Qt::Key_End, Qt::ControlModifier, 60},
+        {Qt::Key_Home, Qt::NoModifier, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        driver.key(table, c.key, c.modifiers);
+        EXPECT_EQ(currentId(list), c.id);
+        EXPECT_EQ(table->currentIndex().column(), 0);
+        EXPECT_LE(browse->model()->rowCount(), 30) << "only some pages are held";
+    }
+}
+
 TEST_F(BrowseProcedureTest, OneScrollBarWhoseThumbStandsForTheWholeFile)
 {
     addCodes(300);

@@ -148,6 +148,36 @@ TEST_F(FormTest, ValuesThatAreNotOfThePictureAreRefusedWithAMessage)
     }
 }
 
+// A number typed into an entry is shown as it will be stored as soon as the
+// entry is left, not only when the record is opened again; what the picture
+// or the field cannot hold stays as typed, for OK to refuse. The record
+// buffer takes nothing before OK.
+TEST_F(FormTest, ALeftNumberEntryShowsItsValueAsItWillBeStored)
+{
+    EXPECT_TRUE(relations(FileId::MaintenanceFile).open());
+    open(RecordRequest::Insert);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(driver.activate(form->window()));
+    struct Case
+    {
+        QString typed;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"777", "$777.00"}, {"1234.5", "$1,234.50"},          {"-5", "-$5.00"},
+        {"0", "$0.00"},     {"123456789.00", "123456789.00"}, // more digits than the picture holds
+        {"1.005", "1.005"},                                   // more places than the field
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        driver.focus(form->cost);
+        type(form->cost, c.typed);
+        driver.focus(form->who);
+        EXPECT_EQ(form->cost->text(), c.shown);
+        EXPECT_TRUE(buffer(FileId::MaintenanceFile).decimal(Mfile::Cost).isZero());
+    }
+}
+
 TEST_F(FormTest, CancelOfAChangeAsksAndPutsTheRecordBack)
 {
     const qint64 id =

@@ -94,6 +94,39 @@ struct RegisterLayer : ::testing::Test, CodesFixture
                 EXPECT_TRUE(r.setNumber(f, 1));
         });
     }
+    // Calls the form of `spec` for a new record as a browse would; its result
+    // reaches `response` when it ends. Its window, once it is open.
+    QWidget* insertThrough(const FormSpec& spec, int& response)
+    {
+        int* result = &response;
+        start([this, spec, result](ProgramThread& t) -> QCoro::Task<> {
+            // Named before the wait, so that its captures outlive it.
+            ProgramThread::Procedure form = [this, spec](ProgramThread& th) {
+                return runForm(th, globals, spec);
+            };
+            *result = co_await t.call(RecordRequest::Insert, std::move(form));
+        });
+        waitFor([&] { return !windows(false, spec.title).isEmpty(); });
+        return windows(false, spec.title).value(0);
+    }
+    // A computer as stored now, read on the test's own thread.
+    Record storedComputer(qint64 id)
+    {
+        FileManager& computers = file(FileId::Computers);
+        if (computers.openCount() == 0) {
+            EXPECT_TRUE(computers.open());
+        }
+        EXPECT_TRUE(computers.buffer().setNumber(dbo_comps::ComputerID, id));
+        EXPECT_TRUE(computers.fetch(dbo_comps::KeyComputerID));
+        return computers.buffer();
+    }
+    static QStringList items(const QComboBox* box)
+    {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    }
 };
 
 TEST_F(RegisterLayer, ASimpleRegisterIsItsDescription)
@@ -338,21 +371,11 @@ TEST_F(RegisterLayer, DropListsFromAFileAndLookUpsCopyTheirFields)
                      {{dbo_bldn::Building, dbo_comps::Owned_Via}}}},
     };
     int response = -1;
-    start([&](ProgramThread& t) -> QCoro::Task<> {
-        // Named before the wait, so that its captures outlive it.
-        ProgramThread::Procedure form = [&](ProgramThread& th) {
-            return runForm(th, globals, spec);
-        };
-        response = co_await t.call(RecordRequest::Insert, std::move(form));
-    });
-    ASSERT_TRUE(waitFor([] { return !windows(false, "Computer").isEmpty(); }));
-    QWidget* f = windows(false, "Computer").first();
+    QWidget* f = insertThrough(spec, response);
+    ASSERT_NE(f, nullptr);
     auto* box = f->findChild<QComboBox*>();
     ASSERT_NE(box, nullptr);
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    EXPECT_EQ(items, (QStringList{"Linux", "Windows 10"})) << "only category OS, by code";
+    EXPECT_EQ(items(box), (QStringList{"Linux", "Windows 10"})) << "only category OS, by code";
     box->setCurrentIndex(0);
     emit box->activated(0);
 
@@ -374,16 +397,48 @@ TEST_F(RegisterLayer, DropListsFromAFileAndLookUpsCopyTheirFields)
     ASSERT_TRUE(waitFor([&] { return response >= 0; }));
     EXPECT_EQ(response, 1);
 
-    FileManager& computers = file(FileId::Computers);
-    if (computers.openCount() == 0) {
-        ASSERT_TRUE(computers.open());
-    }
-    ASSERT_TRUE(computers.buffer().setNumber(dbo_comps::ComputerID, 1));
-    ASSERT_TRUE(computers.fetch(dbo_comps::KeyComputerID));
-    EXPECT_EQ(computers.buffer().text(dbo_comps::Operating_System), "Linux");
-    EXPECT_EQ(computers.buffer().number(dbo_comps::CodeID_OS), linux);
-    EXPECT_EQ(computers.buffer().text(dbo_comps::CodeType_OS), "LNX");
-    EXPECT_EQ(computers.buffer().text(dbo_comps::Owned_Via), "East");
+    const Record stored = storedComputer(1);
+    EXPECT_EQ(stored.text(dbo_comps::Operating_System), "Linux");
+    EXPECT_EQ(stored.number(dbo_comps::CodeID_OS), linux);
+    EXPECT_EQ(stored.text(dbo_comps::CodeType_OS), "LNX");
+    EXPECT_EQ(stored.text(dbo_comps::Owned_Via), "East");
+}
+
+// A drop list shows no more of a choice than its field holds: a description
+// longer than the field is offered cut to it, also when the list is read
+// again as the user comes back to it, and what is stored is what was shown.
+TEST_F(RegisterLayer, ADropListShowsNoMoreOfAChoiceThanItsFieldHolds)
+{
+    const QString longName = "Windows Server 2019 Datacenter"; // the field holds 20
+    addCode("OS", "W19", longName);
+    addCode("OS", "LNX", "Linux");
+    const FormSpec spec{
+        .procedure = QStringLiteral("UpdateComputer"),
+        .title = QStringLiteral("Computer"),
+        .file = FileId::Computers,
+        .tabs = {{QStringLiteral("&1) General"),
+                  {{QStringLiteral("Operating System:"), dbo_comps::Operating_System,
+                    QStringLiteral("@s20"), FieldSpec::Kind::DropList, false, true,
+                    ChoicesSpec{FileId::Code, dbo_cod::KeyCode_Type, dbo_cod::Description,
+                                Filter::equal(dbo_cod::Code, QStringLiteral("OS"))}},
+                   {QStringLiteral("Comp:"), dbo_comps::Comp_ID, QStringLiteral("@s20")}}}},
+    };
+    int response = -1;
+    QWidget* f = insertThrough(spec, response);
+    ASSERT_NE(f, nullptr);
+    auto* box = f->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    const QStringList cut{"Linux", "Windows Server 2019"};
+    EXPECT_EQ(items(box), cut);
+    ASSERT_TRUE(WindowDriver::activate(f));
+    WindowDriver::focus(box); // read again as the user comes back to it
+    EXPECT_EQ(items(box), cut);
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    click(button(f, "OK"));
+    ASSERT_TRUE(waitFor([&] { return response >= 0; }));
+    EXPECT_EQ(response, 1);
+    EXPECT_EQ(storedComputer(1).text(dbo_comps::Operating_System), "Windows Server 2019");
 }
 
 // A computer form whose second page lists the computer's maintenance rows,
@@ -552,13 +607,7 @@ TEST_F(MaintenanceList, RowsOfTheOwnerAreEditedInPlaceAndSummedIntoItsTotal)
     const QString otherId = QString::number(other);
     EXPECT_EQ(stored(), (QStringList{id + "/0/0/Fan/90.00", otherId + "/0/0/Screen/7.00",
                                      id + "/0/0/Belt/12.50"}));
-    FileManager& computers = file(FileId::Computers);
-    if (computers.openCount() == 0) {
-        ASSERT_TRUE(computers.open());
-    }
-    ASSERT_TRUE(computers.buffer().setNumber(dbo_comps::ComputerID, mine));
-    ASSERT_TRUE(computers.fetch(dbo_comps::KeyComputerID));
-    EXPECT_EQ(computers.buffer().decimal(dbo_comps::TotalMaintenance).toString(), "0.00");
+    EXPECT_EQ(storedComputer(mine).decimal(dbo_comps::TotalMaintenance).toString(), "0.00");
 }
 
 TEST_F(MaintenanceList, AViewShowsTheRowsButChangesNone)

@@ -4,11 +4,14 @@
 #include "data/Globals.h"
 #include "data/ThreadDictionary.h"
 #include "platform/files/ScriptedMessageBoxes.h"
+#include "platform/storage/DataFile.h"
 #include "platform/storage/Transaction.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -217,6 +220,43 @@ TEST_F(AssetTotalsTest, ARecountWaitsForAnotherAndCommitsAsOne)
     EXPECT_TRUE(*result) << result->errorText().toStdString();
     EXPECT_EQ(totals(), QStringList{"123.45"});
     held.close();
+}
+
+// A register that cannot be read (here another station keeps it locked for
+// longer than a read waits) fails its pass after the zero pass has run. The
+// recount is then rolled back whole: every stored total stays as it was,
+// not zeroed, and the user is told which file stopped it.
+TEST_F(AssetTotalsTest, AFailedPassKeepsTheStoredTotalsAndSaysSo)
+{
+    addCode("CMP", "PC", "12.00");
+    const qint64 monitors = addCode("DVC", "CRT", "40.00");
+    addCode("PRN", "PRN", "1.00");
+    computer(1, "100.00");
+    device(monitors, "5.00");
+    printer("7.00");
+    const QStringList stored{"12.00", "40.00", "1.00"};
+    for (FileId held : {FileId::Computers, FileId::Devices, FileId::Printers}) {
+        const QString name = dict.file(held).fileName();
+        SCOPED_TRACE(name.toStdString());
+        boxes.clear();
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(DataFile(layoutOf(held)).path()).constData(),
+                                  &other, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        const Status s = recount();
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+
+        EXPECT_EQ(s.code(), ErrorCode::FileIsLocked) << s.errorText().toStdString();
+        EXPECT_EQ(totals(), stored) << "rolled back, not zeroed";
+        EXPECT_EQ(assets(), "53.00");
+        ASSERT_EQ(boxes.titles(), QStringList{"Asset Totals Not Recounted"});
+        EXPECT_TRUE(boxes.shown().front().text.contains(name)) << "names the file";
+    }
+    // Nothing of the failed recounts is left holding Code.
+    ASSERT_TRUE(recount());
+    EXPECT_EQ(totals(), QStringList({"100.00", "5.00", "7.00"}));
 }
 
 // Two stations starting together on one folder each recount it; the totals

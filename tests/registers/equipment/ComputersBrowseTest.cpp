@@ -1,6 +1,9 @@
 #include "ComputersFixture.h"
 #include "platform/storage/Transaction.h"
 
+#include <QTabBar>
+#include <QTableView>
+
 namespace {
 
 using ComputersBrowseTest = ComputersFixture;
@@ -108,6 +111,29 @@ TEST_F(ComputersBrowseTest, AHeadingSortsByItsColumnAndASecondClickReverses)
     EXPECT_FALSE(list->sortReversed()) << "another heading starts ascending";
     clickHeading(w, 1);
     EXPECT_EQ(compIds(w).value(0), "PC000");
+}
+
+// The headings look the same whether a row is highlighted or not: drawn
+// bold for the highlighted row, "Operating System(OS)" no longer fitted its
+// column and was cut. The list's one order shows its tab.
+TEST_F(ComputersBrowseTest, TheHeadingsStayAsTheyAreWhileARowIsHighlighted)
+{
+    computer("PC1", "1.00");
+    grant({dbo_usr_lvl::Computers});
+    QWidget* w = openBrowse(1);
+    ASSERT_NE(w, nullptr);
+    auto* list = dynamic_cast<BrowseProcedure*>(WindowDriver::procedure(w));
+    ASSERT_EQ(list->tabs()->count(), 1);
+    EXPECT_EQ(list->tabs()->tabText(0), "&1) Record Order");
+    EXPECT_TRUE(list->tabs()->isVisible());
+
+    QTableView* t = table(w);
+    ASSERT_TRUE(WindowDriver::listSettled(w));
+    ASSERT_TRUE(t->selectionModel()->isRowSelected(0, {}));
+    const QImage highlighted = t->horizontalHeader()->grab().toImage();
+    t->selectionModel()->clearSelection();
+    const QImage plain = t->horizontalHeader()->grab().toImage();
+    EXPECT_EQ(highlighted, plain);
 }
 
 TEST_F(ComputersBrowseTest, ServersNeedBothFlagsAndWithoutThemChangeOnlyViews)

@@ -140,7 +140,8 @@ TEST_F(PrintersTest, DropListsOfferTheirCategoryAndKeepATypedValue)
     QStringList offered;
     for (int i = 0; i < models->count(); ++i)
         offered << models->itemText(i);
-    EXPECT_EQ(offered, (QStringList{longModel, "DeskJet"})) << "only MDL codes, in record order";
+    EXPECT_EQ(offered, (QStringList{longModel.left(20), "DeskJet"}))
+        << "only MDL codes, in record order, each as the field holds it";
     EXPECT_EQ(models->currentText(), "Old") << "a value in no list stays";
     EXPECT_EQ(field<QComboBox>(f, dbo_prn::Status)->count(), 1);
     EXPECT_EQ(field<QComboBox>(f, dbo_prn::Building)->itemText(0), "West Wing");

@@ -1,5 +1,7 @@
 #include "ComputersFixture.h"
 
+#include <QTabBar>
+
 namespace {
 
 struct SelectAndViewComputerTest : ComputersFixture
@@ -61,6 +63,9 @@ TEST_F(SelectAndViewComputerTest, TheSelectListOffersEveryClassAndReturnsTheWhol
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(compIds(w), (QStringList{"PC1", "SRV", "ODD"})) << "every class";
         EXPECT_EQ(cell(w, currentRow(w), 1), "SRV") << "opens on the buffer's computer";
+        QTabBar* tabs = dynamic_cast<BrowseProcedure*>(WindowDriver::procedure(w))->tabs();
+        EXPECT_TRUE(tabs->isVisible()) << "its one order shows its tab";
+        EXPECT_EQ(tabs->tabText(0), "&1) KeyComputerID");
         for (const char* name : {"Insert", "Change", "Delete"}) {
             EXPECT_TRUE(button(w, name)->isVisible()) << name;
             EXPECT_FALSE(button(w, name)->isEnabled()) << name;
@@ -110,8 +115,15 @@ TEST_F(SelectAndViewComputerTest, TheViewFormChangesTheComputerAndLeavesTheStaff
     EXPECT_EQ(f->window()->windowTitle(), "Computers Information  (PC12 Dell )");
     EXPECT_EQ(f->staffFirstName()->text(), "Ann");
     EXPECT_FALSE(f->staffFirstName()->isReadOnly()) << "typed in here, stored nowhere";
-    for (const char* text : {"...", "Picture", "Attach Mouse"})
-        EXPECT_NE(f->button(text), nullptr) << text;
+    // The view form captions three of the buttons otherwise.
+    const std::pair<const char*, const char*> captions[] = {{"AttachMonitor", "..."},
+                                                            {"AttachKeyboard", "..."},
+                                                            {"AttachPicture", "Picture"},
+                                                            {"AttachMouse", "Attach Mouse"}};
+    for (const auto& [name, caption] : captions) {
+        ASSERT_NE(f->button(name), nullptr) << name;
+        EXPECT_EQ(f->button(name)->text(), caption);
+    }
     type(f->staffFirstName(), "Typed");
     type(field(f, dbo_comps::Description), "PC13");
     click(f->okButton());
@@ -144,7 +156,7 @@ TEST_F(SelectAndViewComputerTest, WithoutTheRightTheViewFormOnlyShows)
     EXPECT_EQ(f->Request(), RecordRequest::View) << "a server needs the servers flag too";
     EXPECT_EQ(f->window()->windowTitle(), "Computers Information");
     EXPECT_TRUE(field(f, dbo_comps::Comp_ID)->isReadOnly());
-    EXPECT_FALSE(f->button("Picture")->isEnabled());
+    EXPECT_FALSE(f->button("AttachPicture")->isEnabled());
     click(f->okButton());
     ASSERT_TRUE(waitFor([&] { return response >= 0; }));
     EXPECT_EQ(response, 2);

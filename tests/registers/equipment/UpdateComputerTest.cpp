@@ -70,9 +70,9 @@ TEST_F(UpdateComputerTest, TheCaptionNamesTheComputerByRequest)
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->window()->windowTitle(), "Computers Information  (PC12 Dell P42.4GHz)");
     EXPECT_FALSE(f->tabs()->tabBar()->isVisible()) << "the pages show no tabs";
-    click(f->button("Computer Maintenance"));
+    click(f->button("ToMaintenance"));
     EXPECT_EQ(f->tabs()->currentIndex(), 1);
-    click(f->button("Computer Information"));
+    click(f->button("ToInformation"));
     EXPECT_EQ(f->tabs()->currentIndex(), 0);
 }
 
@@ -96,8 +96,8 @@ TEST_F(UpdateComputerTest, CodeListsOfferTheirCategoryAndStoreTheDescriptionCut)
     QStringList items;
     for (int i = 0; i < os->count(); ++i)
         items << os->itemText(i);
-    EXPECT_EQ(items, (QStringList{"Windows XP Professional Edition", "Windows 10"}))
-        << "category OS only, in the order the file holds them";
+    EXPECT_EQ(items, (QStringList{"Windows XP Professio", "Windows 10"}))
+        << "category OS only, in the order the file holds them, each as the field holds it";
     EXPECT_EQ(status->currentIndex(), -1) << "a status of no STS row is not replaced";
 
     // A code added meanwhile is offered when the user works in the list.
@@ -137,11 +137,19 @@ TEST_F(UpdateComputerTest, WithoutTheRightEveryFieldIsReadOnlyAndOnlyTheFirstPag
     EXPECT_EQ(f->window()->windowTitle(), "Computers Information");
     for (const FieldBinding& b : f->bindings())
         EXPECT_FALSE(b.isEditable()) << f->file().layout().fieldName(b.field()).toStdString();
-    for (const char* text :
-         {"Attach Mouse", "View Mouse Information", "Attach Monitor", "View Monitor Information",
-          "Attach Keyboard", "View Keyboard Information", "Attach Picture", "Computer Maintenance",
-          "Computer Information"})
-        EXPECT_FALSE(f->button(text)->isEnabled()) << text;
+    const std::pair<const char*, const char*> buttons[] = {
+        {"AttachMouse", "Attach Mouse"},           {"ViewMouse", "View Mouse Information"},
+        {"AttachMonitor", "Attach Monitor"},       {"ViewMonitor", "View Monitor Information"},
+        {"AttachKeyboard", "Attach Keyboard"},     {"ViewKeyboard", "View Keyboard Information"},
+        {"AttachPicture", "Attach Picture"},       {"ToMaintenance", "Computer Maintenance"},
+        {"ToInformation", "Computer Information"},
+    };
+    for (const auto& [name, caption] : buttons) {
+        QPushButton* b = f->button(name);
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_EQ(b->text(), caption);
+        EXPECT_FALSE(b->isEnabled()) << name;
+    }
     EXPECT_FALSE(f->calendarButton(dbo_comps::Purchase_Date)->isEnabled());
     EXPECT_FALSE(f->list(1)->insertButton()->isEnabled());
     click(f->cancelButton());
@@ -301,8 +309,7 @@ TEST_F(UpdateComputerTest, AttachAndViewButtonsWorkOnTheDevicesOfTheirType)
         QString listed;
     };
     // A view button with nothing attached offers the select list of its type.
-    for (const Case& c :
-         {Case{"Attach Mouse", "Mouse one"}, Case{"View Keyboard Information", "Keyboard one"}}) {
+    for (const Case& c : {Case{"AttachMouse", "Mouse one"}, Case{"ViewKeyboard", "Keyboard one"}}) {
         SCOPED_TRACE(c.button);
         click(f->button(c.button));
         QWidget* list = devicesList();
@@ -321,7 +328,7 @@ TEST_F(UpdateComputerTest, AttachAndViewButtonsWorkOnTheDevicesOfTheirType)
     EXPECT_EQ(f->deviceType(), "KYB");
 
     // The view buttons show the attached device; the monitor's also with none.
-    for (const char* button : {"View Keyboard Information", "View Monitor Information"}) {
+    for (const char* button : {"ViewKeyboard", "ViewMonitor"}) {
         SCOPED_TRACE(button);
         click(f->button(button));
         QWidget* shown = nullptr;

@@ -3,7 +3,10 @@
 #include "registers/organisation/DepartmentsBrowse.h"
 #include "registers/organisation/UpdateSub_DeptsForm.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableView>
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +29,29 @@ struct DepartmentsWindow : ::testing::Test, OrganisationFixture
         for (int r = 0; r < browse->subModel()->rowCount(); ++r)
             out << browse->subModel()->index(r, 1).data().toString();
         return out;
+    }
+    // Every sub-department the list gives, read to its end.
+    QStringList allSubs() const
+    {
+        while (browse->subModel()->canFetchMore())
+            browse->subModel()->fetchMore();
+        return subs();
+    }
+    QString currentSub() const
+    {
+        return browse->subModel()
+            ->index(browse->subList()->currentIndex().row(), 1)
+            .data()
+            .toString();
+    }
+    // A click on a heading of the sub-departments, and the wait for the
+    // order it takes beside the window.
+    void clickSubHeading(int column)
+    {
+        QHeaderView* header = browse->subList()->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 5, 3));
+        ASSERT_TRUE(waitFor([&] { return browse->subModel()->background().pending() == 0; }));
     }
     // Types `name` into the open sub-department form and presses OK.
     void fillSubForm(const QString& name)
@@ -70,6 +96,65 @@ TEST_F(DepartmentsWindow, SubDepartmentsFollowTheHighlightAndNewOnesBelongToIt)
     ASSERT_TRUE(noWindow("Sub Departments"));
     EXPECT_EQ(subs(), (QStringList{"Helpdesk", "Network"}));
     EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+// The sub-departments sort by a click on a heading as the departments do, a
+// second click reversing; the sort stays when another department is
+// highlighted, lists only that department's rows, pages past the first page
+// and keeps the highlighted row. Home and End go to the ends of the list.
+TEST_F(DepartmentsWindow, TheSubDepartmentsSortByTheirHeadingsAndHomeAndEndGoToTheirEnds)
+{
+    const qint64 sales = department("Sales");
+    const qint64 it = department("IT");
+    QStringList byId; // more than a page of them, named out of id order
+    for (int i = 0; i < 105; ++i) {
+        const QString name = QString("S%1").arg((i * 37) % 105, 3, 10, QChar('0'));
+        subDepartment(name, sales);
+        byId << name;
+    }
+    subDepartment("Alpha", it);
+    subDepartment("Zeta", it);
+    open();
+    ASSERT_EQ(allSubs(), byId);
+    QStringList byName = byId;
+    byName.sort();
+
+    browse->subList()->setCurrentIndex(browse->subModel()->index(5, 0));
+    const QString highlighted = currentSub();
+    clickSubHeading(1);
+    EXPECT_EQ(currentSub(), highlighted) << "the highlighted row stays highlighted";
+    EXPECT_EQ(allSubs(), byName) << "by name, every page, only this department's";
+    clickSubHeading(1);
+    QStringList reversed = byName;
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(allSubs(), reversed);
+
+    pickRow(window, 1);
+    ASSERT_TRUE(waitFor([&] { return browse->subModel()->background().pending() == 0; }));
+    EXPECT_EQ(subs(), (QStringList{"Zeta", "Alpha"})) << "the sort stays for IT's rows";
+    clickSubHeading(0);
+    EXPECT_EQ(subs(), (QStringList{"Alpha", "Zeta"})) << "by id";
+
+    pickRow(window, 0);
+    ASSERT_TRUE(waitFor([&] { return browse->subModel()->background().pending() == 0; }));
+    browse->subList()->setFocus();
+    struct Case
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString current;
+    };
+    const Case cases[] = {
+        {Qt::Key_End, Qt::NoModifier, byId.last()},
+        {Qt::Key_Home, Qt::NoModifier, byId.first()},
+        {Qt::Key_End, Qt::ControlModifier, byId.last()},
+        {Qt::Key_Home, Qt::ControlModifier, byId.first()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        key(browse->subList(), c.key, c.modifiers);
+        EXPECT_EQ(currentSub(), c.current);
+    }
 }
 
 TEST_F(DepartmentsWindow, ADepartmentInUseIsRefusedUntilItsSubDepartmentsAreGone)
