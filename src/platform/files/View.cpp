@@ -3,7 +3,7 @@
 #include "platform/values/FixedText.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -14,6 +14,42 @@ bool isBlank(const QVariant& value)
     if (value.typeId() == QMetaType::QString)
         return value.toString().trimmed().isEmpty();
     return value.toLongLong() == 0;
+}
+
+// Whether every link value of a join's `from` record is blank.
+bool linksBlank(const Record& from, const View::Join& join)
+{
+    return std::all_of(join.links.begin(), join.links.end(),
+                       [&from](const auto& link) { return isBlank(from.value(link.first)); });
+}
+
+// The related records that a join's `from` record links to.
+Filter linkFilter(const Record& from, const View::Join& join)
+{
+    if (join.links.size() == 1)
+        return Filter::equal(join.links.front().second, from.value(join.links.front().first));
+    std::vector<Filter> parts;
+    for (const auto& [fromField, relatedField] : join.links)
+        parts.push_back(Filter::equal(relatedField, from.value(fromField)));
+    return Filter::all(std::move(parts));
+}
+
+// A pass's buffer before its first row: blank, its BLOBs not read (a pass
+// that reads them sets them on every row).
+Record unread(const FileLayout& layout)
+{
+    Record r(layout);
+    r.forgetBlobs();
+    return r;
+}
+
+// Hands over the record a pass has just read and puts the pass's buffer back
+// as it was before the first row: the rows keep what was read, uncopied.
+Record takeRead(Record& buffer, const Record& cleared)
+{
+    Record read = std::move(buffer);
+    buffer = cleared;
+    return read;
 }
 
 constexpr int CountPage = 500;
@@ -94,10 +130,11 @@ Status View::read(const Page& page, std::vector<Row>& rows, PageEnd* end) const
     std::vector<Record> primaries;
     if (page.limit > 0)
         primaries.reserve(size_t(page.limit));
-    Record record(m_primary.layout());
+    const Record cleared = unread(m_primary.layout());
+    Record record = cleared;
     if (Status s = m_primary.select(q, record,
                                     [&] {
-                                        primaries.push_back(record);
+                                        primaries.push_back(takeRead(record, cleared));
                                         return true;
                                     });
         !s)
@@ -117,10 +154,13 @@ Status View::readAt(const std::vector<qint64>& positions, std::vector<Row>& rows
     ViewQuery q = query();
     q.positions = positions;
     std::unordered_map<qint64, Record> found;
-    Record record(m_primary.layout());
+    const Record cleared = unread(m_primary.layout());
+    Record record = cleared;
     if (Status s = m_primary.select(q, record,
                                     [&] {
-                                        found.emplace(record.position(), record);
+                                        // Its position first: the record is handed over.
+                                        const qint64 at = record.position();
+                                        found.emplace(at, takeRead(record, cleared));
                                         return true;
                                     });
         !s)
@@ -169,33 +209,29 @@ std::vector<FieldRef> View::readFields(const Join& join)
     return fields;
 }
 
-QString View::linkKey(const Record& record, const std::vector<FieldRef>& fields)
+std::string View::linkKey(const Record& record, const Join& join, bool related)
 {
-    const auto part = [&record](FieldRef f) {
+    std::string key;
+    bool first = true;
+    for (const auto& [fromField, relatedField] : join.links) {
+        const FieldRef f = related ? relatedField : fromField;
         const FieldType type = record.layout().field(f).type;
+        if (!std::exchange(first, false))
+            key += '\0';
         if (isText(type))
-            return FixedText::fold(record.text(f));
-        return type == FieldType::Decimal ? record.value(f).toString()
-                                          : QString::number(record.number(f));
-    };
-    // Most links are one field: its part is the whole key.
-    if (fields.size() == 1)
-        return part(fields.front());
-    QStringList parts;
-    for (FieldRef f : fields)
-        parts << part(f);
-    return parts.join(QChar(0));
+            key += FixedText::fold(record.text(f)).toStdString();
+        else if (type == FieldType::Decimal)
+            key += record.value(f).toString().toStdString();
+        else
+            key += std::to_string(record.number(f));
+    }
+    return key;
 }
 
 Status View::prefetch(const Join& join, const std::vector<Record>& primaries, Related& found) const
 {
-    std::vector<FieldRef> fromFields, relatedFields;
-    for (const auto& [fromField, relatedField] : join.links) {
-        fromFields.push_back(fromField);
-        relatedFields.push_back(relatedField);
-    }
     std::vector<Filter> wanted;
-    std::unordered_set<QString> asked;
+    wanted.reserve(PrefetchValues);
     const auto readWanted = [&]() -> Status {
         if (wanted.empty())
             return {};
@@ -206,28 +242,21 @@ Status View::prefetch(const Join& join, const std::vector<Record>& primaries, Re
             q.filter = q.filter && join.filter;
         q.fields = readFields(join);
         wanted.clear();
-        Record record(join.file->layout());
+        const Record cleared = unread(join.file->layout());
+        Record record = cleared;
         // In key order, so the first record of each link value is the one a
         // read of that value alone would give first.
         return join.file->select(q, record, [&] {
-            std::vector<Record>& of = found[linkKey(record, relatedFields)];
+            std::vector<Record>& of = found[linkKey(record, join, true)].records;
             if (!join.firstOnly || of.empty())
-                of.push_back(record);
+                of.push_back(takeRead(record, cleared));
             return true;
         });
     };
     for (const Record& p : primaries) {
-        std::vector<Filter> parts;
-        bool blank = true;
-        for (const auto& [fromField, relatedField] : join.links) {
-            const QVariant value = p.value(fromField);
-            blank = blank && isBlank(value);
-            parts.push_back(Filter::equal(relatedField, value));
-        }
-        if (blank || !asked.insert(linkKey(p, fromFields)).second)
+        if (linksBlank(p, join) || found[linkKey(p, join, false)].uses++ > 0)
             continue;
-        wanted.push_back(parts.size() == 1 ? std::move(parts.front())
-                                           : Filter::all(std::move(parts)));
+        wanted.push_back(linkFilter(p, join));
         if (int(wanted.size()) == PrefetchValues)
             if (Status s = readWanted(); !s)
                 return s;
@@ -235,43 +264,44 @@ Status View::prefetch(const Join& join, const std::vector<Record>& primaries, Re
     return readWanted();
 }
 
-Status View::related(const Join& join, const Row& row, std::vector<Record>& found,
-                     const std::optional<Related>& cache, const std::vector<Record>*& cached) const
+Status View::related(size_t join, const Row& row, std::vector<Record>& found,
+                     std::optional<Related>& cache) const
 {
-    const Record& from = row.records.at(join.from);
+    const Join& j = m_joins[join];
+    const Record& from = row.records.at(size_t(j.from));
+    if (linksBlank(from, j))
+        return {};
     if (cache) {
-        std::vector<FieldRef> fromFields;
-        for (const auto& link : join.links)
-            fromFields.push_back(link.first);
-        // Copied straight from the page's cache into the rows.
-        const auto hit = cache->find(linkKey(from, fromFields));
-        if (hit != cache->end())
-            cached = &hit->second;
+        const auto hit = cache->find(linkKey(from, j, false));
+        if (hit == cache->end())
+            return {};
+        // While every join before this one gives at most one record, each
+        // primary record reaches it once: the last to use the related
+        // records takes them over.
+        Cached& c = hit->second;
+        const bool once = std::all_of(m_joins.begin(), m_joins.begin() + qsizetype(join),
+                                      [](const Join& before) { return before.firstOnly; });
+        if (--c.uses == 0 && once)
+            found = std::move(c.records);
+        else
+            found = c.records;
         return {};
     }
-    std::vector<Filter> parts;
-    bool blank = true;
-    for (const auto& [fromField, relatedField] : join.links) {
-        const QVariant value = from.value(fromField);
-        blank = blank && isBlank(value);
-        parts.push_back(Filter::equal(relatedField, value));
-    }
-    if (blank)
-        return {};
     ViewQuery q;
-    q.key = join.key;
-    q.filter = Filter::all(std::move(parts)) && join.filter;
-    q.limit = join.firstOnly ? 1 : -1;
-    q.fields = readFields(join);
-    Record record(join.file->layout());
-    return join.file->select(q, record, [&] {
-        found.push_back(record);
+    q.key = j.key;
+    q.filter = linkFilter(from, j) && j.filter;
+    q.limit = j.firstOnly ? 1 : -1;
+    q.fields = readFields(j);
+    const Record cleared = unread(j.file->layout());
+    Record record = cleared;
+    return j.file->select(q, record, [&] {
+        found.push_back(takeRead(record, cleared));
         return true;
     });
 }
 
 Status View::expand(Row row, size_t join, std::vector<Row>& rows,
-                    const std::vector<std::optional<Related>>& cache) const
+                    std::vector<std::optional<Related>>& cache) const
 {
     if (join == m_joins.size()) {
         rows.push_back(std::move(row));
@@ -279,22 +309,17 @@ Status View::expand(Row row, size_t join, std::vector<Row>& rows,
     }
     const Join& j = m_joins[join];
     std::vector<Record> found;
-    const std::vector<Record>* cached = nullptr; // never empty when set
-    if (Status s = related(j, row, found, cache[join], cached); !s)
+    if (Status s = related(join, row, found, cache[join]); !s)
         return s;
-    if (!cached && found.empty()) {
+    if (found.empty()) {
         if (j.kind == Join::Kind::Inner)
             return {};
-        Record none(j.file->layout());
-        found.push_back(std::move(none));
+        found.emplace_back(j.file->layout());
     }
-    const size_t n = cached ? cached->size() : found.size();
+    const size_t n = found.size();
     for (size_t i = 0; i < n; ++i) {
         Row next = i + 1 < n ? row : std::move(row);
-        if (cached)
-            next.records.push_back((*cached)[i]);
-        else
-            next.records.push_back(std::move(found[i]));
+        next.records.push_back(std::move(found[i]));
         if (Status s = expand(std::move(next), join + 1, rows, cache); !s)
             return s;
     }

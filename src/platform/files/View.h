@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -123,18 +124,27 @@ public:
 
 private:
     // The related records of a page's primary records, read for the whole
-    // page at once, by the link values (folded text or the number) of a join.
-    using Related = std::unordered_map<QString, std::vector<Record>>;
-    static QString linkKey(const Record& record, const std::vector<FieldRef>& fields);
+    // page at once, by the link values (folded text or the number) of a join,
+    // with how many of the page's rows are still to take them: the last one
+    // takes them over rather than a copy.
+    struct Cached
+    {
+        std::vector<Record> records;
+        int uses = 0;
+    };
+    using Related = std::unordered_map<std::string, Cached>;
+    // A record's values of a join's links, from its side of them (the related
+    // file's when `related`), as one key: a short one (an id) is held
+    // without an allocation.
+    static std::string linkKey(const Record& record, const Join& join, bool related);
     // The fields a join reads: none for whole records.
     static std::vector<FieldRef> readFields(const Join& join);
     Status prefetch(const Join& join, const std::vector<Record>& primaries, Related& found) const;
     Status expand(Row row, size_t join, std::vector<Row>& rows,
-                  const std::vector<std::optional<Related>>& cache) const;
-    // The related records of a row: read into `found`, or, from a page's
-    // cache, pointed to by `cached` (left null when the cache has none).
-    Status related(const Join& join, const Row& row, std::vector<Record>& found,
-                   const std::optional<Related>& cache, const std::vector<Record>*& cached) const;
+                  std::vector<std::optional<Related>>& cache) const;
+    // The related records of a row, read or taken from a page's cache.
+    Status related(size_t join, const Row& row, std::vector<Record>& found,
+                   std::optional<Related>& cache) const;
     bool joinsKeepCount() const;
     // The rows of read primary records with their joins.
     Status join(std::vector<Record>& primaries, bool descending, std::vector<Row>& rows) const;

@@ -4,54 +4,78 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
-Record::Record(const FileLayout& layout)
-    : m_layout(&layout), m_values(layout.fields.size()), m_blobs(layout.blobs.size())
+Record::Record(const FileLayout& layout) : m_layout(&layout) {}
+
+const Record::Value& Record::valueAt(size_t index) const
 {
+    static const Value blank;
+    return index < m_values.size() ? m_values[index] : blank;
+}
+
+Record::Value& Record::valueFor(size_t index)
+{
+    if (index >= m_values.size()) {
+        // One allocation, however many fields are set after this one.
+        m_values.reserve(m_layout->fields.size());
+        m_values.resize(index + 1);
+    }
+    return m_values[index];
+}
+
+const Record::Blob& Record::blobAt(int blob) const
+{
+    if (!m_blobs.empty())
+        return m_blobs.at(size_t(blob));
+    if (blob < 0 || blob >= m_layout->blobs.size())
+        throw std::out_of_range("Record: no such BLOB");
+    static const Blob known{QByteArray(), true};
+    static const Blob unknown{QByteArray(), false};
+    return m_blobsKnown ? known : unknown;
 }
 
 void Record::clear()
 {
-    for (Value& v : m_values)
-        v = Value();
-    for (Blob& b : m_blobs)
-        b = Blob();
+    m_values.clear();
+    m_blobs.clear();
+    m_blobsKnown = true;
     m_position = 0;
 }
 
 qint64 Record::number(FieldRef field) const
 {
-    return m_values[at(field)].number;
+    return valueAt(at(field)).number;
 }
 
 QString Record::text(FieldRef field) const
 {
     const FieldDef& f = m_layout->field(field);
     if (isText(f.type))
-        return FixedText::clip(m_values[at(field)].text);
+        return FixedText::clip(valueAt(at(field)).text);
     if (f.type == FieldType::Decimal)
         return decimal(field).toString();
-    return QString::number(m_values[at(field)].number);
+    return QString::number(valueAt(at(field)).number);
 }
 
 Decimal Record::decimal(FieldRef field) const
 {
     const FieldDef& f = m_layout->field(field);
-    return Decimal(m_values[at(field)].number, f.type == FieldType::Decimal ? f.places : 0);
+    return Decimal(valueAt(at(field)).number, f.type == FieldType::Decimal ? f.places : 0);
 }
 
 QByteArray Record::blob(int blob) const
 {
-    return m_blobs.at(blob).bytes;
+    return blobAt(blob).bytes;
 }
 
 void Record::setText(FieldRef field, const QString& value)
 {
     const FieldDef& f = m_layout->field(field);
     if (f.type == FieldType::CString)
-        m_values[at(field)].text = FixedText::clip(FixedText::cutToCString(value, f.width));
+        valueFor(at(field)).text = FixedText::clip(FixedText::cutToCString(value, f.width));
     else if (f.type == FieldType::String)
-        m_values[at(field)].text = FixedText::clip(FixedText::cutToWidth(value, f.width));
+        valueFor(at(field)).text = FixedText::clip(FixedText::cutToWidth(value, f.width));
     else
         setValue(field, value)
             .ignore(); // like setNumber, a value that does not fit leaves the field
@@ -77,7 +101,7 @@ Status Record::setNumber(FieldRef field, qint64 value)
         setText(field, QString::number(value));
         return {};
     }
-    m_values[at(field)].number = value;
+    valueFor(at(field)).number = value;
     return {};
 }
 
@@ -94,19 +118,23 @@ Status Record::setDecimal(FieldRef field, const Decimal& value)
     const Decimal stored = value.withPlaces(f.places);
     if (!stored.fitsBytes(f.width) || stored != value)
         return Status(ErrorCode::ValueDoesNotFit, m_layout->fieldName(field));
-    m_values[at(field)].number = stored.scaled();
+    valueFor(at(field)).number = stored.scaled();
     return {};
 }
 
 void Record::setBlob(int blob, const QByteArray& bytes)
 {
-    m_blobs.at(blob) = {bytes, true};
+    if (m_blobs.empty()) {
+        blobAt(blob); // refuses a BLOB the layout has not
+        m_blobs.assign(size_t(m_layout->blobs.size()), Blob{QByteArray(), m_blobsKnown});
+    }
+    m_blobs.at(size_t(blob)) = {bytes, true};
 }
 
 void Record::forgetBlobs()
 {
-    for (Blob& b : m_blobs)
-        b = {QByteArray(), false};
+    m_blobs.clear();
+    m_blobsKnown = false;
 }
 
 QVariant Record::value(FieldRef field) const
@@ -116,7 +144,7 @@ QVariant Record::value(FieldRef field) const
         return text(field);
     if (f.type == FieldType::Decimal)
         return decimal(field).toString();
-    return m_values[at(field)].number;
+    return valueAt(at(field)).number;
 }
 
 Status Record::setValue(FieldRef field, const QVariant& value)
@@ -147,8 +175,8 @@ Status Record::setValue(const QString& fieldName, const QVariant& value)
 bool Record::keyIsBlank(KeyRef key) const
 {
     for (FieldRef c : m_layout->key(key).components) {
-        if (isText(m_layout->field(c).type) ? !m_values[at(c)].text.isEmpty()
-                                            : m_values[at(c)].number != 0)
+        const Value& v = valueAt(at(c));
+        if (isText(m_layout->field(c).type) ? !v.text.isEmpty() : v.number != 0)
             return false;
     }
     return true;
@@ -156,7 +184,13 @@ bool Record::keyIsBlank(KeyRef key) const
 
 bool Record::operator==(const Record& other) const
 {
-    return m_layout == other.m_layout && m_values == other.m_values &&
-           std::equal(m_blobs.begin(), m_blobs.end(), other.m_blobs.begin(), other.m_blobs.end(),
-                      [](const Blob& a, const Blob& b) { return a.bytes == b.bytes; });
+    if (m_layout != other.m_layout)
+        return false;
+    for (size_t i = 0; i < std::max(m_values.size(), other.m_values.size()); ++i)
+        if (!(valueAt(i) == other.valueAt(i)))
+            return false;
+    for (int b = 0; b < m_layout->blobs.size(); ++b)
+        if (blobAt(b).bytes != other.blobAt(b).bytes)
+            return false;
+    return true;
 }

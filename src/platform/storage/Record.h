@@ -36,7 +36,7 @@ public:
     void setBlob(int blob, const QByteArray& bytes);
     // A BLOB not read with the record (a list row) is unknown, and a write
     // of the record leaves the stored BLOB as it is.
-    bool blobKnown(int blob) const { return m_blobs.at(blob).known; }
+    bool blobKnown(int blob) const { return blobAt(blob).known; }
     void forgetBlobs();
 
     // Generic access for views, conversions and tests: text fields as QString,
@@ -56,18 +56,18 @@ public:
     bool operator==(const Record& other) const;
 
     // Raw storage for the driver, by position: scaled integers and texts side by side.
-    qint64 rawNumber(int index) const { return m_values[size_t(index)].number; }
-    void setRawNumber(int index, qint64 value) { m_values[size_t(index)].number = value; }
-    const QString& rawText(int index) const { return m_values[size_t(index)].text; }
-    void setRawText(int index, const QString& value) { m_values[size_t(index)].text = value; }
+    qint64 rawNumber(int index) const { return valueAt(size_t(index)).number; }
+    void setRawNumber(int index, qint64 value) { valueFor(size_t(index)).number = value; }
+    const QString& rawText(int index) const { return valueAt(size_t(index)).text; }
+    // By value: taken over when read, and safe when another field of this
+    // record gives it (a record may grow, moving its values).
+    void setRawText(int index, QString value) { valueFor(size_t(index)).text = std::move(value); }
 
 private:
     // The position of one of this record's fields; another file's is refused.
     size_t at(FieldRef field) const { return size_t(m_layout->indexOf(field)); }
 
-    const FileLayout* m_layout;
-    // Each field's value, text and number side by side: one allocation per
-    // record, which lists make and copy by the hundred for every page.
+    // Each field's value, text and number side by side.
     struct Value
     {
         QString text;
@@ -77,13 +77,26 @@ private:
             return number == other.number && text == other.text;
         }
     };
-    std::vector<Value> m_values;
-    // Each BLOB with whether it was read, side by side: one allocation per copy.
+    // Each BLOB with whether it was read.
     struct Blob
     {
         QByteArray bytes;
         bool known = true;
     };
+    const Value& valueAt(size_t index) const;
+    // The value to set, the record grown to hold it.
+    Value& valueFor(size_t index);
+    const Blob& blobAt(int blob) const;
+
+    const FileLayout* m_layout;
+    // The values up to the last field set; the fields after it are blank. A
+    // record made or cleared allocates nothing, and one of a few read fields
+    // (a list's joined record) copies only as far as those: lists make,
+    // copy and free records by the hundred for every page.
+    std::vector<Value> m_values;
+    // Made at the first BLOB set; until then every BLOB is empty, and known
+    // unless forgotten.
     std::vector<Blob> m_blobs;
+    bool m_blobsKnown = true;
     qint64 m_position = 0;
 };

@@ -31,22 +31,22 @@ Wide power10(int n)
     return p;
 }
 
-QString wideToString(Wide v)
+// The decimal digits of `v` (not negative; zero has one), written at the end
+// of `digits`; returns how many.
+int decimalDigits(Wide v, char16_t (&digits)[40])
 {
-    if (v == 0)
-        return QStringLiteral("0");
-    // Filled from the end of a buffer wide enough for any 128-bit value.
-    char16_t digits[40];
-    qsizetype at = 40;
+    int at = 40;
     const Wide narrow = Wide(std::numeric_limits<quint64>::max());
     while (v > narrow) {
         digits[--at] = char16_t(u'0' + int(v % 10));
         v /= 10;
     }
     // The rest in 64 bits, which divide without a library call.
-    for (quint64 n = quint64(v); n > 0; n /= 10)
+    quint64 n = quint64(v);
+    do
         digits[--at] = char16_t(u'0' + int(n % 10));
-    return QString(reinterpret_cast<const QChar*>(digits + at), 40 - at);
+    while ((n /= 10) > 0);
+    return 40 - at;
 }
 
 // The value at `places` places, rounded half away from zero when it has more.
@@ -535,31 +535,41 @@ QString Picture::formatNumber(const Decimal& value) const
     const auto overflow = [this] { return QString(m_width, u'#'); };
 
     // With no integer positions ("N2.2") a zero integer part is not shown.
-    QString digits = integer == 0 && intDigits == 0 ? QString() : wideToString(integer);
-    if (digits.size() > intDigits)
+    char16_t integerDigits[40];
+    const int digits = integer == 0 && intDigits == 0 ? 0 : decimalDigits(integer, integerDigits);
+    if (digits > intDigits)
         return overflow();
-    if (m_grouping)
-        for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-            digits.insert(i, u',');
-    if (m_zeroFill) {
-        const qsizetype shown = digits.size() - digits.count(u',');
-        digits.prepend(QString(intDigits - shown, u'0'));
-    }
-
-    QString text;
-    if (negative)
-        text += u'-';
-    if (m_currency)
-        text += u'$';
-    text += digits;
-    if (m_places > 0) {
-        const QString fraction = wideToString(magnitude % unit);
-        text += u'.' + QString(m_places - fraction.size(), u'0') + fraction;
-    }
+    const int commas = groupSeparators(digits, m_grouping);
+    const int zeros = m_zeroFill ? intDigits - digits : 0;
+    const int length = int(negative) + int(m_currency) + zeros + digits + commas +
+                       (m_places > 0 ? 1 + m_places : 0);
     // A sign the picture has no room for must not be dropped.
-    if (text.size() > m_width)
+    if (length > m_width)
         return overflow();
-    return text.rightJustified(m_width, u' ');
+
+    // Right-justified, filled from the right in one allocation: a list
+    // formats a number for every row it shows.
+    QString text(m_width, u' ');
+    char16_t* at = reinterpret_cast<char16_t*>(text.data()) + m_width;
+    if (m_places > 0) {
+        char16_t fractionDigits[40];
+        const int n = decimalDigits(magnitude % unit, fractionDigits);
+        for (int i = 0; i < m_places; ++i)
+            *--at = i < n ? fractionDigits[39 - i] : u'0';
+        *--at = u'.';
+    }
+    for (int i = 0; i < digits; ++i) {
+        if (commas > 0 && i > 0 && i % 3 == 0)
+            *--at = u',';
+        *--at = integerDigits[39 - i];
+    }
+    for (int i = 0; i < zeros; ++i)
+        *--at = u'0';
+    if (m_currency)
+        *--at = u'$';
+    if (negative)
+        *--at = u'-';
+    return text;
 }
 
 QString Picture::formatDate(qint32 dayNumber) const
