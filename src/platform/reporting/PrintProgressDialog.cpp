@@ -20,3 +20,9 @@ std::function<bool(int, int)> PrintProgressDialog::step()
         return !wasCanceled();
     };
 }
+
+void PrintProgressDialog::showEvent(QShowEvent* event)
+{
+    QProgressDialog::showEvent(event);
+    activateWindow();
+}

@@ -17,4 +17,9 @@ public:
     // What the print hears after each slice (PagePrinter::Slices::progress):
     // shows the sheets sent and answers false once Cancel was pressed.
     std::function<bool(int sent, int total)> step();
+
+protected:
+    // Shown active, so that Esc reaches it: the window it stands for has
+    // closed or waits.
+    void showEvent(QShowEvent* event) override;
 };
