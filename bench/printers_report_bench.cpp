@@ -1,8 +1,9 @@
 // The printers report over 20,000 printers from the real data file, read
 // through its view and process manager, laid out and shown in the plain print
-// preview, then every page printed to PDF from that preview; beside the time
-// plain SQLite needs to read the same rows. For each step the longest stall
-// of the event loop: how long every other window would have stood still.
+// preview, then every page printed to PDF from that preview, then the run's
+// end; beside the time plain SQLite needs to read the same rows. For each
+// step the longest stall of the event loop: how long every other window
+// would have stood still.
 #include "data/ThreadDictionary.h"
 #include "platform/reporting/PrinterChoice.h"
 #include "platform/values/SystemClock.h"
@@ -10,8 +11,10 @@
 #include "support/WindowBench.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 
 namespace {
@@ -102,6 +105,16 @@ QPrintPreviewDialog* shownPreview()
     return nullptr;
 }
 
+// The progress window of the print under way; null when none is shown.
+QProgressDialog* shownProgress()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible())
+            if (p->objectName() == QStringLiteral("printing"))
+                return p;
+    return nullptr;
+}
+
 // The report to its preview, then the preview's Print to a PDF file: what
 // its Print does once the printer dialog is accepted.
 void ReportPrintersPreviewedAndPrinted(benchmark::State& state)
@@ -140,15 +153,33 @@ void ReportPrintersPreviewedAndPrinted(benchmark::State& state)
         const auto* pagesShown = preview->findChild<QPrintPreviewWidget*>();
         const int pages = pagesShown ? pagesShown->pageCount() : 0;
 
+        // The print lasts until its progress window goes; the run's end
+        // (the page files deleted, the windows closed) comes after it.
         bench::LoopGaps printing(1);
+        bench::LoopGaps ending(1);
         QElapsedTimer printClock;
+        double printSeconds = 0;
+        QPointer<QProgressDialog> progress;
         printClock.start();
         printing.start();
         emit preview->paintRequested(preview->printer());
         preview->accept();
-        bench::runLoopUntil([&] { return done; }, 5);
-        printing.stop();
-        const double printSeconds = printClock.nsecsElapsed() / 1e9;
+        bench::runLoopUntil(
+            [&] {
+                if (!progress && (progress = shownProgress()))
+                    QObject::connect(progress, &QObject::destroyed, [&] {
+                        printing.stop();
+                        printSeconds = printClock.nsecsElapsed() / 1e9;
+                        ending.start();
+                    });
+                return done;
+            },
+            5);
+        ending.stop();
+        if (printSeconds == 0) {
+            state.SkipWithError("the print showed no progress");
+            return;
+        }
         PrinterChoice::setPdfFile({});
         if (!QFile::exists(pdf)) {
             state.SkipWithError("no PDF was printed");
@@ -163,6 +194,7 @@ void ReportPrintersPreviewedAndPrinted(benchmark::State& state)
         state.counters["to_preview_stall_ms"] = reading.longestMs();
         state.counters["print_ms"] = printSeconds * 1e3;
         state.counters["print_stall_ms"] = printing.longestMs();
+        state.counters["end_stall_ms"] = ending.longestMs();
         state.counters["sqlite_ms"] = sqliteSeconds * 1e3;
     }
 }
