@@ -1,5 +1,6 @@
 #include "reports/PreviewWindow.h"
 
+#include "platform/reporting/PrintProgressDialog.h"
 #include "platform/reporting/WmfPlayer.h"
 #include "platform/windows/DialogUnits.h"
 #include "platform/windows/FileDialogs.h"
@@ -18,7 +19,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -468,22 +468,11 @@ QCoro::Task<> PreviewWindow::printReport()
     const int sheets = int(m_previewer.tempImageQueue().size());
     // A window of its own: the preview takes no input while it waits, and
     // neither would a child of it.
-    QProgressDialog progress(QStringLiteral("Printing..."), QStringLiteral("Cancel"), 0, sheets);
-    progress.setObjectName(QStringLiteral("printing"));
-    progress.setWindowTitle(window()->windowTitle());
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    progress.setMinimumDuration(0);
-    // Esc rejects the dialog even where its shortcut does not reach it.
-    connect(&progress, &QDialog::rejected, &progress, &QProgressDialog::cancel);
+    PrintProgressDialog progress(sheets, window()->windowTitle());
     if (sheets > 1)
         progress.show();
     m_printing = &progress;
-    std::function<bool(int, int)> step = [&progress](int sent, int total) {
-        progress.setLabelText(QStringLiteral("Printing sheet %1 of %2").arg(sent).arg(total));
-        progress.setValue(sent);
-        return !progress.wasCanceled();
-    };
+    std::function<bool(int, int)> step = progress.step();
     QCoro::Task<PrintStatus> print =
         m_previewer.PrintPagesInSlices(m_previewer.printer(), std::move(step));
     const PrintStatus printed = co_await holding(std::move(print));

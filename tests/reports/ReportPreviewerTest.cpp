@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -501,7 +502,7 @@ TEST(PreviewWindow, WithoutPrintersSaysNoneIsInstalled)
 
 // A print of many sheets runs in slices: its progress shows while the event
 // loop goes on, it ends printed, and Esc stops another one halfway, which
-// leaves the preview open and unprinted.
+// leaves the preview open and unprinted and no part of the report in the file.
 TEST(PreviewWindow, ALongPrintRunsInSlicesAndEscCancelsIt)
 {
     PreviewFixture f;
@@ -544,6 +545,7 @@ TEST(PreviewWindow, ALongPrintRunsInSlicesAndEscCancelsIt)
         WindowDriver::idle(50);
         EXPECT_FALSE(f.result.has_value()) << "the preview stays after a cancelled print";
         EXPECT_TRUE(f.boxes.shown().isEmpty());
+        EXPECT_FALSE(QFile::exists(pdf)) << "the part that was sent is not left as the report";
         WindowDriver::click(w->button("Exit Without Printing Report"));
         ASSERT_TRUE(f.ended());
     }

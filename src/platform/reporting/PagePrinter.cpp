@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
@@ -86,6 +87,11 @@ QCoro::Task<PrintStatus> PagePrinter::printInSlices(QPrinter& printer, QStringLi
             if (!goOn) {
                 printer.abort();
                 painter.end();
+                // A PDF engine cannot abandon its file: ending it leaves a complete
+                // document of the sheets sent so far, which would pass for the report.
+                if (printer.outputFormat() == QPrinter::PdfFormat &&
+                    !printer.outputFileName().isEmpty())
+                    QFile::remove(printer.outputFileName());
                 co_return PrintStatus{PrintStatus::Code::Cancelled, sheets, QString()};
             }
             slice.restart();

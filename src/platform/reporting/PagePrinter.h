@@ -27,7 +27,8 @@ public:
     // so that every window stays live during a long print. `beforeSheet`
     // readies a page just before it is drawn; `progress` hears the sheets
     // sent after each slice and answers false to cancel, which aborts the
-    // job (Cancelled, the sheets sent so far in `sheets`).
+    // job (Cancelled, the sheets sent so far in `sheets`) and removes the
+    // PDF file it was writing.
     struct Slices
     {
         std::function<void(const QString& page)> beforeSheet;

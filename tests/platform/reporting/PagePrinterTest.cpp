@@ -4,16 +4,22 @@
 #include "platform/reporting/MessageSink.h"
 #include "platform/reporting/PrinterChoice.h"
 #include "platform/reporting/WmfWriter.h"
+#include "support/WindowDriver.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QPrintDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -218,4 +224,69 @@ TEST(LibraryPrintPreview, APrintThatFailsIsSaidAndNotTakenAsPrinted)
                 << sink.texts.value(0).toStdString();
         }
     }
+}
+
+// The window's Print, as a user gives it: the printer dialog accepted, then
+// the pages sent in slices with their progress shown while the event loop
+// goes on; Esc on the progress stops another print halfway, which is not
+// taken as printed and leaves no part of the report in the chosen file.
+TEST(LibraryPrintPreview, ALongPrintRunsInSlicesAndEscCancelsIt)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Velmora.INI");
+    constexpr int Sheets = 400;
+    const QStringList pages = writePages(dir, Sheets);
+    for (bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "printed");
+        const QString pdf = dir.filePath(cancel ? "cancelled.pdf" : "all.pdf");
+        PrinterChoice::setPdfFile(pdf);
+        LibraryPrintPreview preview(pages, "Printers Report", false, ini);
+        std::optional<bool> printed;
+        QObject::connect(&preview, &LibraryPrintPreview::closed, [&](bool p) { printed = p; });
+        preview.open();
+        // The window still shows every page, drawn before it is shown.
+        const auto* shown = preview.dialog()->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->pageCount(), Sheets);
+
+        // The event loop's pulse: what it sees of the progress while sheets are sent.
+        int seenHalfway = 0;
+        bool escPressed = false;
+        QTimer pulse;
+        QObject::connect(&pulse, &QTimer::timeout, [&] {
+            if (auto* chooser = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+                chooser->accept();
+                return;
+            }
+            QProgressDialog* progress = preview.printing();
+            if (!progress || !progress->isVisible() || progress->value() <= 0 ||
+                progress->value() >= Sheets)
+                return;
+            ++seenHalfway;
+            if (cancel && !escPressed) {
+                escPressed = true;
+                QTest::keyClick(progress, Qt::Key_Escape);
+            }
+        });
+        pulse.start(1);
+        QAction* print = nullptr;
+        for (QAction* a : preview.dialog()->findChildren<QAction*>())
+            if (a->text() == QStringLiteral("Print"))
+                print = a;
+        ASSERT_NE(print, nullptr);
+        print->trigger();
+        ASSERT_TRUE(WindowDriver::waitFor([&] { return printed.has_value(); }));
+        pulse.stop();
+        EXPECT_GT(seenHalfway, 0) << "the event loop went on while the sheets were sent";
+        EXPECT_EQ(preview.printing(), nullptr);
+        if (cancel) {
+            EXPECT_TRUE(escPressed);
+            EXPECT_FALSE(*printed) << "a cancelled print is not taken as printed";
+            EXPECT_FALSE(QFile::exists(pdf)) << "the part that was sent is not left as the report";
+        } else {
+            EXPECT_TRUE(*printed);
+            EXPECT_EQ(pdfPages(readAll(pdf)).size(), Sheets);
+        }
+    }
+    PrinterChoice::setPdfFile({});
 }
