@@ -166,10 +166,12 @@ int PreviewWindow::Init()
 
 QList<PreviewWindow::Tool> PreviewWindow::tools()
 {
-    // A step of the previewer, then the preview again.
-    const auto andShow = [this](void (ReportPreviewer::*step)()) {
+    // A step of the previewer, then the preview again. The step is a lambda
+    // rather than a member pointer: GCC's sanitizer build takes a captured
+    // member pointer for uninitialised.
+    const auto andShow = [this](auto step) {
         return [this, step] {
-            (m_previewer.*step)();
+            step(m_previewer);
             Show();
         };
     };
@@ -184,13 +186,13 @@ QList<PreviewWindow::Tool> PreviewWindow::tools()
          }},
         {QStringLiteral("Jump To Page ??"), "go-jump", Enabled::AnyPage, [this] { run(jump()); }},
         {QStringLiteral("Go To First Page"), "go-first", Enabled::PageMove,
-         andShow(&ReportPreviewer::First), &Nav::first},
+         andShow([](ReportPreviewer& p) { p.First(); }), &Nav::first},
         {QStringLiteral("Previous Page"), "go-previous", Enabled::PageMove,
-         andShow(&ReportPreviewer::Previous), &Nav::previous},
-        {QStringLiteral("Next Page"), "go-next", Enabled::PageMove, andShow(&ReportPreviewer::Next),
-         &Nav::next},
+         andShow([](ReportPreviewer& p) { p.Previous(); }), &Nav::previous},
+        {QStringLiteral("Next Page"), "go-next", Enabled::PageMove,
+         andShow([](ReportPreviewer& p) { p.Next(); }), &Nav::next},
         {QStringLiteral("Go To Last Page"), "go-last", Enabled::PageMove,
-         andShow(&ReportPreviewer::Last), &Nav::last},
+         andShow([](ReportPreviewer& p) { p.Last(); }), &Nav::last},
         {QStringLiteral("Print Current Page Only"), "document-print-preview", Enabled::OnePage,
          [this] { printCurrentPage(); }},
         {QStringLiteral("Display Thumbnails"), "view-grid", Enabled::AnyPage,
@@ -204,8 +206,8 @@ QList<PreviewWindow::Tool> PreviewWindow::tools()
              m_previewer.DeletePage(); // a file that stays behind leaves the preview all the same
              Show();
          }},
-        {MarkTip, "tag", Enabled::OnePage, andShow(&ReportPreviewer::toggleMark), nullptr,
-         "Mark / Unmark Page For Printing"},
+        {MarkTip, "tag", Enabled::OnePage, andShow([](ReportPreviewer& p) { p.toggleMark(); }),
+         nullptr, "Mark / Unmark Page For Printing"},
     };
 }
 
