@@ -25,8 +25,12 @@ xdotool type --delay 10 "199.99"
 xdotool mousemove --window "$form" 185 497 click 1
 sleep 0.5
 import -window root "$shots/device-maintenance.png"
-# A maintenance row typed into the list in place, saved with Enter.
-xdotool mousemove --window "$form" 61 494 click 1
+# A maintenance row typed into the list in place, saved with Enter. The
+# device form's list has no buttons: its popup's "&Insert" starts the row.
+xdotool mousemove --window "$form" 260 300 click 3
+sleep 0.5
+import -window root "$shots/device-maintenance-popup.png"
+xdotool key i
 sleep 0.5
 xdotool type --delay 10 "12/01/2026"
 xdotool key Tab
@@ -38,7 +42,8 @@ xdotool type --delay 10 "25.00"
 xdotool key Return
 sleep 0.5
 import -window root "$shots/device-maintenance-row.png"
-xdotool mousemove --window "$form" 176 564 click 1
+# OK by its hot key: the form is as wide as its maintenance list needs.
+xdotool key alt+o
 for _ in $(seq 100); do
   xdotool search --onlyvisible --name "^Monitor\$" >/dev/null 2>&1 || break
   sleep 0.05

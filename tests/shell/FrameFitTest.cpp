@@ -11,13 +11,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -308,6 +311,97 @@ TEST_F(FrameFitTest, MaintenanceRowsAndDropListsTakeTheirOwnKeysInTheFrame)
     driver.settle();
     EXPECT_TRUE(driver.messages().isEmpty());
     EXPECT_TRUE(WindowDriver::windows().contains(form)) << "Esc on the list leaves the form open";
+}
+
+// The maintenance list of each owner form in the frame: the device form's
+// hides its buttons, every list offers Insert, Change and Delete in its
+// popup, and it shows its four columns whole, before and after a row is
+// typed in, with each new row's date cell in sight and wide enough for a
+// whole date.
+TEST_F(FrameFitTest, MaintenanceListsShowTheirColumnsWholeWhileRowsAreAdded)
+{
+    openFrame();
+    ASSERT_TRUE(driver.activate(frame));
+    const struct
+    {
+        const char* procedure;
+        const char* parameter;
+        bool buttonsShown;
+    } owners[] = {
+        {"Computers", "1", true},
+        {"Printers", "", true},
+        {"BrowseDevices", "", false},
+    };
+    const QString date = QStringLiteral("12/31/2026");
+    for (const auto& o : owners) {
+        SCOPED_TRACE(o.procedure);
+        QWidget* browse = newWindow([&] {
+            EXPECT_TRUE(ProcedureCatalog::start(QLatin1String(o.procedure), program,
+                                                QLatin1String(o.parameter)));
+        });
+        ASSERT_NE(browse, nullptr);
+        QWidget* form = newWindow([&] { driver.click(driver.button(browse, "Insert")); });
+        ASSERT_NE(form, nullptr);
+        auto* owner = dynamic_cast<RegisterForm*>(WindowDriver::procedure(form));
+        ASSERT_NE(owner, nullptr);
+        InPlaceList* list = owner->list(1);
+        ASSERT_NE(list, nullptr);
+        owner->tabs()->setCurrentIndex(1);
+        driver.settle();
+        for (QPushButton* b : {list->insertButton(), list->changeButton(), list->deleteButton()})
+            EXPECT_EQ(b->isVisible(), o.buttonsShown) << b->text().toStdString();
+        QTableWidget* table = list->table();
+        const auto columnsWhole = [&](int row) {
+            QWidget* view = table->viewport();
+            for (int c = 0; c < table->columnCount(); ++c) {
+                const QRect cell = table->visualRect(table->model()->index(row, c));
+                EXPECT_TRUE(view->rect().contains(cell)) << "column " << c << " cut or hidden";
+                if (const QTableWidgetItem* item = table->item(row, c)) {
+                    EXPECT_LE(table->fontMetrics().horizontalAdvance(item->text()) + 6,
+                              cell.width())
+                        << item->text().toStdString();
+                }
+            }
+        };
+        for (int n = 0; n < 2; ++n) {
+            SCOPED_TRACE(n);
+            {
+                const std::unique_ptr<QMenu> popup(list->popupMenu());
+                QStringList items;
+                for (QAction* a : popup->actions())
+                    items << a->text();
+                ASSERT_EQ(items.join(u','), "&Insert,&Change,&Delete");
+                popup->actions().front()->trigger();
+            }
+            ASSERT_TRUE(driver.waitFor([&] { return list->isEditing(); }));
+            auto* day = qobject_cast<QLineEdit*>(list->cellEditor(0));
+            ASSERT_NE(day, nullptr);
+            const int row = table->currentRow();
+            columnsWhole(row);
+            const QRect inView(day->mapTo(table->viewport(), QPoint(0, 0)), day->size());
+            EXPECT_TRUE(table->viewport()->rect().contains(inView)) << "the date cell in sight";
+            QTest::keyClicks(day, date);
+            EXPECT_GE(day->contentsRect().width(), day->fontMetrics().horizontalAdvance(date) + 8)
+                << "a whole date fits its cell";
+            for (const char* text : {"Fan cleaned", "Ann", "0.10"}) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QTest::keyClicks(QApplication::focusWidget(), QLatin1String(text));
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            ASSERT_TRUE(driver.waitFor([&] { return !list->isEditing(); }));
+            driver.settle();
+            EXPECT_EQ(table->horizontalScrollBar()->value(), 0);
+            ASSERT_EQ(table->rowCount(), n + 1);
+            for (int r = 0; r < table->rowCount(); ++r)
+                columnsWhole(r);
+            EXPECT_EQ(table->item(0, 3)->text(), "$0.10");
+        }
+        driver.answer(MessageButton::Yes);
+        driver.click(driver.button(form, "Cancel"));
+        ASSERT_TRUE(driver.waitFor([&] { return !WindowDriver::windows().contains(form); }));
+        driver.click(driver.button(browse, "Close"));
+        ASSERT_TRUE(driver.waitFor([&] { return !WindowDriver::windows().contains(browse); }));
+    }
 }
 
 // A report's preview fills the workspace, as a maximised window does.

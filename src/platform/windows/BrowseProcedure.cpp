@@ -65,7 +65,10 @@ int BrowseProcedure::Init()
     m_bufferAtOpen = file().buffer();
     buildWindow();
     m_selectControl = m_select;
-    if (Request() != RecordRequest::View && !m_withoutActions) {
+    if (m_selectAndCloseOnly)
+        for (QPushButton* b : {m_insert, m_change, m_delete})
+            b->hide();
+    if (Request() != RecordRequest::View && !m_withoutActions && !m_selectAndCloseOnly) {
         m_insertControl = m_insert;
         m_changeControl = m_change;
         m_deleteControl = m_delete;
@@ -665,7 +668,7 @@ QMenu* BrowseProcedure::actionMenu(QWidget* parent, const std::vector<ListAction
     for (const ListAction& action : actions) {
         if (!action.control)
             continue;
-        QAction* a = menu->addAction(QString::fromUtf8(action.text));
+        QAction* a = menu->addAction(action.text);
         a->setEnabled(action.control->isEnabled());
         connect(a, &QAction::triggered, this, action.run);
     }
@@ -680,6 +683,7 @@ QMenu* BrowseProcedure::popupMenu()
     actions.push_back({"&Insert", m_insertControl, [this] { insertRecord(); }});
     actions.push_back({"&Change", m_changeControl, [this] { changeRecord(); }});
     actions.push_back({"&Delete", m_deleteControl, [this] { deleteRecord(); }});
+    addPopupActions(actions);
     return actionMenu(m_list, actions);
 }
 

@@ -117,6 +117,9 @@ protected:
     void setViewWithoutRight(bool on) { m_viewWithoutRight = on; }
     // Insert, Change and Delete are shown, disabled, and nothing leads to them.
     void setWithoutActions(bool on) { m_withoutActions = on; }
+    // Insert, Change and Delete are not shown at all, and nothing leads to
+    // them: a select list whose only actions are Select and Close.
+    void setSelectAndCloseOnly(bool on) { m_selectAndCloseOnly = on; }
     // A second file read with each row (opened and closed with the list);
     // its fields are columns whose source is the join's number (1, 2 ...).
     void addJoin(const View::Join& join) { m_joins.push_back(join); }
@@ -131,11 +134,13 @@ protected:
     // A popup menu of the actions whose control exists, each enabled as its control is.
     struct ListAction
     {
-        const char* text;
+        QString text;
         QPushButton* control;
         std::function<void()> run;
     };
     QMenu* actionMenu(QWidget* parent, const std::vector<ListAction>& actions);
+    // Further items of the list's popup menu, after Insert, Change and Delete.
+    virtual void addPopupActions([[maybe_unused]] std::vector<ListAction>& actions) {}
     // The form a Run(number, ...) calls.
     virtual ProgramThread::Procedure formProcedure(int number) = 0;
     // Further files to open with the list's (SystemLevels for a rights check)
@@ -202,6 +207,7 @@ private:
     std::optional<bool> m_right;
     bool m_viewWithoutRight = false;
     bool m_withoutActions = false;
+    bool m_selectAndCloseOnly = false;
     std::vector<View::Join> m_joins;
     int m_joinsOpen = 0; // the joins whose open was counted
     std::function<std::optional<QColor>(const View::Row&)> m_rowColour;

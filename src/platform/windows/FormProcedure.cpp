@@ -43,20 +43,20 @@ QWidget* FormProcedure::control(FieldRef field) const
 
 QLabel* FormProcedure::prompt(FieldRef field) const
 {
-    QWidget* c = control(field);
-    if (!c)
-        return nullptr;
-    for (QFormLayout* form : m_body->findChildren<QFormLayout*>()) {
-        const int row = [&] {
-            int r = -1;
-            QFormLayout::ItemRole role;
-            form->getWidgetPosition(c, &r, &role);
-            return r;
-        }();
-        if (row >= 0)
-            if (QLayoutItem* item = form->itemAt(row, QFormLayout::LabelRole))
-                return qobject_cast<QLabel*>(item->widget());
-    }
+    // A control may share its row with buttons or a unit: the row is the
+    // widget the form's layout holds.
+    for (QWidget* c = control(field); c && c != m_body; c = c->parentWidget())
+        for (QFormLayout* form : m_body->findChildren<QFormLayout*>()) {
+            const int row = [&] {
+                int r = -1;
+                QFormLayout::ItemRole role;
+                form->getWidgetPosition(c, &r, &role);
+                return r;
+            }();
+            if (row >= 0)
+                if (QLayoutItem* item = form->itemAt(row, QFormLayout::LabelRole))
+                    return qobject_cast<QLabel*>(item->widget());
+        }
     return nullptr;
 }
 

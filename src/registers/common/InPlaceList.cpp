@@ -1,6 +1,7 @@
 #include "registers/common/InPlaceList.h"
 
 #include "data/ThreadDictionary.h"
+#include "platform/values/DayDate.h"
 #include "platform/windows/DatePicker.h"
 #include "platform/windows/DialogUnits.h"
 #include "platform/windows/IconMap.h"
@@ -12,13 +13,18 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
+
+// The room a list cell or an entry leaves around its text.
+constexpr int TextRoom = 12;
 
 QString shown(const Picture& p, const Record& record, FieldRef field)
 {
@@ -50,13 +56,38 @@ InPlaceList::InPlaceList(ProgramThread& thread, const Globals& globals, InPlaceL
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
     QStringList headers;
+    const QFontMetrics metrics = m_table->fontMetrics();
     for (size_t c = 0; c < m_spec.columns.size(); ++c) {
         const BrowseColumn& col = m_spec.columns[c];
         headers << col.header;
-        m_table->setColumnWidth(int(c), DialogUnits::size(m_table, col.width, 0).width());
+        int least = std::max(DialogUnits::size(m_table, col.width, 0).width(),
+                             metrics.horizontalAdvance(col.header) + TextRoom);
+        if (const CellButtonSpec* b = cellButtonSpec(int(c))) {
+            // While the row is edited the cell holds its entry and button: a
+            // whole value has to fit beside the button.
+            QToolButton probe;
+            probe.setFont(m_table->font());
+            probe.setIcon(IconMap::icon(b->icon));
+            probe.setText(QStringLiteral("..."));
+            const Picture p = Picture::of(col.picture);
+            const QString widest = p.kind() == Picture::Kind::Date
+                                       ? p.formatDate(DayDate::fromDate(QDate(2000, 12, 28)))
+                                       : QString();
+            least = std::max(least, metrics.horizontalAdvance(widest.trimmed()) + TextRoom +
+                                        probe.sizeHint().width());
+        }
+        m_leastWidths.push_back(least);
+        m_table->setColumnWidth(int(c), least);
     }
     m_table->setHorizontalHeaderLabels(headers);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = popupMenu();
+        connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+        menu->popup(m_table->viewport()->mapToGlobal(at));
+    });
     layout->addWidget(m_table);
 
     auto* buttons = new QHBoxLayout;
@@ -69,6 +100,10 @@ InPlaceList::InPlaceList(ProgramThread& thread, const Globals& globals, InPlaceL
     }
     buttons->addStretch();
     layout->addLayout(buttons);
+    if (m_spec.buttonsHidden)
+        for (QPushButton* b : {m_insert, m_change, m_delete})
+            b->hide();
+    fitColumns();
 
     connect(m_insert, &QPushButton::clicked, this, [this] { insertRow(); });
     connect(m_change, &QPushButton::clicked, this, [this] { changeRow(m_table->currentRow()); });
@@ -91,6 +126,49 @@ void InPlaceList::setViewOnly(bool viewOnly)
     m_viewOnly = viewOnly;
     for (QPushButton* b : {m_insert, m_change, m_delete})
         b->setEnabled(!viewOnly);
+}
+
+QMenu* InPlaceList::popupMenu()
+{
+    auto* menu = new QMenu(m_table);
+    const bool free = !m_viewOnly && !isEditing() && !m_busy;
+    const int row = m_table->currentRow();
+    const bool onRow = free && row >= 0 && row < int(m_rows.size());
+    QAction* insert = menu->addAction(QStringLiteral("&Insert"));
+    insert->setEnabled(free);
+    connect(insert, &QAction::triggered, this, [this] { insertRow(); });
+    QAction* change = menu->addAction(QStringLiteral("&Change"));
+    change->setEnabled(onRow);
+    connect(change, &QAction::triggered, this, [this] { changeRow(m_table->currentRow()); });
+    QAction* remove = menu->addAction(QStringLiteral("&Delete"));
+    remove->setEnabled(onRow);
+    connect(remove, &QAction::triggered, this, [this] { deleteRow(m_table->currentRow()); });
+    return menu;
+}
+
+void InPlaceList::fitColumns()
+{
+    const QFontMetrics metrics = m_table->fontMetrics();
+    int total = 0;
+    for (size_t c = 0; c < m_spec.columns.size(); ++c) {
+        int want = m_leastWidths[c];
+        // A date or a sum is never cut; a text may be, as in every list.
+        if (Picture::of(m_spec.columns[c].picture).kind() != Picture::Kind::Text)
+            for (int r = 0; r < m_table->rowCount(); ++r)
+                if (const QTableWidgetItem* item = m_table->item(r, int(c)))
+                    want = std::max(want, metrics.horizontalAdvance(item->text()) + TextRoom);
+        if (m_table->columnWidth(int(c)) < want)
+            m_table->setColumnWidth(int(c), want);
+        total += want;
+    }
+    // Room for the bar the rows may need, so that it never covers a column.
+    const int frame = 2 * m_table->frameWidth();
+    m_table->setMinimumWidth(total + frame + m_table->verticalScrollBar()->sizeHint().width());
+}
+
+void InPlaceList::scrollToStart()
+{
+    m_table->horizontalScrollBar()->setValue(0);
 }
 
 void InPlaceList::showRow(int row, const Record& record)
@@ -131,6 +209,8 @@ bool InPlaceList::refill()
         showRow(int(r), m_rows[r]);
     if (!m_rows.empty())
         m_table->selectRow(std::clamp(current, 0, int(m_rows.size()) - 1));
+    fitColumns();
+    scrollToStart();
     if (m_spec.summed && m_summed)
         m_summed(total);
     return true;
@@ -202,6 +282,7 @@ void InPlaceList::closeEditors()
     m_editors.clear();
     m_cellButtons.clear();
     m_editRow = -1;
+    scrollToStart();
 }
 
 QCoro::Task<bool> InPlaceList::runCellButton(int column)
@@ -280,6 +361,9 @@ QCoro::Task<bool> InPlaceList::insertRow()
     showRow(row, child.buffer());
     m_table->selectRow(row);
     openEditors(row);
+    // The new row is edited from its first cell: that cell is in sight.
+    m_table->scrollToItem(m_table->item(row, 0));
+    scrollToStart();
     co_return true;
 }
 

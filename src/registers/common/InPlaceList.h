@@ -8,6 +8,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QMenu;
 class QPushButton;
 class QTableWidget;
 
@@ -34,6 +35,9 @@ public:
     void onSummed(std::function<void(const Decimal&)> summed) { m_summed = std::move(summed); }
     // A view shows the rows but changes none.
     void setViewOnly(bool viewOnly);
+    // "&Insert", "&Change" and "&Delete" for the highlighted row, each
+    // enabled when it can act; the list shows it on a right click.
+    QMenu* popupMenu();
 
     // The child file is opened and closed by the owner form, with its own.
     // Reads the owner's rows in key order; false when the read failed (the
@@ -67,6 +71,11 @@ private:
     QCoro::Task<> saveAndMove(int step, int column);
     int editorColumn(QObject* editor) const;
     void showRow(int row, const Record& record);
+    // Widens the date and number columns to what they show and the cells
+    // with a button to a whole value beside it, and the list to its columns.
+    void fitColumns();
+    // Brings the first column back into sight once a row's cells are closed.
+    void scrollToStart();
     void openEditors(int row);
     void closeEditors();
     FileManager& file();
@@ -80,6 +89,7 @@ private:
     QPushButton* m_insert = nullptr;
     QPushButton* m_change = nullptr;
     QPushButton* m_delete = nullptr;
+    std::vector<int> m_leastWidths; // what each column is never narrower than
     std::vector<Record> m_rows;
     std::vector<FieldBinding> m_editors;
     std::vector<QAbstractButton*> m_cellButtons;

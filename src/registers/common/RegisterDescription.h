@@ -8,6 +8,7 @@
 #include "platform/windows/Resizer.h"
 
 #include <QCoro/QCoroTask>
+#include <QSize>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -62,6 +63,7 @@ struct ListButtonSpec
     QString text{};
     std::vector<int> tabs{};
     std::function<void(RegisterList&)> action{};
+    bool inPopup = false; // also an item of the list's popup menu, while the button is shown
 };
 
 // An aggregate over the filtered list, each record counted once however many
@@ -95,6 +97,11 @@ struct ListSpec
     RightSpec right{};
     bool viewWithoutRight = false; // Change stays and views when the right is missing
     bool withoutActions = false;   // Insert, Change and Delete shown, disabled, without action
+    // Insert, Change and Delete neither shown nor reached: Select and Close alone.
+    bool selectAndCloseOnly = false;
+    // The least size it opens at, in dialog units, for a list whose buttons
+    // leave it narrower than its columns need; none by default.
+    QSize openingSize{};
     BrowseModel::RowColours colours = BrowseModel::RowColours::None;
     std::function<std::optional<QColor>(const View::Row&)> rowColour{};
     std::function<QIcon(const View::Row&)> rowIcon{};
@@ -177,6 +184,8 @@ struct LookupSpec
     std::function<RegisterProcedure(RegisterForm&)> procedureFor{};
     // After a completed choice has been copied into the record.
     std::function<void(RegisterForm&)> chosen{};
+    // After the list has closed, chosen or not (rows may have been added in it).
+    std::function<void(RegisterForm&)> closed{};
 };
 
 // A button beside one cell of the row being edited in an InPlaceList: the
@@ -207,6 +216,9 @@ struct InPlaceListSpec
     std::optional<FieldRef> summed{};  // a child field added up over the rows...
     std::optional<FieldRef> sumInto{}; // ...into this field of the form's record
     std::vector<CellButtonSpec> cellButtons{};
+    // Insert, Change and Delete are reached by keys, popup and double click
+    // alone: their buttons are not shown.
+    bool buttonsHidden = false;
 };
 
 // A titled group of fields, beside the page's other groups.

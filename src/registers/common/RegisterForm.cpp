@@ -446,6 +446,8 @@ QCoro::Task<quint8> RegisterForm::Run(int number)
         if (lookup.chosen)
             lookup.chosen(*this);
     }
+    if (lookup.closed)
+        lookup.closed(*this);
     displayAll();
     focusFirstField();
     co_return result;

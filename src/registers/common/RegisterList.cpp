@@ -38,6 +38,9 @@ RegisterList::RegisterList(ProgramThread& thread, const Globals& globals, ListSp
     setResizeStrategy(m_spec.resize);
     setViewWithoutRight(m_spec.viewWithoutRight);
     setWithoutActions(m_spec.withoutActions);
+    setSelectAndCloseOnly(m_spec.selectAndCloseOnly);
+    if (m_spec.openingSize.isValid())
+        setOpeningSize(m_spec.openingSize.width(), m_spec.openingSize.height());
 }
 
 QCoro::Task<bool> RegisterList::openFilesAsync()
@@ -150,6 +153,17 @@ void RegisterList::makeButtons()
                 action(*this);
         });
         m_buttons.push_back(button);
+    }
+}
+
+void RegisterList::addPopupActions(std::vector<ListAction>& actions)
+{
+    for (size_t i = 0; i < m_buttons.size() && i < m_spec.buttons.size(); ++i) {
+        const ListButtonSpec& b = m_spec.buttons[i];
+        if (!b.inPopup || m_buttons[i]->isHidden())
+            continue;
+        QPushButton* button = m_buttons[i];
+        actions.push_back({b.text, button, [button] { button->click(); }});
     }
 }
 

@@ -37,6 +37,7 @@ protected:
     void orderSet() override;
     void newSelection() override;
     void windowBuilt() override;
+    void addPopupActions(std::vector<ListAction>& actions) override;
 
 private:
     void makeButtons();

@@ -196,6 +196,18 @@ void DeviceForm::build()
     auto* form = devicePage->findChild<QFormLayout*>();
 
     m_dateButton = calendarButton(dbo_dev::Purchase_Date);
+    // A monitor's size is in inches: its mark follows the number.
+    if (QWidget* size = control(dbo_dev::Size); size && size->parentWidget()->layout()) {
+        auto* cell = new QWidget;
+        auto* row = new QHBoxLayout(cell);
+        row->setContentsMargins(0, 0, 0, 0);
+        delete size->parentWidget()->layout()->replaceWidget(size, cell);
+        row->addWidget(size);
+        auto* inches = new QLabel(QStringLiteral("\""), cell);
+        inches->setObjectName(QStringLiteral("inches"));
+        row->addWidget(inches);
+        row->addStretch();
+    }
     // A type without sub-types says so over its empty list (the list's own
     // text shows a stored value that is not among the choices).
     if (auto* types = qobject_cast<QComboBox*>(control(dbo_dev::Type)); types && !types->count())

@@ -222,7 +222,10 @@ ListSpec SelectDevicesSpec(const QString& codeType)
                     false}},
         // The type is a bound value of a structured filter, never filter text.
         .filter = [filter](RegisterList&) { return Filter::equal(dbo_dev::CodeType, filter); },
-        .withoutActions = true,
+        // Select and Close are its only actions: the list offers no other button.
+        .selectAndCloseOnly = true,
+        // Three buttons alone would leave it narrower than its first columns.
+        .openingSize = {320, 160},
     };
 }
 

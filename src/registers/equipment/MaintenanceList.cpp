@@ -76,5 +76,8 @@ InPlaceListSpec MaintenanceList(MaintenanceOwner owner, int tab)
         .cellButtons = {{0, CellButtonSpec::Kind::Calendar, QStringLiteral("~calendar.ico")},
                         {1, CellButtonSpec::Kind::Lookup, QStringLiteral("~Lookup.ico"),
                          FileId::Code, pickDescription, dbo_cod::Description}},
+        // The device form's page has no room for them: its list is worked by
+        // keys, its popup and a double click.
+        .buttonsHidden = owner == MaintenanceOwner::Device,
     };
 }

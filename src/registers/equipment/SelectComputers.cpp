@@ -27,10 +27,12 @@ ListSpec selectComputersList()
         .orders = {{QStringLiteral("&1) KeyComputerID"), KeyComputerID, ComputerID, false}},
         .withoutActions = true,
         .resize = ResizeStrategy::ListsAndEntries,
-        // "&View" shows the highlighted computer in the computer form, read-only.
+        // "&View", as a button and in the popup, shows the highlighted
+        // computer in the computer form, read-only.
         .buttons = {{QStringLiteral("&View"),
                      {},
-                     [](RegisterList& list) { list.Run(1, RecordRequest::View); }}},
+                     [](RegisterList& list) { list.Run(1, RecordRequest::View); },
+                     true}},
         .form = [](RegisterList& list, int) -> RegisterProcedure {
             const qint64 shown = list.file().buffer().number(CodeID);
             return [shown](ProgramThread& t, const Globals& g) {

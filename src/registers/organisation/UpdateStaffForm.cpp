@@ -99,7 +99,10 @@ FormSpec staffFormSpec(const StaffCalls& calls)
                           return SelectSubDepartments(t, g, department);
                       };
                       return list;
-                  }},
+                  },
+              // Sub-departments added in the list are offered by the drop
+              // list, which then shows the chosen one as its own.
+              .closed = [](RegisterForm& f) { staffForm(f).refillSubDepartments(); }},
              // 5: the computer list opens on the assigned computer.
              {.file = FileId::Computers,
               .procedure = calls.selectComputers,

@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -291,6 +293,17 @@ TEST_F(Devices, EachTypeGetsItsPagePromptAndSubTypes)
             if (auto* e = qobject_cast<QLineEdit*>(form->control(p))) {
                 EXPECT_EQ(e->echoMode(), QLineEdit::Password);
             }
+        if (QWidget* size = form->control(dbo_dev::Size)) {
+            ASSERT_NE(form->prompt(dbo_dev::Size), nullptr);
+            EXPECT_EQ(form->prompt(dbo_dev::Size)->text(), "Size:");
+            const QLabel* mark = nullptr;
+            for (const QLabel* l : size->parentWidget()->findChildren<QLabel*>())
+                if (l->text() == "\"")
+                    mark = l;
+            ASSERT_NE(mark, nullptr) << "the size is followed by its inch mark";
+            EXPECT_GT(mark->x(), size->geometry().right());
+            EXPECT_EQ(mark->geometry().center().y(), size->geometry().center().y());
+        }
         ASSERT_NE(form->prompt(dbo_dev::Type), nullptr);
         EXPECT_EQ(form->prompt(dbo_dev::Type)->text(), c.prompt);
         auto* subTypes = qobject_cast<QComboBox*>(form->control(dbo_dev::Type));
@@ -485,7 +498,31 @@ TEST_F(Devices, TheSelectListOffersOneTypeAndLeavesTheChoiceInTheBuffer)
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(table(w)->model()->rowCount(), 2) << "mice only, attached ones too";
         EXPECT_EQ(cell(w, currentRow(w), 1), "Mouse B") << "the caller's device highlighted";
-        EXPECT_FALSE(button(w, "Insert")->isEnabled());
+        // Select and Close are its only actions, and all it shows beside the
+        // list and its one tab.
+        for (const char* name : {"Select", "Close", "Help"})
+            EXPECT_TRUE(button(w, name)->isVisible()) << name;
+        for (const char* name : {"Insert", "Change", "Delete"})
+            EXPECT_FALSE(button(w, name)->isVisible()) << name;
+        // Without the three buttons it still opens wide enough for its
+        // first columns.
+        for (int c = 0; c < table(w)->model()->columnCount(); ++c)
+            if (table(w)->model()->headerData(c, Qt::Horizontal).toString() == "Type") {
+                const QRect shown = table(w)->visualRect(table(w)->model()->index(0, c));
+                EXPECT_TRUE(table(w)->viewport()->rect().contains(shown));
+            }
+        auto* select = dynamic_cast<BrowseProcedure*>(WindowDriver::procedure(w));
+        ASSERT_NE(select, nullptr);
+        ASSERT_EQ(select->tabs()->count(), 1);
+        EXPECT_EQ(select->tabs()->tabText(0), "&1) KeyDeviceID");
+        QStringList items;
+        {
+            // Gone before the list is: it is a child of the list.
+            const std::unique_ptr<QMenu> popup(select->popupMenu());
+            for (const QAction* a : popup->actions())
+                items << a->text();
+        }
+        EXPECT_EQ(items.join(u','), "&Select");
         if (choose) {
             table(w)->selectRow(0);
             click(button(w, "Select"));

@@ -1,5 +1,6 @@
 #include "ComputersFixture.h"
 
+#include <QMenu>
 #include <QTabBar>
 
 namespace {
@@ -180,14 +181,35 @@ TEST_F(SelectAndViewComputerTest, ViewShowsTheHighlightedComputerWithoutAllowing
         if (b->text() == "&View")
             view = b;
     ASSERT_NE(view, nullptr);
-    click(view);
-    UpdateComputerForm* f = form();
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->Request(), RecordRequest::View) << "even for a user with the right";
-    EXPECT_TRUE(field(f, dbo_comps::Comp_ID)->isReadOnly());
-    EXPECT_EQ(field(f, dbo_comps::Comp_ID)->text(), "PC1");
-    click(f->okButton());
-    ASSERT_TRUE(noForm());
+    // The button and the popup's item of the same name.
+    for (const bool fromPopup : {false, true}) {
+        SCOPED_TRACE(fromPopup ? "popup" : "button");
+        if (fromPopup) {
+            auto* list = dynamic_cast<BrowseProcedure*>(WindowDriver::procedure(w));
+            ASSERT_NE(list, nullptr);
+            std::unique_ptr<QMenu> popup(list->popupMenu());
+            QAction* item = nullptr;
+            QStringList items;
+            for (QAction* a : popup->actions()) {
+                items << a->text();
+                if (a->text() == "&View")
+                    item = a;
+            }
+            EXPECT_EQ(items.join(u','), "&Select,&View");
+            ASSERT_NE(item, nullptr);
+            ASSERT_TRUE(item->isEnabled());
+            item->trigger();
+        } else {
+            click(view);
+        }
+        UpdateComputerForm* f = form();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->Request(), RecordRequest::View) << "even for a user with the right";
+        EXPECT_TRUE(field(f, dbo_comps::Comp_ID)->isReadOnly());
+        EXPECT_EQ(field(f, dbo_comps::Comp_ID)->text(), "PC1");
+        click(f->okButton());
+        ASSERT_TRUE(noForm());
+    }
     key(table(browse()), Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return response >= 0; }));
     EXPECT_EQ(response, 2);

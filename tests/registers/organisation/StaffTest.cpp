@@ -232,6 +232,59 @@ TEST_F(StaffRegister, LookUpsCopyTheirFieldsCutToTheMemberAndACancelledOneLeaves
     EXPECT_EQ(cell(b, 0, 10), "Workstation");
 }
 
+// A department without sub-departments: one added through ">>" and chosen
+// there is offered by the drop list at once, shown as its choice and open
+// to another choice; one added and not chosen is offered too.
+TEST_F(StaffRegister, ASubDepartmentAddedThroughItsLookUpIsOfferedByTheDropList)
+{
+    grantStaff(true);
+    const qint64 sales = department("Sales");
+    add(FileId::Staff, [&](Record& r) {
+        r.setText(dbo_sta::FirstName, "Ann");
+        r.setText(dbo_sta::Department, "Sales");
+        EXPECT_TRUE(r.setNumber(dbo_sta::DepartmentID, sales));
+    });
+    QWidget* b = openBrowse();
+    click(button(b, "Change"));
+    QWidget* f = formTitled("Staff Information");
+    ASSERT_NE(f, nullptr);
+    UpdateStaffForm* form = staffForm(f);
+    QComboBox* subs = dropList(f, dbo_sta::SubDepartment);
+    ASSERT_EQ(subs->count(), 0);
+
+    struct Case
+    {
+        QString name;
+        bool choose;
+    };
+    for (const Case& c : {Case{"Export", true}, Case{"Import", false}}) {
+        SCOPED_TRACE(c.name.toStdString());
+        click(form->lookupButton(4));
+        QWidget* s = listTitled("Sub Departments");
+        ASSERT_NE(s, nullptr);
+        click(button(s, "Insert"));
+        QWidget* added = formTitled("Sub Departments");
+        ASSERT_NE(added, nullptr);
+        type(WindowDriver::control<QLineEdit>(added, dbo_sub::Sub_Department), c.name);
+        click(button(added, "OK"));
+        ASSERT_TRUE(waitFor([] { return windows(false, "Sub Departments").isEmpty(); }));
+        ASSERT_TRUE(waitFor([&] { return column(s, 2).contains(c.name); }));
+        pickRow(s, int(column(s, 2).indexOf(c.name)));
+        click(button(s, c.choose ? "Select" : "Close"));
+        ASSERT_TRUE(waitFor([] { return windows(true, "Sub Departments").isEmpty(); }));
+    }
+    EXPECT_EQ(form->record().text(dbo_sta::SubDepartment), "Export");
+    EXPECT_TRUE(subs->isEnabled());
+    ASSERT_EQ(subs->count(), 2);
+    EXPECT_EQ(subs->currentText(), "Export") << "shown as the list's own choice";
+    EXPECT_EQ(subs->placeholderText(), "");
+    choose(subs, subs->findText("Import"));
+    click(button(f, "OK"));
+    ASSERT_TRUE(waitFor([] { return windows(false, "Staff Information").isEmpty(); }));
+    EXPECT_TRUE(staffRows().first().contains("/Sales/Import/"))
+        << staffRows().first().toStdString();
+}
+
 TEST_F(StaffRegister, TwoMembersShareAComputerAndViewingItLeavesTheFormsRecordIntact)
 {
     grantStaff(true);
