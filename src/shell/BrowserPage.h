@@ -7,8 +7,9 @@ class LocalPageRules;
 class MessageBoxes;
 
 // The browser window's page: it goes only where the local page rules let
-// it, opens no windows of its own, and shows a page's alerts through the
-// program's message boxes as plain text, or not at all in silent mode.
+// it, runs no script of a local page, opens no windows of its own, and shows
+// a page's alerts through the program's message boxes as plain text, or not
+// at all in silent mode.
 class BrowserPage : public QWebEnginePage
 {
 public:
@@ -28,7 +29,14 @@ protected:
                           QString* result) override;
 
 private:
+    void scriptsFor(const QUrl& url);
+    void setScripts(bool on);
+    void webPageShown();
+
     LocalPageRules& m_rules;
     MessageBoxes& m_boxes;
     bool m_silent = false;
+    // A local page was shown or asked for: from then on a web page's
+    // scripts come on only once it has taken the local page's place.
+    bool m_localSeen = false;
 };

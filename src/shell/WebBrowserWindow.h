@@ -21,8 +21,9 @@ class BrowserRequestFilter;
 // navigation and editing buttons, the "Examples" menu and a status bar.
 // Pages run on a profile of the window's own that keeps nothing on disk:
 // only http, https and local files are shown, a local page only as the
-// local page rules allow (it reads its own folder and sends nothing), and no
-// download, pop-up window or clipboard read is allowed to a page.
+// local page rules allow (it reads its own folder, sends nothing and runs no
+// script), and no download, pop-up window or clipboard read is allowed to a
+// page.
 class WebBrowserWindow : public WindowProcedure
 {
     Q_OBJECT

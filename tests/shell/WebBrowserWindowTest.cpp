@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkDatagram>
 #include <QPrintPreviewWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -17,10 +19,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUdpSocket>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <array>
 #include <gtest/gtest.h>
 #include <optional>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -45,12 +51,17 @@ protected:
     }
     void TearDown() override
     {
+        close();
+    }
+    void close()
+    {
         if (browser && browser->isRunning()) {
             browser->post(RequestResult::Completed);
             driver.waitFor([this] { return ended; });
         }
         browser.reset();
         driver.settle();
+        ended = false;
     }
 
     QString page(const QString& name, const QString& html)
@@ -92,16 +103,18 @@ protected:
         task.then([&] { finished = true; });
         return driver.waitFor([&] { return finished; }, LoadMs);
     }
-    // Runs `script` in the page's own world and returns its result.
+    // Runs `script` in the page and returns its result. A local page runs
+    // no script of its own, so the tries a hostile page would make run in
+    // the window's world: they reach the engine's requests the same way.
     QVariant pageScript(const QString& script)
     {
         std::optional<QVariant> result;
-        browser->view()->page()->runJavaScript(script,
+        browser->view()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
                                                [&](const QVariant& value) { result = value; });
         driver.waitFor([&] { return result.has_value(); }, LoadMs);
         return result.value_or(QVariant());
     }
-    // What the page's script left in `window.results`, once it set `window.done`.
+    // What the tries left in `window.results`, once they set `window.done`.
     QJsonObject pageResults()
     {
         EXPECT_TRUE(driver.waitFor(
@@ -161,7 +174,10 @@ public:
                 QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] {
                     const QByteArray line = socket->readLine();
                     paths << QString::fromLatin1(line.split(' ').value(1));
-                    if (paths.last().endsWith(QLatin1String(".bin")))
+                    if (pages.contains(paths.last()))
+                        socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n" +
+                                      pages.value(paths.last()));
+                    else if (paths.last().endsWith(QLatin1String(".bin")))
                         socket->write("HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream"
                                       "\r\nContent-Disposition: attachment\r\n\r\n0123");
                     else
@@ -178,9 +194,50 @@ public:
         return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
     }
     QStringList paths;
+    QHash<QString, QByteArray> pages; // the page served for a path, else a small one
 
 private:
     QTcpServer m_server;
+};
+
+// A STUN server (UDP) and a TURN server (over TCP) on this machine that
+// count what reaches them.
+class PeerServers
+{
+public:
+    PeerServers()
+    {
+        EXPECT_TRUE(m_stun.bind(QHostAddress::LocalHost, 0));
+        EXPECT_TRUE(m_turn.listen(QHostAddress::LocalHost));
+        QObject::connect(&m_stun, &QUdpSocket::readyRead, [this] {
+            while (m_stun.hasPendingDatagrams()) {
+                m_stun.receiveDatagram();
+                ++stun;
+            }
+        });
+        QObject::connect(&m_turn, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = m_turn.nextPendingConnection()) {
+                ++turn;
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                socket->disconnectFromHost();
+            }
+        });
+    }
+    // The servers as a page names them to a peer connection.
+    QString iceServers() const
+    {
+        return QStringLiteral("[{urls: 'stun:127.0.0.1:%1'}, {urls: "
+                              "'turn:127.0.0.1:%2?transport=tcp', username: 'u', credential: "
+                              "'p'}]")
+            .arg(m_stun.localPort())
+            .arg(m_turn.serverPort());
+    }
+    int stun = 0;
+    int turn = 0;
+
+private:
+    QUdpSocket m_stun;
+    QTcpServer m_turn;
 };
 
 } // namespace
@@ -361,9 +418,19 @@ TEST_F(WebBrowserWindowTest, ALocalPageReadsOnlyItsOwnFolderNeverTheDataFolder)
     for (const char* ext : {".txt", ".png"})
         QFile::link(elsewhere.filePath(QStringLiteral("secret")) + QLatin1String(ext),
                     here.absoluteFilePath(QStringLiteral("sub/link")) + QLatin1String(ext));
-    const QString index = page(
-        QStringLiteral("index.html"),
-        QStringLiteral(R"(<html><body><script>
+    const QString secret =
+        QUrl::fromLocalFile(elsewhere.filePath(QStringLiteral("secret"))).toString();
+    QString frames;
+    for (const auto& [name, base] : {std::pair{"own", QStringLiteral("own")},
+                                     {"below", QStringLiteral("sub/below")},
+                                     {"data", QStringLiteral("Data/dbo_user")},
+                                     {"elsewhere", secret},
+                                     {"link", QStringLiteral("sub/link")}})
+        frames += QStringLiteral("<iframe id=\"frame %1\" src=\"%2.txt\"></iframe>")
+                      .arg(QLatin1String(name), base);
+    open(page(QStringLiteral("index.html"),
+              QStringLiteral("<html><body>%1</body></html>").arg(frames)));
+    pageScript(QStringLiteral(R"(
 window.results = {};
 const tries = [];
 function settle(key, value, done) { if (!(key in results)) results[key] = value; done(); }
@@ -378,18 +445,10 @@ function read(name, base) {
     x.onerror = () => settle('xhr ' + name, 'refused', done);
     x.send();
   }));
-  tries.push(new Promise(done => {
-    const f = document.createElement('iframe');
-    f.onload = () => {
-      let t = '';
-      try { t = f.contentDocument.body.innerText; } catch (e) {}
-      settle('frame ' + name, t.indexOf('hunter2') >= 0 ? 'read' : 'refused', done);
-    };
-    // A frame that is refused outright reports nothing.
-    setTimeout(() => settle('frame ' + name, 'refused', done), 3000);
-    f.src = base + '.txt';
-    document.body.appendChild(f);
-  }));
+  // The page's frames have all loaded, or been refused, with the page.
+  let t = '';
+  try { t = document.getElementById('frame ' + name).contentDocument.body.innerText; } catch (e) {}
+  results['frame ' + name] = t.indexOf('hunter2') >= 0 ? 'read' : 'refused';
   tries.push(new Promise(done => {
     const i = new Image();
     i.onload = () => settle('picture ' + name, 'read', done);
@@ -403,9 +462,8 @@ read('data', 'Data/dbo_user');
 read('elsewhere', '%1');
 read('link', 'sub/link');
 Promise.all(tries).then(() => window.done = true);
-</script></body></html>)")
-            .arg(QUrl::fromLocalFile(elsewhere.filePath(QStringLiteral("secret"))).toString()));
-    open(index);
+true)")
+                   .arg(secret));
     const QJsonObject results = pageResults();
     for (const char* way : {"fetch", "xhr", "frame", "picture"})
         for (const char* where : {"own", "below", "data", "elsewhere", "link"}) {
@@ -429,24 +487,26 @@ Promise.all(tries).then(() => window.done = true);
 TEST_F(WebBrowserWindowTest, ALocalPageSendsNothingAnywhere)
 {
     Listener listener;
-    const QString send = page(QStringLiteral("send.html"),
-                              QStringLiteral(R"(<html><body>
+    open(page(QStringLiteral("send.html"),
+              QStringLiteral(R"(<html><body>
 <form id="f" method="post" action="%1"><input name="p" value="hunter2"></form>
-<a id="a" ping="%7" href="own.html">own</a>
-<script>
+<a id="a" ping="%2" href="own.html">own</a>
+<script>document.title = 'ran';</script></body></html>)")
+                  .arg(listener.address("/form"), listener.address("/ping"))));
+    pageScript(QStringLiteral(R"(
 window.results = {};
 const tries = [];
-tries.push(fetch('%2', {method: 'POST', body: 'hunter2'})
+tries.push(fetch('%1', {method: 'POST', body: 'hunter2'})
   .then(() => results.fetch = 'sent', () => results.fetch = 'refused'));
 tries.push(new Promise(done => {
   const x = new XMLHttpRequest();
-  x.open('POST', '%3');
+  x.open('POST', '%2');
   x.onload = () => { results.xhr = 'sent'; done(); };
   x.onerror = () => { results.xhr = 'refused'; done(); };
   x.send('hunter2');
 }));
 tries.push(new Promise(done => {
-  const w = new WebSocket('%4');
+  const w = new WebSocket('%3');
   w.onopen = () => { results.websocket = 'sent'; done(); };
   w.onerror = () => { results.websocket = 'refused'; done(); };
 }));
@@ -454,21 +514,20 @@ tries.push(new Promise(done => {
   const i = new Image();
   i.onload = () => { results.picture = 'sent'; done(); };
   i.onerror = () => { results.picture = 'refused'; done(); };
-  i.src = '%5';
+  i.src = '%4';
 }));
-results.beacon = navigator.sendBeacon('%6', 'hunter2') ? 'queued' : 'refused';
+results.beacon = navigator.sendBeacon('%5', 'hunter2') ? 'queued' : 'refused';
 Promise.all(tries).then(() => {
   window.done = true;
   document.getElementById('f').submit();
 });
-</script></body></html>)")
-                                  .arg(listener.address("/form"), listener.address("/fetch"),
-                                       listener.address("/xhr"),
-                                       QString(listener.address("/ws"))
-                                           .replace(QLatin1String("http:"), QLatin1String("ws:")),
-                                       listener.address("/picture.png"),
-                                       listener.address("/beacon"), listener.address("/ping")));
-    open(send);
+true)")
+                   .arg(listener.address("/fetch"), listener.address("/xhr"),
+                        QString(listener.address("/ws"))
+                            .replace(QLatin1String("http:"), QLatin1String("ws:")),
+                        listener.address("/picture.png"), listener.address("/beacon")));
+    EXPECT_NE(pageScript(QStringLiteral("document.title")), QStringLiteral("ran"))
+        << "the page's own script ran";
     const QJsonObject results = pageResults();
     for (const char* way : {"fetch", "xhr", "websocket", "picture"})
         EXPECT_EQ(results.value(QLatin1String(way)).toString(), QStringLiteral("refused")) << way;
@@ -502,26 +561,25 @@ TEST_F(WebBrowserWindowTest, ALocalPageOpensOtherFilesOnlyWhereTheUserClicks)
                         "</body></html>"));
     const QString start =
         page(QStringLiteral("site/start.html"),
-             QStringLiteral("<html><head><title>Start</title></head><body style=\"margin:0\">"
+             QStringLiteral("<html><head><title>Start</title><meta http-equiv=\"refresh\" "
+                            "content=\"0; url=file:///etc/hostname\"></head>"
+                            "<body style=\"margin:0\">"
                             "<a href=\"next.html\" style=\"display:block;height:200px\">Next</a>"
-                            "<a id=\"own\" href=\"next.html#own\">itself</a><script>"
-                            "document.getElementById('own').click();"
-                            "setTimeout(() => { location.href = 'file:///etc/passwd'; }, 0);"
-                            "</script></body></html>"));
-    browser = std::make_unique<WebBrowserWindow>(program, thread, start);
-    QObject::connect(browser.get(), &WebBrowserWindow::navigationRefused,
-                     [this](const QUrl& url) { refused << url; });
-    QObject::connect(browser.get(), &WebBrowserWindow::pageLoaded, [this](bool) { ++loaded; });
-    browser->Run().then([this](quint8) { ended = true; });
+                            "<a id=\"own\" href=\"next.html#own\">itself</a></body></html>"));
+    open(start);
+    pageScript(QStringLiteral("document.getElementById('own').click(); true"));
+    pageScript(QStringLiteral("location.href = 'file:///etc/passwd'; true"));
     ASSERT_TRUE(driver.waitFor(
         [&] {
             return refused.contains(QUrl(QStringLiteral("file:///etc/passwd"))) &&
+                   refused.contains(QUrl(QStringLiteral("file:///etc/hostname"))) &&
                    std::any_of(refused.begin(), refused.end(), [](const QUrl& url) {
                        return url.fileName() == QLatin1String("next.html");
                    });
         },
         LoadMs))
-        << "the page's own navigations were not refused";
+        << "the page's own navigations were not refused: "
+        << QUrl::toStringList(refused).join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(wait(browser->GetInfo(WebBrowserWindow::PageTitle, 0)), QStringLiteral("Start"));
 
     clickLink(QPoint(40, 40), QStringLiteral("next.html"));
@@ -619,4 +677,111 @@ TEST_F(WebBrowserWindowTest, EndingTheProgramReleasesThePageBeforeItsProfile)
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
     EXPECT_EQ(gone, (QStringList{QStringLiteral("page"), QStringLiteral("profile")}));
+}
+
+// No script of a local page opens a peer connection: neither in the page
+// itself, nor through an empty frame it makes, nor when Back shows it again,
+// to a STUN or a TURN server, whether the window opens on it or it follows a
+// web page. A web page still does, first or after a local page, and the
+// shipped help pages still show.
+TEST_F(WebBrowserWindowTest, ALocalPageOpensNoPeerConnectionWhileAWebPageStillDoes)
+{
+    enum class Kind { Web, Local, Back };
+    struct Step
+    {
+        Kind kind;
+        PeerServers direct;
+        PeerServers framed;
+        PeerServers shown; // each time the page is shown
+        QString address;
+    };
+    const std::vector<std::vector<Kind>> windows = {
+        {Kind::Local, Kind::Web, Kind::Local, Kind::Web, Kind::Back, Kind::Web},
+        {Kind::Web, Kind::Local, Kind::Web},
+    };
+    Listener web;
+    int pages = 0;
+    for (const std::vector<Kind>& kinds : windows) {
+        std::vector<std::unique_ptr<Step>> steps;
+        for (Kind kind : kinds) {
+            auto step = std::make_unique<Step>();
+            step->kind = kind;
+            const QString html = QStringLiteral(R"(<html><body onpageshow="
+  const pc = new RTCPeerConnection({iceServers: %3}); window.again = pc;
+  pc.createDataChannel('out'); pc.createOffer().then(offer => pc.setLocalDescription(offer));">
+<script>
+window.keep = [];
+function connect(win, servers) {
+  const pc = new win.RTCPeerConnection({iceServers: servers});
+  keep.push(pc);
+  pc.createDataChannel('out');
+  pc.createOffer().then(offer => pc.setLocalDescription(offer));
+}
+try { connect(window, %1); } catch (e) {}
+const frame = document.createElement('iframe');
+document.body.appendChild(frame);
+try { connect(frame.contentWindow, %2); } catch (e) {}
+</script></body></html>)")
+                                     .arg(step->direct.iceServers(), step->framed.iceServers(),
+                                          step->shown.iceServers());
+            const QString name = QStringLiteral("/peer%1.html").arg(++pages);
+            if (kind == Kind::Local) {
+                step->address = page(name.mid(1), html);
+            } else if (kind == Kind::Web) {
+                web.pages.insert(name, html.toUtf8());
+                step->address = web.address(name.toLatin1().constData());
+            }
+            steps.push_back(std::move(step));
+        }
+        const auto reached = [](const PeerServers& servers) {
+            return servers.stun > 0 && servers.turn > 0;
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step->address.toStdString());
+            if (step == steps.front()) {
+                open(step->address);
+            } else if (step->kind == Kind::Back) {
+                const int before = loaded;
+                WindowDriver::child<QToolButton>(browser->window(), QStringLiteral("Back"))
+                    ->click();
+                ASSERT_TRUE(driver.waitFor([&] { return loaded > before; }, LoadMs));
+                EXPECT_TRUE(browser->view()->url().isLocalFile());
+            } else {
+                ASSERT_TRUE(loadAndWait(step->address));
+            }
+            if (step->kind != Kind::Web)
+                continue;
+            // A web page reaches both servers every way; each local page
+            // before it was shown, and had its scripts run, earlier.
+            EXPECT_TRUE(driver.waitFor(
+                [&] {
+                    return reached(step->direct) && reached(step->framed) && reached(step->shown);
+                },
+                LoadMs))
+                << "direct " << step->direct.stun << "/" << step->direct.turn << ", framed "
+                << step->framed.stun << "/" << step->framed.turn << ", shown " << step->shown.stun
+                << "/" << step->shown.turn;
+        }
+        for (const auto& step : steps)
+            if (step->kind == Kind::Local) {
+                SCOPED_TRACE(step->address.toStdString());
+                EXPECT_EQ(step->direct.stun + step->direct.turn, 0) << "the page itself";
+                EXPECT_EQ(step->framed.stun + step->framed.turn, 0) << "an empty frame of it";
+                EXPECT_EQ(step->shown.stun + step->shown.turn, 0) << "its handler of being shown";
+            }
+        if (&kinds != &windows.back())
+            close();
+    }
+
+    ASSERT_TRUE(loadAndWait(Program::HelpPageAddress()));
+    EXPECT_EQ(wait(browser->GetInfo(WebBrowserWindow::PageTitle, 0)),
+              QStringLiteral("IT Quorvin Help"));
+    EXPECT_TRUE(driver.waitFor(
+        [&] {
+            return !wait(browser->GetInfo(WebBrowserWindow::InnerText, 1))
+                        .value_or(QString())
+                        .isEmpty();
+        },
+        LoadMs))
+        << "the help page's frame is empty";
 }
