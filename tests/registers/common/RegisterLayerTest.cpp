@@ -388,6 +388,9 @@ TEST_F(RegisterLayer, ADropListRefillHeldUpByAnotherStationsCommitOffersTheCodes
     boxes.answerNext(MessageButton::Yes);
     click(button(f, "Cancel"));
     ASSERT_TRUE(waitFor([&] { return response >= 0; }));
+    // A refill that the focus started while the file was held ends on its
+    // next step, once the form is gone; it is let end before the test does.
+    WindowDriver::letTurn(20);
 }
 
 TEST_F(RegisterLayer, DropListsFromAFileAndLookUpsCopyTheirFields)
