@@ -327,6 +327,19 @@ QCoro::Task<Status> FileManager::fetchAsync(KeyRef key)
     co_return co_await readWaiting(std::move(read));
 }
 
+QCoro::Task<Status> FileManager::fetchPositionAsync(qint64 position)
+{
+    std::function<Status()> read = [this, position] {
+        Status s = m_file.fetchPosition(m_buffer, position);
+        if (s) {
+            m_asRead = m_buffer;
+            m_primed = false;
+        }
+        return s;
+    };
+    co_return co_await readWaiting(std::move(read));
+}
+
 QCoro::Task<Status> FileManager::selectAsync(const ViewQuery& query, Record& row,
                                              std::function<bool()> each)
 {

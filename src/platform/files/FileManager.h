@@ -128,6 +128,7 @@ public:
     // for as long as a transaction waits before it reports the lock. A pass
     // is tried again only while it has given no record.
     QCoro::Task<Status> fetchAsync(KeyRef key);
+    QCoro::Task<Status> fetchPositionAsync(qint64 position);
     QCoro::Task<Status> selectAsync(const ViewQuery& query, Record& row,
                                     std::function<bool()> each);
     QCoro::Task<Status> countAsync(const ViewQuery& query, qint64& count);

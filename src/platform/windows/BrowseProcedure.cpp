@@ -198,7 +198,7 @@ void BrowseProcedure::buildWindow()
     layout->addLayout(buttons);
     setWindow(body);
 
-    connect(m_select, &QPushButton::clicked, this, &BrowseProcedure::selectRecord);
+    connect(m_select, &QPushButton::clicked, this, [this] { selectRecord(); });
     connect(m_insert, &QPushButton::clicked, this, [this] { insertRecord(); });
     connect(m_change, &QPushButton::clicked, this, [this] { changeRecord(); });
     connect(m_delete, &QPushButton::clicked, this, [this] { deleteRecord(); });
@@ -569,19 +569,28 @@ void BrowseProcedure::refillOn(const Record& record)
         setCurrent(m_model->resetToStart(), true);
 }
 
-bool BrowseProcedure::fetchHighlighted(bool withBlobs)
+QCoro::Task<bool> BrowseProcedure::fetchHighlighted(bool withBlobs)
 {
     if (!hasRecord())
-        return false;
-    const qint64 position = m_model->recordAt(currentRow()).position();
-    if (!file().fetchPosition(position)) {
+        co_return false;
+    const Record highlighted = m_model->recordAt(currentRow());
+    QCoro::Task<Status> read = file().fetchPositionAsync(highlighted.position());
+    const Status fetched = co_await holding(std::move(read));
+    if (isEnding())
+        co_return false;
+    if (fetched.code() == ErrorCode::FileIsLocked) {
+        // A refill now would only wait for the same lock and say it again.
+        showReadError(fetched);
+        co_return false;
+    }
+    if (!fetched) {
         // Another station deleted it: show the list as it is now.
-        refillOn(m_model->recordAt(currentRow()));
-        return false;
+        refillOn(highlighted);
+        co_return false;
     }
     if (!withBlobs)
         file().buffer().forgetBlobs();
-    return true;
+    co_return true;
 }
 
 QCoro::Task<quint8> BrowseProcedure::Run(int number, RecordRequest request)
@@ -616,7 +625,12 @@ QCoro::Task<> BrowseProcedure::insertRecord()
 
 QCoro::Task<> BrowseProcedure::changeRecord()
 {
-    if (!allowed(m_changeControl) || !fetchHighlighted(false))
+    if (!allowed(m_changeControl))
+        co_return;
+    // Named first: GCC 12 mishandles a co_await inside || (the frame it
+    // resumes may be gone).
+    QCoro::Task<bool> fetch = fetchHighlighted(false);
+    if (!co_await std::move(fetch))
         co_return;
     co_await Run(1, m_right && !*m_right ? RecordRequest::View : RecordRequest::Change);
     refillOn(file().buffer());
@@ -625,7 +639,12 @@ QCoro::Task<> BrowseProcedure::changeRecord()
 
 QCoro::Task<> BrowseProcedure::deleteRecord()
 {
-    if (!allowed(m_deleteControl) || !fetchHighlighted(false))
+    if (!allowed(m_deleteControl))
+        co_return;
+    // Named first: GCC 12 mishandles a co_await inside || (the frame it
+    // resumes may be gone).
+    QCoro::Task<bool> fetch = fetchHighlighted(false);
+    if (!co_await std::move(fetch))
         co_return;
     const Record doomed = file().buffer();
     co_await Run(1, RecordRequest::Delete);
@@ -635,19 +654,25 @@ QCoro::Task<> BrowseProcedure::deleteRecord()
 
 QCoro::Task<> BrowseProcedure::viewRecord()
 {
-    if (isWaiting() || isEnding() || !fetchHighlighted(false))
+    if (isWaiting() || isEnding())
+        co_return;
+    // Named first: GCC 12 mishandles a co_await inside || (the frame it
+    // resumes may be gone).
+    QCoro::Task<bool> fetch = fetchHighlighted(false);
+    if (!co_await std::move(fetch))
         co_return;
     co_await Run(1, RecordRequest::View);
     refillOn(file().buffer());
     focusFirstField();
 }
 
-void BrowseProcedure::selectRecord()
+QCoro::Task<> BrowseProcedure::selectRecord()
 {
     if (!m_selecting || !allowed(m_selectControl))
-        return;
-    if (!fetchHighlighted(true))
-        return;
+        co_return;
+    QCoro::Task<bool> fetch = fetchHighlighted(true);
+    if (!co_await std::move(fetch))
+        co_return;
     post(RequestResult::Completed);
 }
 

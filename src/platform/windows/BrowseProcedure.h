@@ -71,7 +71,7 @@ public:
     // Shows the highlighted record in the form for viewing (Run(1, 6)), for
     // a list with a View button of its own.
     QCoro::Task<> viewRecord();
-    void selectRecord();
+    QCoro::Task<> selectRecord();
     void closeList();
     // Moves to the first row whose locator field, in the current order, is
     // not before `typed`; nothing without a locator, or with a number
@@ -183,8 +183,10 @@ private:
     void updateButtons();
     bool hasRecord() const;
     bool allowed(QPushButton* control) const;
-    // The highlighted record read whole into the buffer; false when it is gone.
-    bool fetchHighlighted(bool withBlobs);
+    // The highlighted record read whole into the buffer, waiting for another
+    // station's commit as a list's page does; false when it is gone (the
+    // list is refilled) or still locked after the wait (said once).
+    QCoro::Task<bool> fetchHighlighted(bool withBlobs);
     void refillOn(const Record& record);
     void shiftTop(int rows);
     // `onCancel` puts back what the step changed when Esc cancels it.

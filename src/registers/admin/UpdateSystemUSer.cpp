@@ -151,17 +151,31 @@ void UpdateSystemUSerForm::updateLevelButtons()
     m_deleteLevel->setEnabled(!viewing && row);
 }
 
-bool UpdateSystemUSerForm::fetchHighlightedLevel()
+QCoro::Task<bool> UpdateSystemUSerForm::fetchHighlightedLevel()
 {
     const int row = m_list->currentIndex().row();
     if (row < 0 || row >= m_model->rowCount())
-        return false;
+        co_return false;
     FileManager& levels = ThreadDictionary::of(thread()).file(FileId::SystemLevels);
-    if (!levels.fetchPosition(m_model->recordAt(row).position())) {
-        refillLevels(); // another station deleted it
-        return false;
+    QCoro::Task<Status> read = levels.fetchPositionAsync(m_model->recordAt(row).position());
+    const Status fetched = co_await holding(std::move(read));
+    if (isEnding())
+        co_return false;
+    if (fetched.code() == ErrorCode::FileIsLocked) {
+        // A refill now would only wait for the same lock and say it again.
+        thread().errors().show(Message{QStringLiteral("Record Retrieval Error"),
+                                       QStringLiteral("An error was experienced reading the "
+                                                      "records of %1.\nError: %2.")
+                                           .arg(levels.fileName(), fetched.errorText()),
+                                       MessageIcon::Exclamation, MessageButton::Ok,
+                                       MessageButton::Ok});
+        co_return false;
     }
-    return true;
+    if (!fetched) {
+        refillLevels(); // another station deleted it
+        co_return false;
+    }
+    co_return true;
 }
 
 // The list has one form, so the number the list gives it picks nothing.
@@ -196,7 +210,11 @@ QCoro::Task<> UpdateSystemUSerForm::insertLevel()
 
 QCoro::Task<> UpdateSystemUSerForm::changeLevel()
 {
-    if (isWaiting() || isEnding() || !m_changeLevel->isEnabled() || !fetchHighlightedLevel())
+    if (isWaiting() || isEnding() || !m_changeLevel->isEnabled())
+        co_return;
+    // Named first: GCC 12 mishandles a co_await inside ||.
+    QCoro::Task<bool> fetch = fetchHighlightedLevel();
+    if (!co_await std::move(fetch))
         co_return;
     const qint64 position = ThreadDictionary::of(thread()).buffer(FileId::SystemLevels).position();
     co_await Run(1, RecordRequest::Change);
@@ -213,7 +231,8 @@ QCoro::Task<> UpdateSystemUSerForm::deleteLevel()
 
 QCoro::Task<> UpdateSystemUSerForm::removeHighlightedLevel()
 {
-    if (!fetchHighlightedLevel())
+    QCoro::Task<bool> fetch = fetchHighlightedLevel();
+    if (!co_await std::move(fetch))
         co_return;
     co_await Run(1, RecordRequest::Delete);
     refillLevels();

@@ -50,8 +50,9 @@ private:
     void refillLevels(qint64 position = 0);
     void updateLevelButtons();
     qint32 userId();
-    // The highlighted rights row read whole into the SystemLevels buffer.
-    bool fetchHighlightedLevel();
+    // The highlighted rights row read whole into the SystemLevels buffer,
+    // waiting for another station's commit as the list does.
+    QCoro::Task<bool> fetchHighlightedLevel();
     // The list's Delete without the checks of a pressed button (the OK of
     // a shown delete presses it while the form holds its input).
     QCoro::Task<> removeHighlightedLevel();

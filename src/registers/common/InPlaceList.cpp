@@ -109,11 +109,8 @@ InPlaceList::InPlaceList(ProgramThread& thread, const Globals& globals, InPlaceL
     connect(m_insert, &QPushButton::clicked, this, [this] { insertRow(); });
     connect(m_change, &QPushButton::clicked, this, [this] { changeRow(m_table->currentRow()); });
     connect(m_delete, &QPushButton::clicked, this, [this] { deleteRow(m_table->currentRow()); });
-    connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
-        if (changeRow(row))
-            if (QWidget* e = cellEditor(column))
-                e->setFocus();
-    });
+    connect(m_table, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int column) { editCell(row, column, Qt::OtherFocusReason); });
     m_table->installEventFilter(this);
 }
 
@@ -216,12 +213,7 @@ QCoro::Task<bool> InPlaceList::refill()
     if (!alive || fill != m_fills || isEditing())
         co_return false;
     if (!s) {
-        m_thread.errors().show(Message{QStringLiteral("Record Retrieval Error"),
-                                       QStringLiteral("An error was experienced reading the "
-                                                      "records of %1.\nError: %2.")
-                                           .arg(child.fileName(), s.errorText()),
-                                       MessageIcon::Exclamation, MessageButton::Ok,
-                                       MessageButton::Ok});
+        showReadError(s);
         co_return false;
     }
     const int current = m_table->currentRow();
@@ -358,7 +350,7 @@ QCoro::Task<bool> InPlaceList::runCellButton(int column)
 
 QCoro::Task<bool> InPlaceList::insertRow()
 {
-    if (m_viewOnly || isEditing())
+    if (m_viewOnly || isEditing() || m_fetching)
         co_return false;
     FileManager& child = file();
     const QPointer<InPlaceList> alive(this);
@@ -389,17 +381,49 @@ QCoro::Task<bool> InPlaceList::insertRow()
     co_return true;
 }
 
-bool InPlaceList::changeRow(int row)
+void InPlaceList::showReadError(const Status& status)
 {
-    if (m_viewOnly || isEditing() || row < 0 || row >= int(m_rows.size()))
-        return false;
-    // The row is read again so that the write applies to it as stored now.
-    FileManager& child = file();
-    if (!child.fetchPosition(m_rows[size_t(row)].position()))
-        return false;
+    m_thread.errors().show(Message{QStringLiteral("Record Retrieval Error"),
+                                   QStringLiteral("An error was experienced reading the "
+                                                  "records of %1.\nError: %2.")
+                                       .arg(file().fileName(), status.errorText()),
+                                   MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
+}
+
+QCoro::Task<bool> InPlaceList::fetchRow(int row)
+{
+    if (m_viewOnly || isEditing() || m_fetching || row < 0 || row >= int(m_rows.size()))
+        co_return false;
+    const QPointer<InPlaceList> alive(this);
+    m_fetching = true;
+    QCoro::Task<Status> read = file().fetchPositionAsync(m_rows[size_t(row)].position());
+    const Status fetched = co_await std::move(read);
+    if (!alive)
+        co_return false;
+    m_fetching = false;
+    if (fetched.code() == ErrorCode::FileIsLocked)
+        showReadError(fetched);
+    co_return bool(fetched) && !isEditing();
+}
+
+QCoro::Task<bool> InPlaceList::changeRow(int row)
+{
+    const QPointer<InPlaceList> alive(this);
+    QCoro::Task<bool> fetch = fetchRow(row);
+    if (!co_await std::move(fetch) || !alive)
+        co_return false;
     m_inserting = false;
     openEditors(row);
-    return true;
+    co_return true;
+}
+
+QCoro::Task<> InPlaceList::editCell(int row, int column, Qt::FocusReason reason)
+{
+    const QPointer<InPlaceList> alive(this);
+    QCoro::Task<bool> change = changeRow(row);
+    if (co_await std::move(change) && alive)
+        if (QWidget* e = cellEditor(column))
+            e->setFocus(reason);
 }
 
 QCoro::Task<bool> InPlaceList::saveRow()
@@ -460,9 +484,8 @@ QCoro::Task<> InPlaceList::saveAndMove(int step, int column)
     if (at < 0 || target < 0 || target >= int(m_rows.size()))
         co_return;
     m_table->selectRow(target);
-    if (changeRow(target))
-        if (QWidget* e = cellEditor(column))
-            e->setFocus(Qt::TabFocusReason);
+    QCoro::Task<> edit = editCell(target, column, Qt::TabFocusReason);
+    co_await std::move(edit);
 }
 
 QCoro::Task<> InPlaceList::abandonRow()
@@ -497,12 +520,10 @@ void InPlaceList::dropRow()
 
 QCoro::Task<bool> InPlaceList::deleteRow(int row)
 {
-    if (m_viewOnly || isEditing() || row < 0 || row >= int(m_rows.size()))
-        co_return false;
-    FileManager& child = file();
-    if (!child.fetchPosition(m_rows[size_t(row)].position()))
-        co_return false;
     const QPointer<InPlaceList> alive(this);
+    QCoro::Task<bool> fetch = fetchRow(row);
+    if (!co_await std::move(fetch) || !alive)
+        co_return false;
     const Status deleted =
         co_await ThreadDictionary::of(m_thread).relations(m_spec.file).deleteRecordAsync(false);
     if (!alive)

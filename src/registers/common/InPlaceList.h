@@ -46,7 +46,9 @@ public:
     // edit came first.
     QCoro::Task<bool> refill();
     QCoro::Task<bool> insertRow();
-    bool changeRow(int row);
+    // Reads the row again, waiting as the refill does, and opens its cells;
+    // false when it cannot be read (a lock that outlasts the wait is said).
+    QCoro::Task<bool> changeRow(int row);
     // Keys while editing: Tab and Shift+Tab move between the cells, Tab on
     // the last cell and Enter save, Up and Down save and go on editing the
     // row above or below in the same column, Esc abandons.
@@ -73,6 +75,8 @@ protected:
 private:
     // Saves the row and goes on editing the row `step` away, in `column`.
     QCoro::Task<> saveAndMove(int step, int column);
+    // Opens row `row` for editing with the focus in `column`.
+    QCoro::Task<> editCell(int row, int column, Qt::FocusReason reason);
     int editorColumn(QObject* editor) const;
     void showRow(int row, const Record& record);
     // Widens the date and number columns to what they show and the cells
@@ -84,6 +88,10 @@ private:
     void closeEditors();
     FileManager& file();
     const CellButtonSpec* cellButtonSpec(int column) const;
+    // Reads row `row` again into the buffer, so that a write applies to it
+    // as stored now; no other action starts meanwhile.
+    QCoro::Task<bool> fetchRow(int row);
+    void showReadError(const Status& status);
 
     ProgramThread& m_thread;
     const Globals& m_globals;
@@ -102,6 +110,7 @@ private:
     qint64 m_savedPosition = -1; // where the last saved row is held in the file
     bool m_inserting = false;
     bool m_viewOnly = false;
-    bool m_busy = false; // a cell button's calendar or select list is open
-    quint64 m_fills = 0; // refills asked for: only the newest shows its rows
+    bool m_busy = false;     // a cell button's calendar or select list is open
+    bool m_fetching = false; // a row is being read again for Change or Delete
+    quint64 m_fills = 0;     // refills asked for: only the newest shows its rows
 };

@@ -288,6 +288,36 @@ TEST_F(WaitingWindowsTest, AListRefillHeldUpByAnotherStationsCommitFillsOnceItLe
     EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
 }
 
+// Change reads the highlighted row again before its form opens; a read
+// that another station's commit holds up waits for it, the window painting
+// meanwhile, and the form then opens on that row without a message.
+TEST_F(WaitingWindowsTest, ChangeOfARowHeldUpByAnotherStationsCommitOpensItsFormOnceItLetsGo)
+{
+    for (const char* d : {"first row", "second row"})
+        ASSERT_GT(addCode(d), 0);
+    const QString path = file(FileId::Code).file().path();
+    file(FileId::Code).close();
+    QWidget* list = openCodeList();
+    ASSERT_NE(list, nullptr);
+    driver.key(driver.list(list), Qt::Key_Down);
+    ASSERT_TRUE(driver.waitFor([&] { return driver.currentRow(list) == 1; }));
+
+    OtherStation other(path);
+    ASSERT_TRUE(other.holds());
+    LiveWindow live;
+    driver.click(driver.button(list, "Change"));
+    EXPECT_TRUE(driver.waitFor([&] { return live.paints > 5; }));
+    EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
+    other.letGo();
+    QWidget* form = driver.window("Code Form");
+    ASSERT_NE(form, nullptr) << boxes.titles().join(", ").toStdString();
+    bool shown = false;
+    for (QLineEdit* edit : form->findChildren<QLineEdit*>())
+        shown = shown || edit->text() == "second row";
+    EXPECT_TRUE(shown) << "the form shows the highlighted row";
+    EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
+}
+
 // Cancel of a new record removes its reserved row once another station
 // lets go of the file, the form taking no input meanwhile; then it closes.
 TEST_F(WaitingWindowsTest, CancelOfANewRecordClosesOnceItsReservedRowIsRemoved)

@@ -417,6 +417,38 @@ TEST_F(SystemUsersTest, ADeleteShowsTheUserFirstAndTakesTheHighlightedRightsRowW
     EXPECT_TRUE(boxes.shown().isEmpty()) << "no question before or after";
 }
 
+// Change of a rights row reads it again first; a read that another
+// station's commit holds up waits for it, the form painting on, and the
+// rights form then opens without a message.
+TEST_F(SystemUsersTest, ChangeOfARightsRowHeldUpByAnotherStationsCommitOpensItOnceItLetsGo)
+{
+    loggedIn(true);
+    const qint64 clerk = addUser("clerk", "pw");
+    grantLevel(clerk, dbo_usr_lvl::Staff);
+    const QString rightsFile = file(FileId::SystemLevels).file().path();
+    file(FileId::SystemLevels).close();
+    QWidget* b = openUsers();
+    ASSERT_NE(b, nullptr);
+    table(b)->selectRow(table(b)->model()->rowCount() - 1);
+    ASSERT_EQ(cell(b, currentRow(b), 2), "clerk");
+    click(button(b, "Change"));
+    QWidget* f = userForm();
+    ASSERT_NE(f, nullptr);
+    UpdateSystemUSerForm* p = procedureOf(f);
+    ASSERT_EQ(p->LevelAdded(), 1);
+    p->levelsList()->selectRow(0);
+
+    OtherStation other(rightsFile);
+    ASSERT_TRUE(other.holds());
+    click(p->changeLevelButton());
+    EXPECT_TRUE(WindowDriver::letTurn());
+    EXPECT_TRUE(WindowDriver::windows(Levels).isEmpty()) << "opened before the row was read";
+    other.letGo();
+    QWidget* level = WindowDriver::window(Levels);
+    ASSERT_NE(level, nullptr) << boxes.titles().join(", ").toStdString();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.titles().join(", ").toStdString();
+}
+
 TEST_F(SystemUsersTest, ThePasswordIsNeverRecalledFromTheFieldHistory)
 {
     loggedIn(true);

@@ -596,7 +596,7 @@ struct MaintenanceList : RegisterLayer
         fan = maintenance(id, "Fan", cost);
         form = openOn(id, RecordRequest::Change);
         InPlaceList* list = form ? form->list(1) : nullptr;
-        return list && list->changeRow(0) ? list : nullptr;
+        return list && QCoro::waitFor(list->changeRow(0)) ? list : nullptr;
     }
     static void enterRow(InPlaceList* list, const QStringList& cells)
     {
@@ -637,7 +637,7 @@ TEST_F(MaintenanceList, RowsOfTheOwnerAreEditedInPlaceAndSummedIntoItsTotal)
     EXPECT_EQ(total(f), "$112.50");
 
     // Changed in place: the row as stored is what the write starts from.
-    ASSERT_TRUE(list->changeRow(0));
+    ASSERT_TRUE(QCoro::waitFor(list->changeRow(0)));
     enterRow(list, {QString(), QString(), QString(), "90.00"});
     QTest::keyClick(list->cellEditor(3), Qt::Key_Enter);
     ASSERT_TRUE(waitFor([&] { return !list->isEditing(); }));
@@ -700,6 +700,47 @@ TEST_F(MaintenanceList, ARefillHeldUpByAnotherStationsCommitShowsTheRowsOnceItLe
     EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
 }
 
+// Change and Delete read the highlighted row again first; a read that
+// another station's commit holds up waits for it, the form painting on,
+// and the action then goes on without a message.
+TEST_F(MaintenanceList, ChangeAndDeleteOfARowHeldUpByAnotherStationsCommitActOnceItLetsGo)
+{
+    for (const bool deleting : {false, true}) {
+        SCOPED_TRACE(deleting ? "Delete" : "Change");
+        const qint64 id = computer(deleting ? "PC2" : "PC1", "0");
+        maintenance(id, "Fan", "100.00");
+        RegisterForm* f = openOn(id, RecordRequest::Change);
+        ASSERT_NE(f, nullptr);
+        InPlaceList* list = f->list(1);
+        ASSERT_NE(list, nullptr);
+        f->tabs()->setCurrentIndex(1);
+        list->table()->selectRow(0);
+        WindowDriver::settle();
+        const QString path = file(FileId::MaintenanceFile).file().path();
+
+        OtherStation other(path);
+        ASSERT_TRUE(other.holds());
+        click(deleting ? list->deleteButton() : list->changeButton());
+        EXPECT_TRUE(WindowDriver::letTurn());
+        EXPECT_FALSE(list->isEditing());
+        EXPECT_EQ(listed(list), (QStringList{"Fan/$100.00"})) << "kept while the read waits";
+        other.letGo();
+        if (deleting)
+            EXPECT_TRUE(waitFor([&] { return listed(list).isEmpty(); }))
+                << listed(list).join(", ").toStdString();
+        else
+            EXPECT_TRUE(waitFor([&] { return list->isEditing(); }));
+        EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
+
+        if (list->isEditing())
+            QTest::keyClick(list->cellEditor(0), Qt::Key_Escape);
+        boxes.answerNext(MessageButton::Yes);
+        click(button(f->window(), "Cancel"));
+        ASSERT_TRUE(waitFor([] { return WindowDriver::windows("Computer").isEmpty(); }));
+        boxes.clear();
+    }
+}
+
 TEST_F(MaintenanceList, AViewShowsTheRowsButChangesNone)
 {
     const qint64 mine = computer("PC1", "0");
@@ -712,7 +753,7 @@ TEST_F(MaintenanceList, AViewShowsTheRowsButChangesNone)
     EXPECT_FALSE(list->insertButton()->isEnabled());
     EXPECT_FALSE(list->changeButton()->isEnabled());
     EXPECT_FALSE(list->deleteButton()->isEnabled());
-    EXPECT_FALSE(list->changeRow(0));
+    EXPECT_FALSE(QCoro::waitFor(list->changeRow(0)));
     QTest::keyClick(list->table(), Qt::Key_Delete);
     EXPECT_EQ(stored().size(), 1);
 }
@@ -730,7 +771,7 @@ TEST_F(MaintenanceList, KeysWhileEditingSaveAndMoveBetweenRows)
     // Shift+Tab on the first cell stays; Tab walks the cells, on the last one saves.
     f->tabs()->setCurrentIndex(1);
     WindowDriver::settle();
-    ASSERT_TRUE(list->changeRow(0));
+    ASSERT_TRUE(QCoro::waitFor(list->changeRow(0)));
     QTest::keyClick(list->cellEditor(0), Qt::Key_Backtab);
     EXPECT_TRUE(list->cellEditor(0)->hasFocus());
     QTest::keyClick(list->cellEditor(0), Qt::Key_Tab);
@@ -741,7 +782,7 @@ TEST_F(MaintenanceList, KeysWhileEditingSaveAndMoveBetweenRows)
     EXPECT_EQ(total(f), "$5.00");
 
     // Down saves and goes on editing the next row in the same column.
-    ASSERT_TRUE(list->changeRow(0));
+    ASSERT_TRUE(QCoro::waitFor(list->changeRow(0)));
     enterRow(list, {QString(), QString(), QString(), "4.00"});
     QTest::keyClick(list->cellEditor(3), Qt::Key_Down);
     ASSERT_TRUE(waitFor([&] { return total(f) == "$6.00" && list->isEditing(); }));
