@@ -121,6 +121,14 @@ int ErrorReporter::show(const Message& message)
     return m_boxes.show(message);
 }
 
+void ErrorReporter::showReadError(const QString& file, const QString& errorText)
+{
+    show(Message{QStringLiteral("Record Retrieval Error"),
+                 QStringLiteral("An error was experienced reading the records of %1.\nError: %2.")
+                     .arg(file, errorText),
+                 MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
+}
+
 void ErrorReporter::popProcedure()
 {
     if (!m_procedures.isEmpty())

@@ -54,6 +54,8 @@ public:
     int report(ErrorMessage id, const MessageArgs& args);
     // Shows one of the program's own messages.
     int show(const Message& message);
+    // "Record Retrieval Error": the records of a file could not be read.
+    void showReadError(const QString& file, const QString& errorText);
 
     static Level levelOf(ErrorMessage id);
     // The message as shown, with its placeholders filled.

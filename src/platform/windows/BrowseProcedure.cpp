@@ -368,11 +368,7 @@ void BrowseProcedure::showReadError(const Status& status)
 {
     // The list shows what it could read; the driver's own text says why the rest is missing.
     const MessageArgs args = file().argsFor(status);
-    thread().errors().show(Message{QStringLiteral("Record Retrieval Error"),
-                                   QStringLiteral("An error was experienced reading the records "
-                                                  "of %1.\nError: %2.")
-                                       .arg(args.file, args.errorText),
-                                   MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
+    thread().errors().showReadError(args.file, args.errorText);
 }
 
 void BrowseProcedure::Kill()

@@ -163,12 +163,7 @@ QCoro::Task<bool> UpdateSystemUSerForm::fetchHighlightedLevel()
         co_return false;
     if (fetched.code() == ErrorCode::FileIsLocked) {
         // A refill now would only wait for the same lock and say it again.
-        thread().errors().show(Message{QStringLiteral("Record Retrieval Error"),
-                                       QStringLiteral("An error was experienced reading the "
-                                                      "records of %1.\nError: %2.")
-                                           .arg(levels.fileName(), fetched.errorText()),
-                                       MessageIcon::Exclamation, MessageButton::Ok,
-                                       MessageButton::Ok});
+        thread().errors().showReadError(levels.fileName(), fetched.errorText());
         co_return false;
     }
     if (!fetched) {

@@ -383,11 +383,7 @@ QCoro::Task<bool> InPlaceList::insertRow()
 
 void InPlaceList::showReadError(const Status& status)
 {
-    m_thread.errors().show(Message{QStringLiteral("Record Retrieval Error"),
-                                   QStringLiteral("An error was experienced reading the "
-                                                  "records of %1.\nError: %2.")
-                                       .arg(file().fileName(), status.errorText()),
-                                   MessageIcon::Exclamation, MessageButton::Ok, MessageButton::Ok});
+    m_thread.errors().showReadError(file().fileName(), status.errorText());
 }
 
 QCoro::Task<bool> InPlaceList::fetchRow(int row)

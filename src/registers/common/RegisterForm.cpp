@@ -266,12 +266,7 @@ QCoro::Task<bool> RegisterForm::readChoices(const ChoicesSpec& choices, QStringL
     if (!alive)
         co_return false;
     if (!s)
-        thread().errors().show(Message{QStringLiteral("Record Retrieval Error"),
-                                       QStringLiteral("An error was experienced reading the "
-                                                      "records of %1.\nError: %2.")
-                                           .arg(source.fileName(), s.errorText()),
-                                       MessageIcon::Exclamation, MessageButton::Ok,
-                                       MessageButton::Ok});
+        thread().errors().showReadError(source.fileName(), s.errorText());
     source.close();
     co_return bool(s);
 }

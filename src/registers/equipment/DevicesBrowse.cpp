@@ -134,12 +134,7 @@ QCoro::Task<> DevicesBrowse::fillTypes()
         co_return;
     m_typeRows = std::move(rows);
     if (!s)
-        thread().errors().show(Message{QStringLiteral("Record Retrieval Error"),
-                                       QStringLiteral("An error was experienced reading the "
-                                                      "records of %1.\nError: %2.")
-                                           .arg(code.fileName(), s.errorText()),
-                                       MessageIcon::Exclamation, MessageButton::Ok,
-                                       MessageButton::Ok});
+        thread().errors().showReadError(code.fileName(), s.errorText());
     for (size_t i = 0; i < m_typeRows.size(); ++i) {
         m_types->addItem(m_typeRows[i].text(dbo_cod::Description));
         // The first, third ... entries on blue, the others on white.
