@@ -7,7 +7,8 @@
 # `std::` type), a description built by a `...Spec(...)` function, and Qt's
 # string-building calls (`QStringLiteral`, `tr`, `.arg`, `.trimmed()`, ...).
 # A value returned by some other function it cannot tell from a reference:
-# bind those to a named local too.
+# bind those to a named local too. A co_await on the right of || or && or in
+# a branch of ?: is refused as well: GCC 12 miscompiles it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,6 +43,13 @@ for my $file (@ARGV) {
         elsif ($m =~ /^\x27/) { "0" x length($m) }
         else { (my $blank = $m) =~ s/[^\n]/ /g; $blank }
     }gse;
+    # GCC 12 also miscompiles a co_await that is evaluated only on some
+    # paths of an expression: the right side of || or &&, a branch of ?:.
+    while ($text =~ /(?:\|\||&&|\?)[\s!(]*co_await\b/g) {
+        my $line = 1 + (substr($text, 0, pos($text)) =~ tr/\n//);
+        print "coroutine check: $file:$line: a co_await evaluated on only some paths of an expression; await it in a statement of its own first\n";
+        $failed = 1;
+    }
     while ($text =~ /\bco_await\b/g) {
         my $start = pos($text);
         # The awaited expression ends at a ; or , of its own level, or at the
