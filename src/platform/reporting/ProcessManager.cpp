@@ -13,13 +13,17 @@ void ProcessManager::start(bool paused)
 {
     if (m_state != State::Idle)
         return;
-    if (!m_source.open()) {
+    const bool opened = m_source.open();
+    if (!opened && !m_source.heldUp()) {
         m_state = State::Ended;
         emit finished(Outcome::Failed);
         return;
     }
     m_state = State::Reading;
-    if (m_progress)
+    // A source held up by another station's commit is opened again by the
+    // slices, the event loop running meanwhile.
+    m_opening = !opened;
+    if (m_progress && opened)
         m_progress->reset();
     m_paused = paused;
     if (!paused)
@@ -56,12 +60,27 @@ bool ProcessManager::processSlice()
     if (m_state != State::Reading || m_paused)
         return m_state == State::Reading;
 
+    if (m_opening) {
+        if (!m_source.open()) {
+            if (m_source.heldUp())
+                return true;
+            end(Outcome::Failed);
+            return false;
+        }
+        m_opening = false;
+        if (m_progress)
+            m_progress->reset();
+    }
+
     QElapsedTimer clock;
     clock.start();
     bool exhausted = false;
+    bool held = false;
     for (int i = 0; i < m_rowsPerSlice; ++i) {
         if (!m_source.next()) {
-            exhausted = true;
+            // A held read is made again by the next slice.
+            held = m_source.heldUp();
+            exhausted = !held;
             break;
         }
         ++m_rows;
@@ -93,6 +112,9 @@ bool ProcessManager::processSlice()
         }
         return false;
     }
+
+    if (held)
+        return true; // the wait for the hold says nothing about the slice's size
 
     // Twice the rows while a slice takes less than half its aim, half of
     // them when it takes longer than the aim.

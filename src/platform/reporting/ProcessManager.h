@@ -69,6 +69,7 @@ private:
     QTimer m_timer;
     State m_state = State::Idle;
     bool m_paused = false;
+    bool m_opening = false; // the source was held up at its open
     int m_rowsPerSlice = 1;
     int m_target = TickMilliseconds / 2;
     qint64 m_rows = 0;

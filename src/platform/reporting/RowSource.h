@@ -17,6 +17,10 @@ public:
     virtual bool next() = 0;
     // Whether the rows ended because a read failed rather than at their end.
     virtual bool failed() const { return false; }
+    // Whether the last open() or next() stopped because another station's
+    // commit holds a file up: the same call, made again later, goes on where
+    // it stopped. A hold that outlasts a transaction's wait is a failure.
+    virtual bool heldUp() const { return false; }
     virtual void close() = 0;
     // How many rows the pass will give, when the source can tell.
     virtual std::optional<qint64> recordCount() const { return std::nullopt; }

@@ -1,5 +1,7 @@
 #include "platform/reporting/ViewRowSource.h"
 
+#include "platform/files/LockWait.h"
+
 ViewRowSource::ViewRowSource(FileManager& primary, std::optional<KeyRef> key, Filter filter)
     : m_view(primary, key, std::move(filter))
 {
@@ -8,11 +10,30 @@ ViewRowSource::ViewRowSource(FileManager& primary, std::optional<KeyRef> key, Fi
 bool ViewRowSource::open()
 {
     close();
+    m_heldUp = false;
     m_status = m_view.open();
     m_open = true;
-    if (m_status)
-        m_status = m_view.count(m_count);
+    if (!m_status)
+        return false;
+    const Status counted = m_view.count(m_count);
+    if (waitsOut(counted)) {
+        close(); // opened again, whole, by the next try
+        return false;
+    }
+    m_status = counted;
     return bool(m_status);
+}
+
+bool ViewRowSource::waitsOut(const Status& read)
+{
+    if (read.code() != ErrorCode::FileIsLocked) {
+        m_holdEnds.reset();
+        return false;
+    }
+    if (!m_holdEnds)
+        m_holdEnds = QDeadlineTimer(LockWait::TransactionMs);
+    m_heldUp = !m_holdEnds->hasExpired();
+    return m_heldUp;
 }
 
 void ViewRowSource::close()
@@ -59,7 +80,11 @@ bool ViewRowSource::fillPage()
             page = m_view.after(*m_last, false, PageRows);
         std::vector<View::Row> rows;
         View::PageEnd end;
-        m_status = m_view.read(page, rows, &end);
+        const Status read = m_view.read(page, rows, &end);
+        // A held page is read again, from the same place, by the next call.
+        if (waitsOut(read))
+            return false;
+        m_status = read;
         if (!m_status || end.primaries < PageRows)
             m_exhausted = true;
         if (end.last)
@@ -72,6 +97,7 @@ bool ViewRowSource::fillPage()
 
 bool ViewRowSource::next()
 {
+    m_heldUp = false;
     if (!m_open || !m_status || !fillPage())
         return false;
     m_view.load(m_page.front());

@@ -3,6 +3,8 @@
 #include "TestFolder.h"
 #include "platform/files/ScriptedMessageBoxes.h"
 #include "platform/reporting/ProcessManager.h"
+#include "support/OtherStation.h"
+#include "support/WindowDriver.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -176,4 +178,69 @@ TEST_F(ViewFixture, AFilterReplacedWhileOpenTakesTheRowsStillToCome)
         EXPECT_EQ(seen.at(before), before ? "o006" : "o002");
         EXPECT_EQ(seen.last(), "o300");
     }
+}
+
+// Another station's commit holds a file the report reads: at the count of
+// its open, or at a page's related records. The run waits on its timer, the
+// event loop turning, and prints every row once the station lets go.
+TEST_F(ViewFixture, AReadHeldUpByAnotherStationsCommitGoesOnOnceItLetsGo)
+{
+    for (int i = 0; i < 300; ++i)
+        add(owners, QString("o%1").arg(i, 3, 10, QChar('0')), 1);
+    add(items, "pen", 1);
+    for (FileManager* held : {&owners, &items}) {
+        SCOPED_TRACE(held->fileName().toStdString());
+        ASSERT_TRUE(owners.openNow());
+        ASSERT_TRUE(items.openNow());
+        View::Join join;
+        join.file = &items;
+        join.key = ItemKey::KeyOwner;
+        join.links = {{Owner::OwnerID, Item::ID}};
+        join.firstOnly = true;
+        ViewRowSource source(owners, OwnerKey::KeyName);
+        source.view().addJoin(join);
+        ProcessManager run(source);
+        QStringList printed;
+        run.setTakeRecord([&] {
+            printed << owners.buffer().text(Owner::Name) + "/" + items.buffer().text(Item::Name);
+        });
+        QSignalSpy finished(&run, &ProcessManager::finished);
+        OtherStation other(held->file().path());
+        ASSERT_TRUE(other.holds());
+        run.start();
+        // Several ticks of the run's timer, well short of the wait.
+        EXPECT_FALSE(WindowDriver::waitFor([&] { return finished.count() > 0; }, 600))
+            << "gave up while the other station held the file";
+        other.letGo();
+        ASSERT_TRUE(WindowDriver::waitFor([&] { return finished.count() > 0; }));
+        EXPECT_EQ(finished.first().first().value<ProcessManager::Outcome>(),
+                  ProcessManager::Outcome::Completed);
+        ASSERT_EQ(printed.size(), 300);
+        EXPECT_EQ(printed.first(), "o000/pen");
+        EXPECT_EQ(printed.last(), "o299/pen");
+        owners.close();
+        items.close();
+    }
+}
+
+// A hold that outlasts a transaction's wait fails the report, as any read
+// that fails does, with the lock as its cause.
+TEST_F(ViewFixture, AReadStillHeldAfterTheWaitFailsTheReport)
+{
+    add(owners, "ann");
+    ASSERT_TRUE(owners.openNow());
+    ViewRowSource source(owners, OwnerKey::KeyName);
+    ProcessManager run(source);
+    QSignalSpy finished(&run, &ProcessManager::finished);
+    OtherStation other(owners.file().path());
+    ASSERT_TRUE(other.holds());
+    run.start();
+    ASSERT_TRUE(WindowDriver::waitFor([&] { return finished.count() > 0; }));
+    other.letGo();
+    WindowDriver::settle();
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.first().first().value<ProcessManager::Outcome>(),
+              ProcessManager::Outcome::Failed);
+    EXPECT_EQ(source.lastStatus().code(), ErrorCode::FileIsLocked);
+    owners.close();
 }
