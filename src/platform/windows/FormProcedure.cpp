@@ -388,7 +388,12 @@ QCoro::Task<bool> FormProcedure::saveRecord()
     if (s.code() == ErrorCode::RecordChanged) {
         const qint64 position = record().position();
         // A row deleted meanwhile leaves the entries as typed, to save again.
-        file().fetchPosition(position).ignore();
+        QCoro::Task<Status> read = file().fetchPositionAsync(position);
+        const Status fetched = co_await std::move(read);
+        if (isEnding())
+            co_return false;
+        if (fetched.code() == ErrorCode::FileIsLocked)
+            thread().errors().showReadError(file().fileName(), fetched.errorText());
         m_saved = record();
     }
     displayAll(); // a restricted link was put back
