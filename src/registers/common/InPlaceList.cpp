@@ -366,7 +366,9 @@ QCoro::Task<bool> InPlaceList::insertRow()
     if (!child.buffer().setNumber(m_spec.link, m_owner.number(m_spec.ownerId))) {
         // No row can belong to an owner whose id its link cannot hold. The
         // reserved row goes again; one that cannot be deleted stays blank.
-        child.cancelPrimed().ignore();
+        QCoro::Task<Status> removal = child.cancelPrimedAsync();
+        const Status removed = co_await std::move(removal);
+        removed.ignore(); // a row that stays is blank
         co_return false;
     }
     m_inserting = true;
