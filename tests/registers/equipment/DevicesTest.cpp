@@ -122,15 +122,9 @@ struct Devices : ::testing::Test, CodesFixture
     // A monitor with a red picture of 64 x 48.
     qint64 monitorWithPicture()
     {
-        QImage picture(64, 48, QImage::Format_RGB32);
-        picture.fill(Qt::red);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
         return add(FileId::Devices, [&](Record& r) {
             r.setText(dbo_dev::CodeType, "CRT");
-            r.setBlob(dbo_dev::Picture, bytes);
+            r.setBlob(dbo_dev::Picture, png(Qt::red, QSize(64, 48)));
         });
     }
     static QString shownTotal(DevicesBrowse* b) { return b->totalControl()->text().trimmed(); }

@@ -376,17 +376,6 @@ TEST_F(PrintersTest, AMaintenanceSumTooLargeForItsFieldIsShownAndNeverStored)
               "0.30");
 }
 
-QByteArray png(QColor colour)
-{
-    QImage image(8, 6, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 TEST_F(PrintersTest, TheStoredPictureShowsAndAChosenOneIsStoredWithOk)
 {
     const qint64 id =

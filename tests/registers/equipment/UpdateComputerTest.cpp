@@ -56,23 +56,12 @@ struct UpdateComputerTest : ComputersFixture
         startOn(id, request, classId);
         return form();
     }
-    // A picture of 8 x 6, red.
-    static QByteArray redPng()
-    {
-        QImage red(8, 6, QImage::Format_RGB32);
-        red.fill(Qt::red);
-        QByteArray png;
-        QBuffer sink(&png);
-        sink.open(QIODevice::WriteOnly);
-        red.save(&sink, "PNG");
-        return png;
-    }
-    void setPicture(qint64 id, const QByteArray& png)
+    void setPicture(qint64 id, const QByteArray& picture)
     {
         FileManager& fm = file(FileId::Computers);
         ASSERT_TRUE(fm.buffer().setNumber(dbo_comps::ComputerID, id));
         ASSERT_TRUE(fm.fetch(dbo_comps::KeyComputerID));
-        fm.buffer().setBlob(dbo_comps::Picture, png);
+        fm.buffer().setBlob(dbo_comps::Picture, picture);
         ASSERT_TRUE(fm.update());
     }
 };
@@ -219,9 +208,9 @@ TEST_F(UpdateComputerTest, TheCalendarPutsTheChosenDateIntoItsField)
 
 TEST_F(UpdateComputerTest, ThePictureIsShownAndReplacedOnlyByOk)
 {
-    const QByteArray png = redPng();
+    const QByteArray red = png(Qt::red);
     const qint64 id = computer("A1", "1.00");
-    setPicture(id, png);
+    setPicture(id, red);
     grant({dbo_usr_lvl::Computers});
     UpdateComputerForm* f = openOn(id, RecordRequest::Change);
     ASSERT_NE(f, nullptr);
@@ -230,7 +219,7 @@ TEST_F(UpdateComputerTest, ThePictureIsShownAndReplacedOnlyByOk)
     EXPECT_EQ(f->image()->image().pixelColor(0, 0), QColor(Qt::red));
     click(f->okButton());
     ASSERT_TRUE(waitFor([&] { return response >= 0; }));
-    EXPECT_EQ(stored(id).blob(dbo_comps::Picture), png) << "an unchanged form keeps the picture";
+    EXPECT_EQ(stored(id).blob(dbo_comps::Picture), red) << "an unchanged form keeps the picture";
 }
 
 // The form reads the computer's picture and its staff member before its
@@ -240,7 +229,7 @@ TEST_F(UpdateComputerTest, ThePictureIsShownAndReplacedOnlyByOk)
 TEST_F(UpdateComputerTest, ReadsHeldUpByAnotherStationsCommitShowTheirRowsOnceItLetsGo)
 {
     const qint64 id = computer("A1", "1.00");
-    setPicture(id, redPng());
+    setPicture(id, png(Qt::red));
     member("Ann", "Lee", id);
     grant({dbo_usr_lvl::Computers});
     for (const FileId held : {FileId::Computers, FileId::Staff}) {
