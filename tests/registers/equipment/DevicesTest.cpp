@@ -470,25 +470,42 @@ TEST_F(Devices, TheMaintenanceViewAndBackAndTheStoredPicture)
 // A list hands its row on without the picture, which the form reads
 // whole before it opens; a read that another station's commit holds up
 // waits for it, the event loop running, and the form then shows the
-// picture, without a message.
+// picture, without a message. Held beyond the wait, the read is said once
+// and the form opens without the picture.
 TEST_F(Devices, APictureReadHeldUpByAnotherStationsCommitIsShownOnceItLetsGo)
 {
     grant(true);
     const qint64 id = monitorWithPicture();
     const DeviceType monitors{"Monitors", "CRT", "DVC", 0};
-    startForm(DeviceForm::Kind::Device, monitors, RecordRequest::Change, id, true);
-    ASSERT_TRUE(waitFor([&] { return other && other->holds(); }));
-    EXPECT_TRUE(WindowDriver::letTurn());
-    EXPECT_TRUE(WindowDriver::windows(monitors.description).isEmpty())
-        << "opened before the row was read";
-    other->letGo();
-    DeviceForm* form = shownForm(monitors);
-    ASSERT_NE(form, nullptr);
-    EXPECT_TRUE(waitFor([&] { return !form->image().image().isNull(); }))
-        << "the form shows the stored picture";
-    EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
-    click(button(form->window(), "Cancel"));
-    ASSERT_TRUE(waitFor([&] { return result == "2"; }));
+    for (const bool beyondTheWait : {false, true}) {
+        SCOPED_TRACE(beyondTheWait ? "held beyond the wait" : "let go in time");
+        boxes.clear();
+        startForm(DeviceForm::Kind::Device, monitors, RecordRequest::Change, id, true);
+        ASSERT_TRUE(waitFor([&] { return other && other->holds(); }));
+        EXPECT_TRUE(WindowDriver::letTurn());
+        DeviceForm* form = nullptr;
+        if (beyondTheWait) {
+            EXPECT_TRUE(waitFor([&] { return !boxes.titles().isEmpty(); }));
+            form = shownForm(monitors);
+            ASSERT_NE(form, nullptr);
+            WindowDriver::settle();
+            EXPECT_TRUE(form->image().image().isNull());
+            EXPECT_EQ(boxes.titles(), QStringList{"Record Retrieval Error"});
+            other->letGo();
+        } else {
+            EXPECT_TRUE(WindowDriver::windows(monitors.description).isEmpty())
+                << "opened before the row was read";
+            other->letGo();
+            form = shownForm(monitors);
+            ASSERT_NE(form, nullptr);
+            EXPECT_TRUE(waitFor([&] { return !form->image().image().isNull(); }))
+                << "the form shows the stored picture";
+            EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
+        }
+        click(button(form->window(), "Cancel"));
+        ASSERT_TRUE(waitFor([&] { return result == "2"; }));
+        other.reset();
+    }
 }
 
 // Called without a request (the computer forms' view buttons), the form
