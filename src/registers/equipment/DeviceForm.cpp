@@ -3,6 +3,7 @@
 #include "data/ThreadDictionary.h"
 #include "platform/windows/IconMap.h"
 #include "registers/common/InPlaceList.h"
+#include "registers/common/WholeRow.h"
 #include "registers/equipment/MaintenanceList.h"
 #include "ui/PictureButton.h"
 
@@ -288,9 +289,10 @@ QCoro::Task<bool> DeviceForm::openFilesAsync()
     if (!opened)
         co_return false;
     // A list hands its row on without its picture: the form reads it whole.
-    if (Request() != RecordRequest::Insert && record().position() > 0 &&
-        !record().blobKnown(dbo_dev::Picture))
-        file().fetchPosition(record().position()).ignore();
+    if (Request() != RecordRequest::Insert) {
+        QCoro::Task<> whole = ReadWholeRow(file(), thread().errors(), dbo_dev::Picture);
+        co_await std::move(whole);
+    }
     co_return true;
 }
 

@@ -66,9 +66,7 @@ ListSpec TonersListSpec(Globals& globals)
                    {dbo_prn::Model, dbo_prn::Status, dbo_prn::Port_Type, dbo_prn::Building,
                     dbo_prn::IP_Address}}},
         .colours = BrowseModel::RowColours::Alternating,
-        .buttons = {{QStringLiteral("&View"),
-                     {},
-                     [](RegisterList& list) { static_cast<TonersBrowse&>(list).viewRecord(); }}},
+        .buttons = {{QStringLiteral("&View"), {}, [](RegisterList& list) { list.viewRecord(); }}},
         // Shown only: the toners' total is written nowhere.
         .total =
             TotalSpec{.field = dbo_ton::Cost,
@@ -91,17 +89,6 @@ void TonersBrowse::windowBuilt()
     m_rows = new SecondLineDelegate(*model(), secondLines(), list());
     list()->setItemDelegate(m_rows);
     list()->verticalHeader()->setDefaultSectionSize(2 * list()->fontMetrics().height() + 6);
-}
-
-QCoro::Task<> TonersBrowse::viewRecord()
-{
-    const int row = currentRow();
-    if (isWaiting() || isEnding() || !model() || row < 0 || row >= model()->rowCount())
-        co_return;
-    // As stored now: another station may have changed it since the list read it.
-    if (!file().fetchPosition(model()->recordAt(row).position()))
-        co_return;
-    co_await Run(1, RecordRequest::View);
 }
 
 QCoro::Task<> Toners(ProgramThread& thread, Globals& globals)

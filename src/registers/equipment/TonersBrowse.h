@@ -9,7 +9,8 @@ class SecondLineDelegate;
 // toner on two lines in alternating colours, four sort orders by tab, and
 // the toners' cost total counted at every refill into GLO:TotalTonerValue,
 // which is shown only: it reaches no Code row and no GLO:Assets. Every user
-// may insert, change and delete; "&View" opens the form read-only.
+// may insert, change and delete; "&View" opens the form read-only on the
+// row as stored now, read again as Change reads it.
 class TonersBrowse : public RegisterList
 {
     Q_OBJECT
@@ -17,8 +18,6 @@ public:
     TonersBrowse(ProgramThread& thread, Globals& globals);
 
     const SecondLineDelegate* rows() const { return m_rows; }
-    // "&View": the highlighted toner in the form, read-only.
-    QCoro::Task<> viewRecord();
 
 protected:
     void windowBuilt() override;

@@ -3,6 +3,7 @@
 #include "data/ThreadDictionary.h"
 #include "platform/windows/DecorateWindow.h"
 #include "platform/windows/IconMap.h"
+#include "registers/common/WholeRow.h"
 #include "registers/equipment/ComputerWindows.h"
 #include "registers/equipment/DeviceForm.h"
 #include "registers/equipment/DevicesBrowse.h"
@@ -295,10 +296,8 @@ QCoro::Task<bool> UpdateComputerForm::openFilesAsync()
     if (m_kind == Kind::Viewing)
         takeRequest(RecordRequest::Change);
     // A list hands the computer over without its picture; the form shows it.
-    if (!record().blobKnown(dbo_comps::Picture) && record().position() > 0) {
-        const qint64 position = record().position();
-        file().fetchPosition(position).ignore(); // a row gone meanwhile shows no picture
-    }
+    QCoro::Task<> whole = ReadWholeRow(file(), thread().errors(), dbo_comps::Picture);
+    co_await std::move(whole);
     FileManager& staff = ThreadDictionary::of(thread()).file(FileId::Staff);
     const Status opened = co_await staff.openNowAsync();
     m_staffOpen = true;
@@ -324,6 +323,17 @@ void UpdateComputerForm::closeFiles()
     for (FileId id : m_opened)
         ThreadDictionary::of(thread()).relations(id).close();
     m_opened.clear();
+}
+
+QCoro::Task<bool> UpdateComputerForm::InitFiles()
+{
+    const bool opened = co_await RegisterForm::InitFiles();
+    if (!opened)
+        co_return false;
+    // After the record is primed or taken: the member of the computer shown.
+    QCoro::Task<> reading = readStaff();
+    co_await std::move(reading);
+    co_return true;
 }
 
 int UpdateComputerForm::Init()
@@ -359,10 +369,10 @@ QCoro::Task<> UpdateComputerForm::attachPicture()
     co_await std::move(choosing);
 }
 
-void UpdateComputerForm::showStaff()
+QCoro::Task<> UpdateComputerForm::readStaff()
 {
-    // The first staff member holding the computer, read into a record of its
-    // own: the thread's Staff buffer may be a staff form's unsaved record.
+    // Read into a record of its own: the thread's Staff buffer may be a
+    // staff form's unsaved record.
     FileManager& staff = ThreadDictionary::of(thread()).file(FileId::Staff);
     Record member(staff.layout());
     const qint64 id = record().number(dbo_comps::ComputerID);
@@ -372,16 +382,22 @@ void UpdateComputerForm::showStaff()
         q.filter = Filter::equal(dbo_sta::ComputerID, id);
         q.limit = 1;
         Record row(staff.layout());
-        staff
-            .select(q, row,
-                    [&] {
-                        member = row;
-                        return false;
-                    })
-            .ignore(); // a failed look-up shows blanks
+        std::function<bool()> first = [&] {
+            member = row;
+            return false;
+        };
+        QCoro::Task<Status> read = staff.selectAsync(q, row, std::move(first));
+        const Status s = co_await std::move(read);
+        s.ignore(); // a failed look-up, a lock beyond the wait too, shows blanks
     }
-    m_firstName->setText(member.text(dbo_sta::FirstName));
-    m_lastName->setText(member.text(dbo_sta::LastName));
+    m_staffFirstName = member.text(dbo_sta::FirstName);
+    m_staffLastName = member.text(dbo_sta::LastName);
+}
+
+void UpdateComputerForm::showStaff()
+{
+    m_firstName->setText(m_staffFirstName);
+    m_lastName->setText(m_staffLastName);
 }
 
 QCoro::Task<> UpdateComputerForm::attach(const QString& type, FieldRef field)
@@ -404,20 +420,12 @@ QCoro::Task<> UpdateComputerForm::viewDevice(const QString& type, FieldRef field
         co_return;
     }
     m_deviceType = type;
-    // The type's row and the attached device, looked up without testing the
-    // results: the attached-device form is opened all the same.
-    ThreadDictionary& dictionary = ThreadDictionary::of(thread());
-    FileManager& code = dictionary.file(FileId::Code);
-    code.buffer().setText(dbo_cod::Code, QStringLiteral("DVC"));
-    code.buffer().setText(dbo_cod::CodeType, type);
-    code.fetch(dbo_cod::KeyCode_Type).ignore();
-    const DeviceType shown{code.buffer().text(dbo_cod::Description), type, QStringLiteral("DVC"),
-                           code.buffer().number(dbo_cod::CodeID)};
     const qint32 deviceId = qint32(record().number(field));
-    FileManager& devices = dictionary.file(FileId::Devices);
-    devices.buffer().clear();
-    if (devices.buffer().setNumber(dbo_dev::DeviceID, deviceId) && deviceId != 0)
-        devices.fetch(dbo_dev::KeyDeviceID).ignore();
+    // The form takes no input while another station's commit holds a read up.
+    QCoro::Task<DeviceType> reading = readDevice(type, deviceId);
+    const DeviceType shown = co_await holding(std::move(reading));
+    if (isEnding())
+        co_return;
     const Globals& g = globals();
     ProgramThread::Procedure form = [shown, deviceId, &g](ProgramThread& t) -> QCoro::Task<> {
         QCoro::Task<qint32> viewing = General_Devices(t, g, shown, deviceId);
@@ -425,6 +433,29 @@ QCoro::Task<> UpdateComputerForm::viewDevice(const QString& type, FieldRef field
     };
     co_await call(RecordRequest::None, std::move(form));
     focusFirstField();
+}
+
+QCoro::Task<DeviceType> UpdateComputerForm::readDevice(QString type, qint32 deviceId)
+{
+    // Neither result is tested (a lock that outlasts the wait neither): the
+    // attached-device form is opened all the same, on what the buffers hold.
+    ThreadDictionary& dictionary = ThreadDictionary::of(thread());
+    FileManager& code = dictionary.file(FileId::Code);
+    code.buffer().setText(dbo_cod::Code, QStringLiteral("DVC"));
+    code.buffer().setText(dbo_cod::CodeType, type);
+    QCoro::Task<Status> readType = code.fetchAsync(dbo_cod::KeyCode_Type);
+    const Status typeRead = co_await std::move(readType);
+    typeRead.ignore(); // a type not found gives the form no title of its own
+    DeviceType shown{code.buffer().text(dbo_cod::Description), type, QStringLiteral("DVC"),
+                     code.buffer().number(dbo_cod::CodeID)};
+    FileManager& devices = dictionary.file(FileId::Devices);
+    devices.buffer().clear();
+    if (devices.buffer().setNumber(dbo_dev::DeviceID, deviceId) && deviceId != 0) {
+        QCoro::Task<Status> readAttached = devices.fetchAsync(dbo_dev::KeyDeviceID);
+        const Status attachedRead = co_await std::move(readAttached);
+        attachedRead.ignore(); // a device not found is shown as none
+    }
+    co_return shown;
 }
 
 QCoro::Task<> UpdateComputer(ProgramThread& thread, const Globals& globals,

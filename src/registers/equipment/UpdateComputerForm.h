@@ -3,6 +3,7 @@
 #include "registers/common/RegisterForm.h"
 
 class BlobImage;
+struct DeviceType;
 class QLabel;
 class QLineEdit;
 
@@ -57,14 +58,24 @@ public:
 
 protected:
     void build() override;
+    QCoro::Task<bool> InitFiles() override;
     int Init() override;
     QCoro::Task<bool> openFilesAsync() override;
     void closeFiles() override;
 
 private:
     QPushButton* makeButton(const char* name, const QString& text, const char* icon = nullptr);
+    // The first staff member holding the computer, read before the window
+    // opens (waiting for another station's commit) and shown beside the
+    // form's own fields.
+    QCoro::Task<> readStaff();
     void showStaff();
     void showPage(int page);
+    // The device type's Code row and the attached device (into the Devices
+    // buffer), read for the device form, waiting for another station's
+    // commit; the type as the form is called with it. `type` is a copy: the
+    // read outlives the caller's argument when it waits.
+    QCoro::Task<DeviceType> readDevice(QString type, qint32 deviceId);
 
     const Kind m_kind;
     QString m_headerText;
@@ -76,5 +87,7 @@ private:
     BlobImage* m_image = nullptr;
     std::vector<QPushButton*> m_buttons;
     bool m_staffOpen = false;
+    QString m_staffFirstName;
+    QString m_staffLastName;
     std::vector<FileId> m_opened; // relation managers opened with the form's own
 };

@@ -3,6 +3,7 @@
 #include "platform/values/WebAddress.h"
 #include "platform/windows/DesktopLinks.h"
 #include "platform/windows/IconMap.h"
+#include "registers/common/WholeRow.h"
 #include "registers/equipment/MaintenanceList.h"
 #include "ui/BlobImage.h"
 #include "ui/PictureButton.h"
@@ -169,10 +170,8 @@ void UpdatePrintersForm::build()
 QCoro::Task<bool> UpdatePrintersForm::openFilesAsync()
 {
     // A list hands the printer over without its picture; the form shows it.
-    if (!record().blobKnown(dbo_prn::Picture) && record().position() > 0) {
-        const qint64 position = record().position();
-        file().fetchPosition(position).ignore(); // a row gone meanwhile shows no picture
-    }
+    QCoro::Task<> whole = ReadWholeRow(file(), thread().errors(), dbo_prn::Picture);
+    co_await std::move(whole);
     co_return co_await RegisterForm::openFilesAsync();
 }
 

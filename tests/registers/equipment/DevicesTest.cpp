@@ -2,6 +2,7 @@
 #include "registers/equipment/DeviceForm.h"
 #include "registers/equipment/DevicesBrowse.h"
 #include "registers/organisation/CodesFixture.h"
+#include "support/OtherStation.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -16,6 +17,7 @@ struct Devices : ::testing::Test, CodesFixture
 {
     QString result = "none"; // what a called window reported
     qint32 returnedId = -1;
+    std::unique_ptr<OtherStation> other; // another station holding a file
 
     ~Devices() override
     {
@@ -67,20 +69,26 @@ struct Devices : ::testing::Test, CodesFixture
         QWidget* w = WindowDriver::window("Devices");
         return w ? dynamic_cast<DevicesBrowse*>(WindowProcedure::of(w)) : nullptr;
     }
-    // Opens a device form of `kind` for `type` with `request` on device `id`
-    // (none for an insert); the form is found by its caption.
-    DeviceForm* openForm(DeviceForm::Kind kind, const DeviceType& type, RecordRequest request,
-                         qint64 id = 0)
+    // Starts a device form of `kind` for `type` with `request` on device `id`
+    // (none for an insert). With `heldUp` the row is handed on as a list
+    // hands it, without its picture, and another station (`other`) then
+    // holds the Devices file.
+    void startForm(DeviceForm::Kind kind, const DeviceType& type, RecordRequest request,
+                   qint64 id = 0, bool heldUp = false)
     {
         result = "none";
-        start([this, kind, type, request, id](ProgramThread& t) -> QCoro::Task<> {
-            ProgramThread::Procedure form = [this, kind, type,
-                                             id](ProgramThread& th) -> QCoro::Task<> {
+        start([this, kind, type, request, id, heldUp](ProgramThread& t) -> QCoro::Task<> {
+            ProgramThread::Procedure form = [this, kind, type, id,
+                                             heldUp](ProgramThread& th) -> QCoro::Task<> {
                 FileManager& fm = ThreadDictionary::of(th).file(FileId::Devices);
                 EXPECT_TRUE(fm.open());
                 if (id) {
                     EXPECT_TRUE(fm.buffer().setNumber(dbo_dev::DeviceID, id));
                     EXPECT_TRUE(fm.fetch(dbo_dev::KeyDeviceID));
+                }
+                if (heldUp) {
+                    fm.buffer().forgetBlobs();
+                    other = std::make_unique<OtherStation>(fm.file().path());
                 }
                 if (kind == DeviceForm::Kind::Device)
                     co_await UpdateDevices(th, globals, type);
@@ -91,6 +99,16 @@ struct Devices : ::testing::Test, CodesFixture
             const quint8 r = co_await t.call(request, std::move(form));
             result = QString::number(r);
         });
+    }
+    // The form started so, once it is open; found by its caption.
+    DeviceForm* openForm(DeviceForm::Kind kind, const DeviceType& type, RecordRequest request,
+                         qint64 id = 0)
+    {
+        startForm(kind, type, request, id);
+        return shownForm(type);
+    }
+    static DeviceForm* shownForm(const DeviceType& type)
+    {
         QWidget* w = WindowDriver::window(type.description);
         return w ? dynamic_cast<DeviceForm*>(WindowProcedure::of(w)) : nullptr;
     }
@@ -100,6 +118,14 @@ struct Devices : ::testing::Test, CodesFixture
         for (int i = 0; box && i < box->count(); ++i)
             out << box->itemText(i);
         return out;
+    }
+    // A monitor with a red picture of 64 x 48.
+    qint64 monitorWithPicture()
+    {
+        return add(FileId::Devices, [&](Record& r) {
+            r.setText(dbo_dev::CodeType, "CRT");
+            r.setBlob(dbo_dev::Picture, png(Qt::red, QSize(64, 48)));
+        });
     }
     static QString shownTotal(DevicesBrowse* b) { return b->totalControl()->text().trimmed(); }
 };
@@ -424,16 +450,7 @@ TEST_F(Devices, ALongSubTypeIsStoredCutAndKeptWhenTheFormIsSavedAgain)
 TEST_F(Devices, TheMaintenanceViewAndBackAndTheStoredPicture)
 {
     grant(true);
-    QImage picture(64, 48, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    const qint64 id = add(FileId::Devices, [&](Record& r) {
-        r.setText(dbo_dev::CodeType, "CRT");
-        r.setBlob(dbo_dev::Picture, bytes);
-    });
+    const qint64 id = monitorWithPicture();
     DeviceForm* form = openForm(DeviceForm::Kind::Device, {"Monitors", "CRT", "DVC", 0},
                                 RecordRequest::Change, id);
     ASSERT_NE(form, nullptr);
@@ -448,6 +465,47 @@ TEST_F(Devices, TheMaintenanceViewAndBackAndTheStoredPicture)
     EXPECT_TRUE(form->control(dbo_dev::Size)->isVisible());
     click(button(form->window(), "Cancel"));
     ASSERT_TRUE(waitFor([&] { return result == "2"; }));
+}
+
+// A list hands its row on without the picture, which the form reads
+// whole before it opens; a read that another station's commit holds up
+// waits for it, the event loop running, and the form then shows the
+// picture, without a message. Held beyond the wait, the read is said once
+// and the form opens without the picture.
+TEST_F(Devices, APictureReadHeldUpByAnotherStationsCommitIsShownOnceItLetsGo)
+{
+    grant(true);
+    const qint64 id = monitorWithPicture();
+    const DeviceType monitors{"Monitors", "CRT", "DVC", 0};
+    for (const bool beyondTheWait : {false, true}) {
+        SCOPED_TRACE(beyondTheWait ? "held beyond the wait" : "let go in time");
+        boxes.clear();
+        startForm(DeviceForm::Kind::Device, monitors, RecordRequest::Change, id, true);
+        ASSERT_TRUE(waitFor([&] { return other && other->holds(); }));
+        EXPECT_TRUE(WindowDriver::letTurn());
+        DeviceForm* form = nullptr;
+        if (beyondTheWait) {
+            EXPECT_TRUE(waitFor([&] { return !boxes.titles().isEmpty(); }));
+            form = shownForm(monitors);
+            ASSERT_NE(form, nullptr);
+            WindowDriver::settle();
+            EXPECT_TRUE(form->image().image().isNull());
+            EXPECT_EQ(boxes.titles(), QStringList{"Record Retrieval Error"});
+            other->letGo();
+        } else {
+            EXPECT_TRUE(WindowDriver::windows(monitors.description).isEmpty())
+                << "opened before the row was read";
+            other->letGo();
+            form = shownForm(monitors);
+            ASSERT_NE(form, nullptr);
+            EXPECT_TRUE(waitFor([&] { return !form->image().image().isNull(); }))
+                << "the form shows the stored picture";
+            EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
+        }
+        click(button(form->window(), "Cancel"));
+        ASSERT_TRUE(waitFor([&] { return result == "2"; }));
+        other.reset();
+    }
 }
 
 // Called without a request (the computer forms' view buttons), the form

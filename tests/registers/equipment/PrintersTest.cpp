@@ -2,6 +2,7 @@
 #include "registers/common/InPlaceList.h"
 #include "registers/equipment/AssetTotals.h"
 #include "registers/equipment/UpdatePrintersForm.h"
+#include "support/OtherStation.h"
 #include "ui/BlobImage.h"
 
 #include <QBuffer>
@@ -375,17 +376,6 @@ TEST_F(PrintersTest, AMaintenanceSumTooLargeForItsFieldIsShownAndNeverStored)
               "0.30");
 }
 
-QByteArray png(QColor colour)
-{
-    QImage image(8, 6, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 TEST_F(PrintersTest, TheStoredPictureShowsAndAChosenOneIsStoredWithOk)
 {
     const qint64 id =
@@ -421,6 +411,42 @@ TEST_F(PrintersTest, TheStoredPictureShowsAndAChosenOneIsStoredWithOk)
     click(button(f, "OK"));
     ASSERT_TRUE(closed("Printers", false));
     EXPECT_EQ(stored(FileId::Printers, dbo_prn::Printer_ID, id).blob(dbo_prn::Picture), blue);
+}
+
+// A list hands the printer on without its picture, which the form reads
+// whole before it opens; a read that another station's commit holds up
+// waits for it, the event loop running, and the form then shows the
+// picture, without a message.
+TEST_F(PrintersTest, APictureReadHeldUpByAnotherStationsCommitIsShownOnceItLetsGo)
+{
+    const qint64 id =
+        printer("1.00", "Pictured", [](Record& r) { r.setBlob(dbo_prn::Picture, png(Qt::red)); });
+    std::unique_ptr<OtherStation> other;
+    start([this, id, &other](ProgramThread& t) -> QCoro::Task<> {
+        FileManager& fm = ThreadDictionary::of(t).file(FileId::Printers);
+        EXPECT_TRUE(fm.open());
+        EXPECT_TRUE(fm.buffer().setNumber(dbo_prn::Printer_ID, id));
+        EXPECT_TRUE(fm.fetch(dbo_prn::KeyPrinterID));
+        fm.buffer().forgetBlobs(); // as a list row hands it on
+        other = std::make_unique<OtherStation>(fm.file().path());
+        ProgramThread::Procedure form = [this](ProgramThread& th) {
+            return UpdatePrinters(th, globals);
+        };
+        co_await t.call(RecordRequest::Change, std::move(form));
+        fm.close();
+    });
+    ASSERT_TRUE(waitFor([&] { return other && other->holds(); }));
+    EXPECT_TRUE(WindowDriver::letTurn());
+    EXPECT_TRUE(closed("Printers", false)) << "opened before the row was read";
+    other->letGo();
+    QWidget* f = find("Printers", false);
+    ASSERT_NE(f, nullptr);
+    auto* form = qobject_cast<UpdatePrintersForm*>(WindowDriver::form(f));
+    EXPECT_TRUE(waitFor([&] { return !form->picture().image().isNull(); }))
+        << "the form shows the stored picture";
+    EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
+    click(button(f, "Cancel"));
+    ASSERT_TRUE(closed("Printers", false));
 }
 
 TEST_F(PrintersTest, OkWritesOverTheRowAsReadSoAnotherStationsChangeSurvives)

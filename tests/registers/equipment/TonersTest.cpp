@@ -1,6 +1,7 @@
 #include "PrintersFixture.h"
 #include "platform/windows/SecondLineDelegate.h"
 #include "registers/equipment/AssetTotals.h"
+#include "support/OtherStation.h"
 
 namespace {
 
@@ -117,6 +118,36 @@ TEST_F(TonersTest, ViewOpensTheFormReadOnlyAndBadInputIsRefused)
     const Record r = stored(FileId::Toners, dbo_ton::TonerID, id);
     EXPECT_EQ(r.number(dbo_ton::PrinterID), 77);
     EXPECT_EQ(totalShown(t), "$2.50");
+}
+
+// View reads the highlighted toner again before its form opens; a read
+// that another station's commit holds up waits for it, the event loop
+// running, and the form then opens on the toner as stored, without a message.
+TEST_F(TonersTest, ViewOfARowHeldUpByAnotherStationsCommitOpensTheFormOnceItLetsGo)
+{
+    const qint64 id = toner(0, "2.00", "Q2612A", "BC-1", 4);
+    QWidget* t = openToners();
+    ASSERT_NE(t, nullptr);
+    // Changed by another window since the list read it.
+    FileManager& toners = file(FileId::Toners);
+    toners.buffer() = stored(FileId::Toners, dbo_ton::TonerID, id);
+    toners.buffer().setText(dbo_ton::Model, "Q2612X");
+    ASSERT_TRUE(toners.update());
+    ASSERT_TRUE(WindowDriver::listSettled(t)); // its total is read in the background
+
+    OtherStation other(toners.file().path());
+    ASSERT_TRUE(other.holds());
+    click(button(t, "View"));
+    EXPECT_TRUE(WindowDriver::letTurn());
+    EXPECT_TRUE(closed("Toners", false)) << "opened before the row was read";
+    other.letGo();
+    QWidget* f = find("Toners", false);
+    ASSERT_NE(f, nullptr) << boxes.titles().join(", ").toStdString();
+    EXPECT_EQ(field(f, dbo_ton::Model)->text(), "Q2612X");
+    EXPECT_TRUE(field(f, dbo_ton::Model)->isReadOnly());
+    EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
+    click(button(f, "Cancel"));
+    ASSERT_TRUE(closed("Toners", false));
 }
 
 } // namespace

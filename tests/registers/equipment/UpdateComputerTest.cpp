@@ -1,6 +1,7 @@
 #include "ComputersFixture.h"
 #include "platform/values/DayDate.h"
 #include "registers/common/InPlaceList.h"
+#include "support/OtherStation.h"
 #include "ui/BlobImage.h"
 
 #include <QBuffer>
@@ -15,13 +16,19 @@ namespace {
 
 struct UpdateComputerTest : ComputersFixture
 {
-    // Opens the form on computer `id` (0: a new one of `classId`) as the
-    // browse would, with the class of that browse.
-    UpdateComputerForm* openOn(qint64 id, RecordRequest request, qint32 classId = 1)
+    std::unique_ptr<OtherStation> other; // another station holding a file
+
+    // Starts the form on computer `id` (0: a new one of `classId`) as the
+    // browse would, with the class of that browse. With `held`, that file is
+    // open on the form's thread and another station (`other`) holds it as
+    // the form opens.
+    void startOn(qint64 id, RecordRequest request, qint32 classId = 1,
+                 std::optional<FileId> held = std::nullopt)
     {
         int* result = &response;
         const Globals* g = &globals;
-        start([result, g, id, request, classId](ProgramThread& t) -> QCoro::Task<> {
+        std::unique_ptr<OtherStation>* holder = &other;
+        start([result, g, id, request, classId, held, holder](ProgramThread& t) -> QCoro::Task<> {
             FileManager& fm = ThreadDictionary::of(t).file(FileId::Computers);
             EXPECT_TRUE(fm.open());
             if (id != 0) {
@@ -29,14 +36,33 @@ struct UpdateComputerTest : ComputersFixture
                 EXPECT_TRUE(fm.fetch(dbo_comps::KeyComputerID));
                 fm.buffer().forgetBlobs(); // as a list row hands it over
             }
+            FileManager* heldFile = held ? &ThreadDictionary::of(t).file(*held) : nullptr;
+            if (heldFile) {
+                EXPECT_TRUE(heldFile->openNow());
+                *holder = std::make_unique<OtherStation>(heldFile->file().path());
+            }
             ProgramThread::Procedure form = [g, classId](ProgramThread& th) {
                 return UpdateComputer(th, *g, classId == 2 ? "Servers" : "Computers",
                                       classId == 2 ? "SRV" : "PC", classId);
             };
             *result = co_await t.call(request, std::move(form));
+            if (heldFile)
+                heldFile->close();
             fm.close();
         });
+    }
+    UpdateComputerForm* openOn(qint64 id, RecordRequest request, qint32 classId = 1)
+    {
+        startOn(id, request, classId);
         return form();
+    }
+    void setPicture(qint64 id, const QByteArray& picture)
+    {
+        FileManager& fm = file(FileId::Computers);
+        ASSERT_TRUE(fm.buffer().setNumber(dbo_comps::ComputerID, id));
+        ASSERT_TRUE(fm.fetch(dbo_comps::KeyComputerID));
+        fm.buffer().setBlob(dbo_comps::Picture, picture);
+        ASSERT_TRUE(fm.update());
     }
 };
 
@@ -182,20 +208,9 @@ TEST_F(UpdateComputerTest, TheCalendarPutsTheChosenDateIntoItsField)
 
 TEST_F(UpdateComputerTest, ThePictureIsShownAndReplacedOnlyByOk)
 {
-    QImage red(8, 6, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    QBuffer sink(&png);
-    sink.open(QIODevice::WriteOnly);
-    red.save(&sink, "PNG");
+    const QByteArray red = png(Qt::red);
     const qint64 id = computer("A1", "1.00");
-    {
-        FileManager& fm = file(FileId::Computers);
-        ASSERT_TRUE(fm.buffer().setNumber(dbo_comps::ComputerID, id));
-        ASSERT_TRUE(fm.fetch(dbo_comps::KeyComputerID));
-        fm.buffer().setBlob(dbo_comps::Picture, png);
-        ASSERT_TRUE(fm.update());
-    }
+    setPicture(id, red);
     grant({dbo_usr_lvl::Computers});
     UpdateComputerForm* f = openOn(id, RecordRequest::Change);
     ASSERT_NE(f, nullptr);
@@ -204,7 +219,83 @@ TEST_F(UpdateComputerTest, ThePictureIsShownAndReplacedOnlyByOk)
     EXPECT_EQ(f->image()->image().pixelColor(0, 0), QColor(Qt::red));
     click(f->okButton());
     ASSERT_TRUE(waitFor([&] { return response >= 0; }));
-    EXPECT_EQ(stored(id).blob(dbo_comps::Picture), png) << "an unchanged form keeps the picture";
+    EXPECT_EQ(stored(id).blob(dbo_comps::Picture), red) << "an unchanged form keeps the picture";
+}
+
+// The form reads the computer's picture and its staff member before its
+// window opens; a read that another station's commit holds up waits for
+// it, the event loop running, and the form then shows both, without a
+// message.
+TEST_F(UpdateComputerTest, ReadsHeldUpByAnotherStationsCommitShowTheirRowsOnceItLetsGo)
+{
+    const qint64 id = computer("A1", "1.00");
+    setPicture(id, png(Qt::red));
+    member("Ann", "Lee", id);
+    grant({dbo_usr_lvl::Computers});
+    for (const FileId held : {FileId::Computers, FileId::Staff}) {
+        SCOPED_TRACE(held == FileId::Computers ? "the picture" : "the staff member");
+        boxes.clear();
+        response = -1;
+        startOn(id, RecordRequest::Change, 1, held);
+        ASSERT_TRUE(waitFor([&] { return other && other->holds(); }));
+        EXPECT_TRUE(WindowDriver::letTurn());
+        EXPECT_TRUE(all().isEmpty()) << "opened before its rows were read";
+        other->letGo();
+        UpdateComputerForm* f = form();
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(waitFor([&] {
+            return !f->image()->isDecoding() && !f->image()->image().isNull();
+        })) << "the stored picture";
+        EXPECT_EQ(f->staffFirstName()->text(), "Ann");
+        EXPECT_EQ(f->staffLastName()->text(), "Lee");
+        EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
+        click(f->cancelButton());
+        ASSERT_TRUE(waitFor([&] { return response >= 0; }));
+        other.reset();
+    }
+}
+
+// The view buttons read the type's Code row and the attached device before
+// the device form opens; a read that another station's commit holds up
+// waits for it, the form taking no input and the event loop running, and
+// the device form then shows the device under its type's name.
+TEST_F(UpdateComputerTest, AViewButtonsReadsHeldUpByAnotherStationsCommitShowTheDeviceOnceItLetsGo)
+{
+    addCode("DVC", "KYB", "Keyboards");
+    const qint64 keyboard = add(FileId::Devices, [&](Record& r) {
+        r.setText(dbo_dev::CodeType, "KYB");
+        r.setText(dbo_dev::Description, "Keyboard one");
+    });
+    const qint64 id = computer("A1", "1.00", 1, [&](Record& r) {
+        EXPECT_TRUE(r.setNumber(dbo_comps::KeyBoardID, keyboard));
+    });
+    grant({dbo_usr_lvl::Computers});
+    UpdateComputerForm* f = openOn(id, RecordRequest::Change);
+    ASSERT_NE(f, nullptr);
+    const auto deviceForm = []() -> FormProcedure* {
+        for (QWidget* w : WindowDriver::windows())
+            if (WindowDriver::procedure(w)->name() == "General_Devices")
+                return WindowDriver::form(w);
+        return nullptr;
+    };
+    // The type first: its row is then in no buffer yet.
+    for (const FileId held : {FileId::Code, FileId::Devices}) {
+        SCOPED_TRACE(held == FileId::Devices ? "the device" : "its type");
+        OtherStation station(file(held).file().path());
+        ASSERT_TRUE(station.holds());
+        click(f->button("ViewKeyboard"));
+        EXPECT_TRUE(WindowDriver::letTurn());
+        EXPECT_EQ(deviceForm(), nullptr) << "opened before its rows were read";
+        EXPECT_FALSE(f->window()->isEnabled()) << "the form takes no input meanwhile";
+        station.letGo();
+        ASSERT_TRUE(waitFor([&] { return deviceForm() != nullptr; }));
+        FormProcedure* shown = deviceForm();
+        EXPECT_EQ(shown->window()->windowTitle(), "Keyboards");
+        EXPECT_EQ(shown->record().text(dbo_dev::Description), "Keyboard one");
+        EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
+        click(shown->cancelButton());
+        ASSERT_TRUE(waitFor([&] { return deviceForm() == nullptr; }));
+    }
 }
 
 TEST_F(UpdateComputerTest, MaintenanceRowsAreSummedIntoTheComputerOnlyByOk)

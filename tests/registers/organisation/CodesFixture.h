@@ -8,6 +8,8 @@
 #include "support/WindowDriver.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -35,6 +37,18 @@ struct CodesFixture : DataFixture
                     click(button(l, "Close"));
             waitFor([] { return false; }, 30);
         }
+    }
+
+    // A picture of one colour as a PNG file's bytes, as a picture field stores it.
+    static QByteArray png(QColor colour, QSize size = QSize(8, 6))
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
     }
 
     int start(std::function<QCoro::Task<>(ProgramThread&)> procedure)
