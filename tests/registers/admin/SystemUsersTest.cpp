@@ -449,6 +449,56 @@ TEST_F(SystemUsersTest, ChangeOfARightsRowHeldUpByAnotherStationsCommitOpensItOn
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.titles().join(", ").toStdString();
 }
 
+// A form checks its right as it opens and the user form counts the user's
+// rights rows, which picks its button; both reads wait for another
+// station's commit. One that ends within the wait leaves the form as if
+// nothing had held it; a lock that outlasts it is said once and the right
+// is not granted (the change becomes a view), the count still waiting.
+TEST_F(SystemUsersTest, TheRightAndTheRightsCountHeldUpByAnotherStationsCommitWaitForIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool pastTheWait;
+        RecordRequest request;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"let go within the wait", false, RecordRequest::Change, {}},
+        {"held past the wait", true, RecordRequest::View, {"Record Retrieval Error"}},
+    };
+    loggedIn(true);
+    const qint64 clerk = addUser("clerk", "pw");
+    grantLevel(clerk, dbo_usr_lvl::Staff);
+    const QString rightsFile = file(FileId::SystemLevels).file().path();
+    file(FileId::SystemLevels).close();
+    QWidget* b = openUsers();
+    ASSERT_NE(b, nullptr);
+    table(b)->selectRow(table(b)->model()->rowCount() - 1);
+    ASSERT_EQ(cell(b, currentRow(b), 2), "clerk");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        OtherStation other(rightsFile);
+        ASSERT_TRUE(other.holds());
+        click(button(b, "Change"));
+        EXPECT_TRUE(WindowDriver::letTurn());
+        if (c.pastTheWait) {
+            EXPECT_TRUE(waitFor([&] { return !boxes.shown().isEmpty(); }));
+        }
+        other.letGo();
+        QWidget* f = userForm();
+        ASSERT_NE(f, nullptr);
+        UpdateSystemUSerForm* p = procedureOf(f);
+        EXPECT_EQ(p->Request(), c.request);
+        EXPECT_TRUE(waitFor([&] { return p->LevelAdded() == 1; })) << "the count";
+        EXPECT_TRUE(p->changeLevelButton()->isVisible());
+        EXPECT_EQ(boxes.titles(), c.messages);
+        click(button(f, "Cancel"));
+        ASSERT_TRUE(noUserForm());
+    }
+}
+
 TEST_F(SystemUsersTest, ThePasswordIsNeverRecalledFromTheFieldHistory)
 {
     loggedIn(true);
