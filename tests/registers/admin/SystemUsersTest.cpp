@@ -101,6 +101,19 @@ struct SystemUsersTest : ::testing::Test, CodesFixture
         auto l = windows(true, title);
         return l.size() > index ? l[index] : nullptr;
     }
+    // The users list on "clerk", a user with one rights row; the test's own
+    // open of the rights file is closed, for another station to hold it.
+    QWidget* usersOnClerk(QString& rightsFile)
+    {
+        loggedIn(true);
+        grantLevel(addUser("clerk", "pw"), dbo_usr_lvl::Staff);
+        rightsFile = file(FileId::SystemLevels).file().path();
+        file(FileId::SystemLevels).close();
+        QWidget* b = openUsers();
+        if (b)
+            table(b)->selectRow(table(b)->model()->rowCount() - 1);
+        return b;
+    }
     // The user form is the window of that title without a browse list of its own.
     static QWidget* userForm()
     {
@@ -422,14 +435,9 @@ TEST_F(SystemUsersTest, ADeleteShowsTheUserFirstAndTakesTheHighlightedRightsRowW
 // rights form then opens without a message.
 TEST_F(SystemUsersTest, ChangeOfARightsRowHeldUpByAnotherStationsCommitOpensItOnceItLetsGo)
 {
-    loggedIn(true);
-    const qint64 clerk = addUser("clerk", "pw");
-    grantLevel(clerk, dbo_usr_lvl::Staff);
-    const QString rightsFile = file(FileId::SystemLevels).file().path();
-    file(FileId::SystemLevels).close();
-    QWidget* b = openUsers();
+    QString rightsFile;
+    QWidget* b = usersOnClerk(rightsFile);
     ASSERT_NE(b, nullptr);
-    table(b)->selectRow(table(b)->model()->rowCount() - 1);
     ASSERT_EQ(cell(b, currentRow(b), 2), "clerk");
     click(button(b, "Change"));
     QWidget* f = userForm();
@@ -467,14 +475,9 @@ TEST_F(SystemUsersTest, TheRightAndTheRightsCountHeldUpByAnotherStationsCommitWa
         {"let go within the wait", false, RecordRequest::Change, {}},
         {"held past the wait", true, RecordRequest::View, {"Record Retrieval Error"}},
     };
-    loggedIn(true);
-    const qint64 clerk = addUser("clerk", "pw");
-    grantLevel(clerk, dbo_usr_lvl::Staff);
-    const QString rightsFile = file(FileId::SystemLevels).file().path();
-    file(FileId::SystemLevels).close();
-    QWidget* b = openUsers();
+    QString rightsFile;
+    QWidget* b = usersOnClerk(rightsFile);
     ASSERT_NE(b, nullptr);
-    table(b)->selectRow(table(b)->model()->rowCount() - 1);
     ASSERT_EQ(cell(b, currentRow(b), 2), "clerk");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
