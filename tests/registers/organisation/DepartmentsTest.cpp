@@ -340,6 +340,11 @@ TEST_F(SubDepartmentSelect, TheDepartmentShownHeldUpByAnotherStationsCommitShows
     ASSERT_TRUE(waitFor([&] { return windows(true, "Department").isEmpty() && f->isEnabled(); }));
     EXPECT_EQ(form->departmentName()->text(), "Sales");
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.titles().join(", ").toStdString();
+    // The select list ends before the outcome it writes to goes.
+    click(button(f, "Cancel"));
+    ASSERT_TRUE(waitFor([] { return windows(false, "Sub Departments").isEmpty(); }));
+    click(button(s, "Close"));
+    ASSERT_TRUE(waitFor([&] { return outcome.done; }));
 }
 
 TEST_F(SubDepartmentSelect, DepartmentIdZeroListsNothingAndAnUnknownDepartmentShowsBlank)
