@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -116,8 +117,9 @@ qint32 UpdateSystemUSerForm::userId()
     return qint32(record().number(dbo_usr::UserID));
 }
 
-void UpdateSystemUSerForm::refillLevels(qint64 position)
+QCoro::Task<> UpdateSystemUSerForm::refillLevels(qint64 position)
 {
+    const quint64 counting = ++m_levelCounts;
     FileManager& levels = ThreadDictionary::of(thread()).file(FileId::SystemLevels);
     const Filter mine = Filter::equal(dbo_usr_lvl::UserID, userId());
     m_model->setFilter(mine);
@@ -127,15 +129,26 @@ void UpdateSystemUSerForm::refillLevels(qint64 position)
             row = at;
     if (row >= 0)
         m_list->selectRow(row);
-    // The count of the user's rows; a failed read keeps the last one.
+    // The count of the user's rows; a failed read keeps the last one, and
+    // one still locked after the wait is said once.
     QApplication::setOverrideCursor(Qt::BusyCursor);
     ViewQuery q;
     q.key = dbo_usr_lvl::KeyUserID;
     q.filter = mine;
     qint64 n = 0;
-    if (levels.count(q, n))
-        m_levelAdded = qint32(n);
+    const QPointer<UpdateSystemUSerForm> alive(this);
+    QCoro::Task<Status> count = levels.countAsync(q, n);
+    const bool waits = !count.isReady();
+    const Status counted = co_await holding(std::move(count));
     QApplication::restoreOverrideCursor();
+    if (!alive || isEnding() || counting != m_levelCounts)
+        co_return;
+    if (waits)
+        focusFirstField(); // the held window gave up its focus
+    if (counted)
+        m_levelAdded = qint32(n);
+    else if (counted.code() == ErrorCode::FileIsLocked)
+        thread().errors().showReadError(levels.fileName(), counted.errorText());
     m_count->setText(QString::number(m_levelAdded));
     updateLevelButtons();
 }
@@ -167,7 +180,8 @@ QCoro::Task<bool> UpdateSystemUSerForm::fetchHighlightedLevel()
         co_return false;
     }
     if (!fetched) {
-        refillLevels(); // another station deleted it
+        QCoro::Task<> refill = refillLevels(); // another station deleted it
+        co_await std::move(refill);
         co_return false;
     }
     co_return true;
@@ -200,7 +214,8 @@ QCoro::Task<> UpdateSystemUSerForm::insertLevel()
         // The form has said why it could not remove it.
         [[maybe_unused]] const Status released = co_await levels.cancelPrimedAsync();
     }
-    refillLevels(added ? levels.buffer().position() : 0);
+    QCoro::Task<> refill = refillLevels(added ? levels.buffer().position() : 0);
+    co_await std::move(refill);
 }
 
 QCoro::Task<> UpdateSystemUSerForm::changeLevel()
@@ -213,7 +228,8 @@ QCoro::Task<> UpdateSystemUSerForm::changeLevel()
         co_return;
     const qint64 position = ThreadDictionary::of(thread()).buffer(FileId::SystemLevels).position();
     co_await Run(1, RecordRequest::Change);
-    refillLevels(position);
+    QCoro::Task<> refill = refillLevels(position);
+    co_await std::move(refill);
 }
 
 QCoro::Task<> UpdateSystemUSerForm::deleteLevel()
@@ -230,7 +246,9 @@ QCoro::Task<> UpdateSystemUSerForm::removeHighlightedLevel()
     if (!co_await std::move(fetch))
         co_return;
     co_await Run(1, RecordRequest::Delete);
-    refillLevels();
+    // Awaited: a shown delete goes on to remove the user and end the form.
+    QCoro::Task<> refill = refillLevels();
+    co_await std::move(refill);
 }
 
 QCoro::Task<bool> UpdateSystemUSerForm::saveRecord()

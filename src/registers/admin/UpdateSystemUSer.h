@@ -47,7 +47,9 @@ private:
     static Status removeRights(DataFile& levels, qint32 user);
     // Reads the user's rights rows again, counts them and shows the button
     // of the count; stays on the row of `position` when it is still there.
-    void refillLevels(qint64 position = 0);
+    // The count waits for another station's commit, the form taking no
+    // input meanwhile: the button it shows depends on it.
+    QCoro::Task<> refillLevels(qint64 position = 0);
     void updateLevelButtons();
     qint32 userId();
     // The highlighted rights row read whole into the SystemLevels buffer,
@@ -64,6 +66,7 @@ private:
     QPushButton* m_changeLevel = nullptr;
     QPushButton* m_deleteLevel = nullptr;
     qint32 m_levelAdded = 0;
+    quint64 m_levelCounts = 0; // counts asked for: only the newest is shown
 };
 
 // UpdateSystemUSer(): called with ThreadRequest 1, 2, 3 or 6 on the user in

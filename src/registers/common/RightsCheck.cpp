@@ -13,7 +13,9 @@ QCoro::Task<std::optional<bool>> RightsCheck::open(ProgramThread& thread, qint32
     m_open = true;
     if (!opened)
         co_return std::nullopt;
-    co_return right.grantedBy(UserRights::row(thread, userId));
+    QCoro::Task<Record> read = UserRights::row(thread, userId);
+    const Record levelsRow = co_await std::move(read);
+    co_return right.grantedBy(levelsRow);
 }
 
 void RightsCheck::close(ProgramThread& thread)

@@ -226,17 +226,26 @@ bool DepartmentsBrowse::subAllowed(QPushButton* control) const
     return m_subActions && control->isEnabled() && !isWaiting() && !isEnding();
 }
 
-bool DepartmentsBrowse::fetchSub()
+QCoro::Task<bool> DepartmentsBrowse::fetchSub()
 {
     if (!hasSub())
-        return false;
+        co_return false;
     const Record shown = m_subModel->recordAt(m_subList->currentIndex().row());
     FileManager& subs = ThreadDictionary::of(thread()).file(FileId::Sub_Depts);
-    if (!subs.fetchPosition(shown.position())) {
-        refillSubs(&shown); // another station deleted it
-        return false;
+    QCoro::Task<Status> read = subs.fetchPositionAsync(shown.position());
+    const Status fetched = co_await holding(std::move(read));
+    if (isEnding())
+        co_return false;
+    if (fetched.code() == ErrorCode::FileIsLocked) {
+        // A refill now would only wait for the same lock and say it again.
+        thread().errors().showReadError(subs.fileName(), fetched.errorText());
+        co_return false;
     }
-    return true;
+    if (!fetched) {
+        refillSubs(&shown); // another station deleted it
+        co_return false;
+    }
+    co_return true;
 }
 
 QCoro::Task<> DepartmentsBrowse::insertSub()
@@ -267,7 +276,11 @@ QCoro::Task<> DepartmentsBrowse::insertSub()
 
 QCoro::Task<> DepartmentsBrowse::changeSub()
 {
-    if (!subAllowed(m_subChange) || !fetchSub())
+    if (!subAllowed(m_subChange))
+        co_return;
+    // Named first: GCC 12 mishandles a co_await inside ||.
+    QCoro::Task<bool> fetch = fetchSub();
+    if (!co_await std::move(fetch))
         co_return;
     co_await Run(2, RecordRequest::Change);
     const Record changed = ThreadDictionary::of(thread()).buffer(FileId::Sub_Depts);
@@ -277,7 +290,11 @@ QCoro::Task<> DepartmentsBrowse::changeSub()
 
 QCoro::Task<> DepartmentsBrowse::deleteSub()
 {
-    if (!subAllowed(m_subDelete) || !fetchSub())
+    if (!subAllowed(m_subDelete))
+        co_return;
+    // Named first: GCC 12 mishandles a co_await inside ||.
+    QCoro::Task<bool> fetch = fetchSub();
+    if (!co_await std::move(fetch))
         co_return;
     const Record doomed = ThreadDictionary::of(thread()).buffer(FileId::Sub_Depts);
     co_await Run(2, RecordRequest::Delete);

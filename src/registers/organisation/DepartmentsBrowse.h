@@ -48,8 +48,11 @@ private:
     void updateSubButtons();
     bool hasSub() const;
     bool subAllowed(QPushButton* control) const;
-    // The highlighted sub-department read whole into the Sub_Depts buffer.
-    bool fetchSub();
+    // The highlighted sub-department read whole into the Sub_Depts buffer,
+    // waiting for another station's commit as the list's pages do; false
+    // when it is gone (the sub-departments are refilled) or still locked
+    // after the wait (said once).
+    QCoro::Task<bool> fetchSub();
 
     QTableView* m_subList = nullptr;
     BrowseModel* m_subModel = nullptr;

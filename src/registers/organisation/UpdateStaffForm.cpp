@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -235,17 +236,35 @@ QCoro::Task<> UpdateStaffForm::refillSubDepartments()
             b.display(record());
 }
 
-void UpdateStaffForm::showComputer()
+QCoro::Task<bool> UpdateStaffForm::showComputer()
 {
+    const quint64 show = ++m_computerShows;
     FileManager& computers = ThreadDictionary::of(thread()).file(FileId::Computers);
     Record& computer = computers.buffer();
     const qint64 id = record().number(dbo_sta::ComputerID);
     computer.clear();
-    if (id != 0 && computer.setNumber(dbo_comps::ComputerID, id) &&
-        !computers.fetch(dbo_comps::KeyComputerID))
-        computer.clear();
+    bool known = true;
+    if (id != 0 && computer.setNumber(dbo_comps::ComputerID, id)) {
+        const QPointer<UpdateStaffForm> alive(this);
+        QCoro::Task<Status> read = computers.fetchAsync(dbo_comps::KeyComputerID);
+        const bool waits = !read.isReady();
+        const Status fetched = co_await holding(std::move(read));
+        if (!alive || isEnding() || show != m_computerShows)
+            co_return false;
+        if (waits)
+            focusFirstField(); // the held window gave up its focus
+        if (!fetched)
+            computer.clear();
+        // A computer that is gone shows as none; one still locked after the
+        // wait is said once, so that the blank is not taken for no computer.
+        if (fetched.code() == ErrorCode::FileIsLocked) {
+            thread().errors().showReadError(computers.fileName(), fetched.errorText());
+            known = false;
+        }
+    }
     m_description->setText(computer.text(dbo_comps::Description));
     m_model->setText(computer.text(dbo_comps::Model));
+    co_return known;
 }
 
 QCoro::Task<> UpdateStaffForm::viewComputer()
@@ -253,7 +272,9 @@ QCoro::Task<> UpdateStaffForm::viewComputer()
     if (Request() == RecordRequest::View || isWaiting() || isEnding())
         co_return;
     takeAll(record(), false);
-    showComputer();
+    QCoro::Task<bool> shown = showComputer();
+    if (!co_await std::move(shown))
+        co_return;
     // A computer that is gone is shown as none: the view form would
     // otherwise offer a blank computer for change.
     const Record& computer = ThreadDictionary::of(thread()).buffer(FileId::Computers);
@@ -265,13 +286,26 @@ QCoro::Task<> UpdateStaffForm::viewComputer()
     if (!m_calls.viewingComputer)
         co_return;
     // The computer's class row: its description heads the view form as it
-    // heads the computer form (a bare id there told the user nothing).
+    // heads the computer form (a bare id there told the user nothing). A
+    // class that is gone heads it with nothing; one still locked after the
+    // wait is said once and the view waits for the user's next try.
     FileManager& codes = ThreadDictionary::of(thread()).file(FileId::Code);
     codes.buffer().clear();
     const qint64 classId = computer.number(dbo_comps::CodeID);
-    if (!codes.buffer().setNumber(dbo_cod::CodeID, classId != 0 ? classId : 1) ||
-        !codes.fetch(dbo_cod::KeyCodeID))
-        codes.buffer().clear();
+    if (codes.buffer().setNumber(dbo_cod::CodeID, classId != 0 ? classId : 1)) {
+        const QPointer<UpdateStaffForm> alive(this);
+        QCoro::Task<Status> read = codes.fetchAsync(dbo_cod::KeyCodeID);
+        const Status fetched = co_await holding(std::move(read));
+        if (!alive || isEnding())
+            co_return;
+        if (fetched.code() == ErrorCode::FileIsLocked) {
+            thread().errors().showReadError(codes.fileName(), fetched.errorText());
+            focusFirstField();
+            co_return;
+        }
+        if (!fetched)
+            codes.buffer().clear();
+    }
     const QString description = codes.buffer().text(dbo_cod::Description);
     const QString header = description;
     const qint32 codeId = qint32(codes.buffer().number(dbo_cod::CodeID));

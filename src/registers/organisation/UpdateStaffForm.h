@@ -30,8 +30,11 @@ public:
     // window's reads do for another station's commit.
     QCoro::Task<> refillSubDepartments();
     // Reads the assigned computer into the Computers record buffer (cleared
-    // when there is none) and shows its description and model.
-    void showComputer();
+    // when there is none) and shows its description and model. The read
+    // waits for another station's commit, the form taking no input
+    // meanwhile; false when it was still locked after the wait (said once)
+    // or a newer read or the form's end came first.
+    QCoro::Task<bool> showComputer();
 
 protected:
     void build() override;
@@ -43,8 +46,9 @@ private:
     QLineEdit* m_description = nullptr;
     QLineEdit* m_model = nullptr;
     QPushButton* m_view = nullptr;
-    int m_filesOpen = 0;    // Code and Computers, counted as they are opened
-    quint64 m_subFills = 0; // sub-department refills asked for: the newest is shown
+    int m_filesOpen = 0;         // Code and Computers, counted as they are opened
+    quint64 m_subFills = 0;      // sub-department refills asked for: the newest is shown
+    quint64 m_computerShows = 0; // computer reads asked for: the newest is shown
 };
 
 // Called with ThreadRequest 1, 2, 3 or 6 by the staff browse.

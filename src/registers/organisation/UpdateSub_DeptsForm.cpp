@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -77,15 +78,30 @@ void UpdateSub_DeptsForm::build()
     showDepartment();
 }
 
-void UpdateSub_DeptsForm::showDepartment()
+QCoro::Task<> UpdateSub_DeptsForm::showDepartment()
 {
+    const quint64 show = ++m_departmentShows;
     FileManager& departments = ThreadDictionary::of(thread()).file(FileId::Department);
     Record& department = departments.buffer();
     department.clear();
     const qint64 id = record().number(dbo_sub::DepartmentID);
-    if (id != 0 && department.setNumber(dbo_dep::DepartmentID, id) &&
-        !departments.fetch(dbo_dep::KeyDepartmentID))
-        department.clear();
+    if (id != 0 && department.setNumber(dbo_dep::DepartmentID, id)) {
+        const QPointer<UpdateSub_DeptsForm> alive(this);
+        QCoro::Task<Status> read = departments.fetchAsync(dbo_dep::KeyDepartmentID);
+        const bool waits = !read.isReady();
+        const Status fetched = co_await holding(std::move(read));
+        if (!alive || isEnding() || show != m_departmentShows)
+            co_return;
+        if (waits)
+            focusFirstField(); // the held window gave up its focus
+        // A department that is gone shows as none, as before; one still
+        // locked after the wait is said once, so that a blank is not taken
+        // for a sub-department without one.
+        if (fetched.code() == ErrorCode::FileIsLocked)
+            thread().errors().showReadError(departments.fileName(), fetched.errorText());
+        if (!fetched)
+            department.clear();
+    }
     m_name->setText(department.text(dbo_dep::Department));
 }
 
@@ -95,7 +111,8 @@ QCoro::Task<> UpdateSub_DeptsForm::chooseDepartment()
         co_return;
     // The list opens on the current department, which showDepartment() has read.
     co_await Run(1);
-    showDepartment();
+    QCoro::Task<> shown = showDepartment();
+    co_await std::move(shown);
 }
 
 QCoro::Task<> UpdateSub_Depts(ProgramThread& thread, const Globals& globals,

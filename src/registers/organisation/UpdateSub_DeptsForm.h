@@ -27,12 +27,14 @@ protected:
 
 private:
     // Reads the sub-department's department into the Department buffer
-    // (cleared when there is none) and shows its name.
-    void showDepartment();
+    // (cleared when there is none) and shows its name; the read waits for
+    // another station's commit, the form taking no input meanwhile.
+    QCoro::Task<> showDepartment();
 
     QLabel* m_name = nullptr;
     QPushButton* m_choose = nullptr;
     bool m_departmentOpen = false;
+    quint64 m_departmentShows = 0; // reads asked for: only the newest is shown
 };
 
 // Called with ThreadRequest 1, 2, 3 or 6 by SelectSubDepartments.

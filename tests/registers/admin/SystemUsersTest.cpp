@@ -101,6 +101,19 @@ struct SystemUsersTest : ::testing::Test, CodesFixture
         auto l = windows(true, title);
         return l.size() > index ? l[index] : nullptr;
     }
+    // The users list on "clerk", a user with one rights row; the test's own
+    // open of the rights file is closed, for another station to hold it.
+    QWidget* usersOnClerk(QString& rightsFile)
+    {
+        loggedIn(true);
+        grantLevel(addUser("clerk", "pw"), dbo_usr_lvl::Staff);
+        rightsFile = file(FileId::SystemLevels).file().path();
+        file(FileId::SystemLevels).close();
+        QWidget* b = openUsers();
+        if (b)
+            table(b)->selectRow(table(b)->model()->rowCount() - 1);
+        return b;
+    }
     // The user form is the window of that title without a browse list of its own.
     static QWidget* userForm()
     {
@@ -422,14 +435,9 @@ TEST_F(SystemUsersTest, ADeleteShowsTheUserFirstAndTakesTheHighlightedRightsRowW
 // rights form then opens without a message.
 TEST_F(SystemUsersTest, ChangeOfARightsRowHeldUpByAnotherStationsCommitOpensItOnceItLetsGo)
 {
-    loggedIn(true);
-    const qint64 clerk = addUser("clerk", "pw");
-    grantLevel(clerk, dbo_usr_lvl::Staff);
-    const QString rightsFile = file(FileId::SystemLevels).file().path();
-    file(FileId::SystemLevels).close();
-    QWidget* b = openUsers();
+    QString rightsFile;
+    QWidget* b = usersOnClerk(rightsFile);
     ASSERT_NE(b, nullptr);
-    table(b)->selectRow(table(b)->model()->rowCount() - 1);
     ASSERT_EQ(cell(b, currentRow(b), 2), "clerk");
     click(button(b, "Change"));
     QWidget* f = userForm();
@@ -447,6 +455,51 @@ TEST_F(SystemUsersTest, ChangeOfARightsRowHeldUpByAnotherStationsCommitOpensItOn
     QWidget* level = WindowDriver::window(Levels);
     ASSERT_NE(level, nullptr) << boxes.titles().join(", ").toStdString();
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.titles().join(", ").toStdString();
+}
+
+// A form checks its right as it opens and the user form counts the user's
+// rights rows, which picks its button; both reads wait for another
+// station's commit. One that ends within the wait leaves the form as if
+// nothing had held it; a lock that outlasts it is said once and the right
+// is not granted (the change becomes a view), the count still waiting.
+TEST_F(SystemUsersTest, TheRightAndTheRightsCountHeldUpByAnotherStationsCommitWaitForIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool pastTheWait;
+        RecordRequest request;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"let go within the wait", false, RecordRequest::Change, {}},
+        {"held past the wait", true, RecordRequest::View, {"Record Retrieval Error"}},
+    };
+    QString rightsFile;
+    QWidget* b = usersOnClerk(rightsFile);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(cell(b, currentRow(b), 2), "clerk");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        OtherStation other(rightsFile);
+        ASSERT_TRUE(other.holds());
+        click(button(b, "Change"));
+        EXPECT_TRUE(WindowDriver::letTurn());
+        if (c.pastTheWait) {
+            EXPECT_TRUE(waitFor([&] { return !boxes.shown().isEmpty(); }));
+        }
+        other.letGo();
+        QWidget* f = userForm();
+        ASSERT_NE(f, nullptr);
+        UpdateSystemUSerForm* p = procedureOf(f);
+        EXPECT_EQ(p->Request(), c.request);
+        EXPECT_TRUE(waitFor([&] { return p->LevelAdded() == 1; })) << "the count";
+        EXPECT_TRUE(p->changeLevelButton()->isVisible());
+        EXPECT_EQ(boxes.titles(), c.messages);
+        click(button(f, "Cancel"));
+        ASSERT_TRUE(noUserForm());
+    }
 }
 
 TEST_F(SystemUsersTest, ThePasswordIsNeverRecalledFromTheFieldHistory)

@@ -2,6 +2,7 @@
 #include "registers/organisation/DepartmentSelects.h"
 #include "registers/organisation/DepartmentsBrowse.h"
 #include "registers/organisation/UpdateSub_DeptsForm.h"
+#include "support/OtherStation.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -96,6 +97,32 @@ TEST_F(DepartmentsWindow, SubDepartmentsFollowTheHighlightAndNewOnesBelongToIt)
     ASSERT_TRUE(noWindow("Sub Departments"));
     EXPECT_EQ(subs(), (QStringList{"Helpdesk", "Network"}));
     EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+// Change of a sub-department reads it again first; a read that another
+// station's commit holds up waits for it, the window taking no input and
+// the other windows painting, and the form then opens on the row.
+TEST_F(DepartmentsWindow, ChangeOfASubDepartmentHeldUpByAnotherStationsCommitOpensItOnceItLetsGo)
+{
+    const qint64 sales = department("Sales");
+    subDepartment("Export", sales);
+    subDepartment("Home", sales);
+    const QString path = file(FileId::Sub_Depts).file().path();
+    file(FileId::Sub_Depts).close();
+    open();
+    browse->subList()->setCurrentIndex(browse->subModel()->index(1, 0));
+    ASSERT_EQ(currentSub(), "Home");
+
+    OtherStation other(path);
+    ASSERT_TRUE(other.holds());
+    click(browse->subChangeButton());
+    EXPECT_TRUE(WindowDriver::letTurn());
+    EXPECT_TRUE(windows(false, "Sub Departments").isEmpty()) << "opened before the row was read";
+    other.letGo();
+    QWidget* f = formTitled("Sub Departments");
+    ASSERT_NE(f, nullptr) << boxes.titles().join(", ").toStdString();
+    EXPECT_EQ(entry(f, 0)->text(), "Home");
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.titles().join(", ").toStdString();
 }
 
 // The sub-departments sort by a click on a heading as the departments do, a
@@ -278,6 +305,46 @@ TEST_F(SubDepartmentSelect, ANewRowBelongsToTheListsDepartmentAndMovesAwayWithIt
     ASSERT_TRUE(waitFor([&] { return outcome.done; }));
     EXPECT_EQ(outcome.response, 1);
     EXPECT_EQ(outcome.buffer->text(dbo_sub::Sub_Department), "Export");
+}
+
+// The form shows its department beside its fields, read again once the
+// department list closes; a read that another station's commit holds up
+// waits for it and then shows the department, without a message.
+TEST_F(SubDepartmentSelect, TheDepartmentShownHeldUpByAnotherStationsCommitShowsOnceItLetsGo)
+{
+    const qint64 sales = department("Sales");
+    subDepartment("Export", sales);
+    const QString path = file(FileId::Department).file().path();
+    file(FileId::Department).close();
+    Outcome outcome;
+    callSelect(
+        FileId::Sub_Depts,
+        [this, sales](ProgramThread& t) { return SelectSubDepartments(t, globals, sales); },
+        outcome);
+    QWidget* s = listTitled("Sub Departments");
+    ASSERT_NE(s, nullptr);
+    click(button(s, "Change"));
+    QWidget* f = formTitled("Sub Departments");
+    ASSERT_NE(f, nullptr);
+    auto* form = qobject_cast<UpdateSub_DeptsForm*>(WindowDriver::procedure(f));
+    ASSERT_EQ(form->departmentName()->text(), "Sales");
+    click(form->departmentButton());
+    QWidget* d = listTitled("Department");
+    ASSERT_NE(d, nullptr);
+
+    OtherStation other(path);
+    ASSERT_TRUE(other.holds());
+    click(button(d, "Close"));
+    EXPECT_TRUE(WindowDriver::letTurn());
+    other.letGo();
+    ASSERT_TRUE(waitFor([&] { return windows(true, "Department").isEmpty() && f->isEnabled(); }));
+    EXPECT_EQ(form->departmentName()->text(), "Sales");
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.titles().join(", ").toStdString();
+    // The select list ends before the outcome it writes to goes.
+    click(button(f, "Cancel"));
+    ASSERT_TRUE(waitFor([] { return windows(false, "Sub Departments").isEmpty(); }));
+    click(button(s, "Close"));
+    ASSERT_TRUE(waitFor([&] { return outcome.done; }));
 }
 
 TEST_F(SubDepartmentSelect, DepartmentIdZeroListsNothingAndAnUnknownDepartmentShowsBlank)

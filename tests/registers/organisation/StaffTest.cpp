@@ -3,6 +3,7 @@
 #include "registers/organisation/MailAddress.h"
 #include "registers/organisation/StaffBrowse.h"
 #include "registers/organisation/UpdateStaffForm.h"
+#include "support/OtherStation.h"
 
 #include <QHeaderView>
 #include <QTabBar>
@@ -323,6 +324,41 @@ TEST_F(StaffRegister, TwoMembersShareAComputerAndViewingItLeavesTheFormsRecordIn
     EXPECT_EQ(boxes.titles(), QStringList{"No Assigned computer"});
     EXPECT_EQ(boxes.shown().last().text, "Staff has no computer assigned");
     EXPECT_EQ(views, 1);
+}
+
+// "View Computer" reads the member's computer and then its class again; a
+// read of either that another station's commit holds up waits for it, the
+// form taking no input and the other windows painting, and the view then
+// opens headed by the class, without a message.
+TEST_F(StaffRegister, ViewComputerHeldUpByAnotherStationsCommitOpensOnceItLetsGo)
+{
+    grantStaff(true);
+    addCode("CMP", "PC", "Computers");
+    const qint64 servers = addCode("CMP", "SRV", "Servers");
+    member("Ann", "Sales", computer("PC-1", "Desktop", "M90", servers));
+    QWidget* b = openBrowse();
+    ASSERT_NE(b, nullptr);
+    click(button(b, "Change"));
+    QWidget* f = formTitled("Staff Information");
+    ASSERT_NE(f, nullptr);
+    UpdateStaffForm* form = staffForm(f);
+    for (const FileId held : {FileId::Computers, FileId::Code}) {
+        SCOPED_TRACE(held == FileId::Code ? "Code" : "Computers");
+        const QString path = file(held).file().path();
+        file(held).close();
+        const int before = views;
+        OtherStation other(path);
+        ASSERT_TRUE(other.holds());
+        click(form->viewButton());
+        EXPECT_TRUE(WindowDriver::letTurn());
+        EXPECT_EQ(views, before) << "viewed before it was read";
+        other.letGo();
+        ASSERT_TRUE(waitFor([&] { return views == before + 1; }))
+            << boxes.titles().join(", ").toStdString();
+        EXPECT_EQ(viewedHeader, "Servers");
+        EXPECT_EQ(form->descriptionEntry()->text(), "Desktop");
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.titles().join(", ").toStdString();
+    }
 }
 
 TEST_F(StaffRegister, TabsIconsAndPrint)
