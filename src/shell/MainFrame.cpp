@@ -1,6 +1,7 @@
 #include "shell/MainFrame.h"
 
 #include "data/ThreadDictionary.h"
+#include "platform/files/LockWait.h"
 #include "platform/fonts/PinnedFonts.h"
 #include "platform/values/Picture.h"
 #include "platform/windows/DecorateWindow.h"
@@ -288,21 +289,53 @@ void MainFrame::redisplay()
             .trimmed());
 }
 
-void MainFrame::fetchCompany()
+QCoro::Task<> MainFrame::fetchCompany()
 {
     ThreadDictionary& dictionary = ThreadDictionary::of(m_thread);
-    dictionary.buffer(FileId::Config).setNumber(Con::SystemConfigID, 1).ignore(); // 1 fits
-    // A row that cannot be read now is read again at the next event.
-    dictionary.file(FileId::Config).fetch(Con::KeySystemConfigID).ignore();
+    FileManager& config = dictionary.file(FileId::Config);
+    const QPointer<MainFrame> alive(this);
+    // Tried again while another station's commit holds the file up; never
+    // once the frame (and with it its open of the file) is gone.
+    LockWait::Attempt read = [&] {
+        if (!alive)
+            return Status();
+        dictionary.buffer(FileId::Config).setNumber(Con::SystemConfigID, 1).ignore(); // 1 fits
+        return config.fetch(Con::KeySystemConfigID);
+    };
+    const Status fetched = co_await LockWait::retry(LockWait::TransactionMs, std::move(read));
+    // A row that cannot be read now, even after the wait, is read again at
+    // the next event.
+    fetched.ignore();
+}
+
+QCoro::Task<> MainFrame::refresh()
+{
+    if (m_refreshing) {
+        m_refreshAgain = true;
+        co_return;
+    }
+    m_refreshing = true;
+    const QPointer<MainFrame> alive(this);
+    do {
+        m_refreshAgain = false;
+        QCoro::Task<> summed = SumAssets(m_thread, m_program.globals, this);
+        co_await std::move(summed);
+        if (!alive)
+            co_return;
+        redisplay();
+        // What this fetch brings shows at the next redisplay.
+        QCoro::Task<> fetched = fetchCompany();
+        co_await std::move(fetched);
+        if (!alive)
+            co_return;
+    } while (m_refreshAgain);
+    m_refreshing = false;
 }
 
 void MainFrame::eachEvent()
 {
     writeClock();
-    SumAssets(m_thread, m_program.globals);
-    redisplay();
-    // What this fetch brings shows at the next event's redisplay.
-    fetchCompany();
+    refresh();
 }
 
 // Input arrives as bursts of events; one step per turn of the event loop
@@ -404,8 +437,7 @@ void MainFrame::closeEvent(QCloseEvent* event)
 
 void MainFrame::recountAssets()
 {
-    SumAssets(m_thread, m_program.globals);
-    redisplay();
+    refresh();
 }
 
 void MainFrame::startPrinters()
