@@ -104,7 +104,8 @@ bool isUserInput(QEvent::Type type)
 
 } // namespace
 
-MainFrame::MainFrame(Program& program, ProgramThread& thread) : m_program(program), m_thread(thread)
+MainFrame::MainFrame(Program& program, ProgramThread& thread)
+    : m_program(program), m_thread(thread), m_reading(new QObject(this))
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QString::fromLatin1(Caption));
@@ -293,11 +294,11 @@ QCoro::Task<> MainFrame::fetchCompany()
 {
     ThreadDictionary& dictionary = ThreadDictionary::of(m_thread);
     FileManager& config = dictionary.file(FileId::Config);
-    const QPointer<MainFrame> alive(this);
+    const QPointer<QObject> reading(m_reading);
     // Tried again while another station's commit holds the file up; never
-    // once the frame (and with it its open of the file) is gone.
+    // once the frame has closed (and with it its open of the file).
     LockWait::Attempt read = [&] {
-        if (!alive)
+        if (!reading)
             return Status();
         dictionary.buffer(FileId::Config).setNumber(Con::SystemConfigID, 1).ignore(); // 1 fits
         return config.fetch(Con::KeySystemConfigID);
@@ -316,19 +317,23 @@ QCoro::Task<> MainFrame::refresh()
     }
     m_refreshing = true;
     const QPointer<MainFrame> alive(this);
-    do {
+    while (!m_closed) {
         m_refreshAgain = false;
-        QCoro::Task<> summed = SumAssets(m_thread, m_program.globals, this);
+        QCoro::Task<> summed = SumAssets(m_thread, m_program.globals, m_reading);
         co_await std::move(summed);
         if (!alive)
             co_return;
         redisplay();
+        if (m_closed)
+            break;
         // What this fetch brings shows at the next redisplay.
         QCoro::Task<> fetched = fetchCompany();
         co_await std::move(fetched);
         if (!alive)
             co_return;
-    } while (m_refreshAgain);
+        if (!m_refreshAgain)
+            break;
+    }
     m_refreshing = false;
 }
 
@@ -431,6 +436,8 @@ void MainFrame::closeEvent(QCloseEvent* event)
     if (!m_closed) {
         m_closed = true;
         m_clock->stop();
+        delete m_reading;
+        m_reading = nullptr;
         emit closed();
     }
 }

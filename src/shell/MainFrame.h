@@ -113,4 +113,7 @@ private:
     bool m_closed = false;
     bool m_refreshing = false;
     bool m_refreshAgain = false;
+    // There while the frame may read its files: it goes when the frame
+    // closes, before the files are closed, and a read still waiting stops.
+    QObject* m_reading;
 };

@@ -220,8 +220,9 @@ TEST_F(MainFrameTest, ReadsHeldUpByAnotherStationsCommitEndOnceItLetsGo)
     noMessage();
 }
 
-// A frame that goes while its sum waits is not touched again, nor is the
-// total: the sum that comes after the hold is dropped.
+// A frame that closes and goes while its sum waits (the start-up then closes
+// its files) is not touched again, nor is the total: the sum that would come
+// after the hold is not made.
 TEST_F(MainFrameTest, AFrameGoneWhileItsSumWaitsIsLeftAlone)
 {
     open();
@@ -230,6 +231,7 @@ TEST_F(MainFrameTest, AFrameGoneWhileItsSumWaitsIsLeftAlone)
     OtherStation code(path(FileId::Code));
     ASSERT_TRUE(code.holds());
     clickFrame();
+    frame->close();
     delete frame;
     frame = nullptr;
     code.letGo();

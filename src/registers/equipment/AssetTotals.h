@@ -61,7 +61,7 @@ QCoro::Task<Status> WriteCodeTotal(ProgramThread& thread, CodeTotal total);
 // workstations wrote since the last call is counted. A sum that another
 // station's commit holds up waits for it (on a timer, the event loop
 // running) as a read waits; one still held up after that keeps the last
-// total, without a message. `owner`, when given, is the window the sum is
-// for: once it is gone the file is not touched again and GLO:Assets is left
-// as it is.
+// total, without a message. `owner`, when given, stands for the window the
+// sum is for and its open of Code: once it is gone the file is not touched
+// again and GLO:Assets is left as it is.
 QCoro::Task<> SumAssets(ProgramThread& thread, Globals& globals, QObject* owner = nullptr);
