@@ -8,8 +8,8 @@
 #include "platform/reporting/ReportFontMetrics.h"
 #include "reports/ListingReport.h"
 #include "reports/ListingReportDescription.h"
+#include "support/LiveWindow.h"
 #include "support/OtherStation.h"
-#include "support/PaintCounter.h"
 
 #include <QCoro/QCoroSignal>
 #include <QListWidget>
@@ -328,12 +328,7 @@ TEST(ListingReports, TheTypeListHeldUpByAnotherStationsCommitFillsOnceItLetsGo)
         f.start([&f, &go](ProgramThread& t) { return devicesOnceToldTo(t, f.services(), &go); });
         OtherStation other(code);
         ASSERT_TRUE(other.holds());
-        QWidget live;
-        live.show();
-        PaintCounter paints(&live);
-        QTimer repaint;
-        QObject::connect(&repaint, &QTimer::timeout, &live, [&live] { live.update(); });
-        repaint.start(50);
+        LiveWindow live;
         go.start(0);
         ASSERT_NE(WindowDriver::window("Report Devices"), nullptr);
         ListingReport* report = ListingReports::devicesReport();
@@ -346,7 +341,7 @@ TEST(ListingReports, TheTypeListHeldUpByAnotherStationsCommitFillsOnceItLetsGo)
             EXPECT_EQ(report->deviceTypes()->count(), 0);
             other.letGo();
         } else {
-            EXPECT_TRUE(WindowDriver::waitFor([&] { return paints.paints() > 5; }));
+            EXPECT_TRUE(WindowDriver::waitFor([&] { return live.paints > 5; }));
             EXPECT_TRUE(f.boxes.titles().isEmpty()) << f.boxes.titles().join(", ").toStdString();
             other.letGo();
             EXPECT_TRUE(WindowDriver::waitFor([&] { return report->deviceTypes()->count() == 2; }));

@@ -3,14 +3,13 @@
 #include "ShellFixture.h"
 #include "platform/files/LockWait.h"
 #include "platform/windows/Wallpaper.h"
+#include "support/LiveWindow.h"
 #include "support/OtherStation.h"
-#include "support/PaintCounter.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -210,14 +209,9 @@ TEST_F(CompanyInformationTest, TheRowHeldUpByAnotherStationsCommitIsWaitedFor)
     done = false;
     OtherStation other(config);
     ASSERT_TRUE(other.holds());
-    QWidget live;
-    live.show();
-    PaintCounter paints(&live);
-    QTimer repaint;
-    QObject::connect(&repaint, &QTimer::timeout, &live, [&live] { live.update(); });
-    repaint.start(50);
+    LiveWindow live;
     CompanyInformation(program, thread).then([this] { done = true; });
-    EXPECT_TRUE(driver.waitFor([&] { return paints.paints() > 5; }));
+    EXPECT_TRUE(driver.waitFor([&] { return live.paints > 5; }));
     EXPECT_TRUE(driver.messages().isEmpty()) << driver.messages().join(", ").toStdString();
     other.letGo();
     QWidget* f = form();

@@ -4,13 +4,12 @@
 #include "platform/files/LockWait.h"
 #include "platform/windows/Wallpaper.h"
 #include "shell/Loginflash.h"
+#include "support/LiveWindow.h"
 #include "support/OtherStation.h"
-#include "support/PaintCounter.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -170,12 +169,9 @@ TEST_F(LoginTest, AUserFileHeldUpByAnotherStationsCommitIsWaitedForAndNeverAWron
         ASSERT_NE(run.window, nullptr);
         OtherStation other(users);
         ASSERT_TRUE(other.holds());
-        PaintCounter paints(run.window);
-        QTimer repaint;
-        QObject::connect(&repaint, &QTimer::timeout, run.window, [&run] { run.window->update(); });
-        repaint.start(50);
+        LiveWindow live;
         run.attempt(QStringLiteral("admin"), password);
-        EXPECT_TRUE(driver.waitFor([&] { return paints.paints() > 5; }));
+        EXPECT_TRUE(driver.waitFor([&] { return live.paints > 5; }));
         EXPECT_TRUE(driver.shownMessages().isEmpty()) << driver.messages().join(", ").toStdString();
         EXPECT_FALSE(run.done);
         other.letGo();
