@@ -1,6 +1,7 @@
 #include "reports/ListingReport.h"
 
 #include "data/ThreadDictionary.h"
+#include "platform/files/LockWait.h"
 #include "platform/reporting/LibraryPrintPreview.h"
 #include "platform/reporting/MessageSink.h"
 #include "platform/reporting/NumericStepProgress.h"
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -106,6 +108,8 @@ int ListingReport::Init()
 
     buildWindow();
     openWindow();
+    if (m_deviceTypes)
+        fillDeviceTypes();
     m_paused = m_spec.deviceTypes;
     m_process->start(m_paused);
     if (m_process->isRunning())
@@ -184,7 +188,6 @@ void ListingReport::buildWindow()
         m_sheet->addTab(choose, QStringLiteral("Device Type"));
         m_sheet->addTab(m_progressWindow, QStringLiteral("Progress"));
         layout->addWidget(m_sheet);
-        fillDeviceTypes();
 
         QPushButton* pause = m_progressWindow->pauseButton();
         pause->setObjectName(QStringLiteral("Pause"));
@@ -205,25 +208,41 @@ void ListingReport::buildWindow()
     setWindow(window);
 }
 
-void ListingReport::fillDeviceTypes()
+QCoro::Task<> ListingReport::fillDeviceTypes()
 {
+    // Code was opened with the report's files.
     FileManager& codes = m_dict.file(FileId::Code);
-    if (!codes.open())
-        return;
     Record row(codes.layout());
     ViewQuery query; // file order
     query.filter = Filter::equal(dbo_cod::Code, QStringLiteral("DVC"));
-    codes
-        .select(query, row,
-                [&] {
-                    auto* item = new QListWidgetItem(row.text(dbo_cod::Description), m_deviceTypes);
-                    item->setData(Qt::UserRole, row.number(dbo_cod::CodeID));
-                    const bool odd = m_deviceTypes->count() % 2 == 1;
-                    item->setBackground(odd ? OddDeviceRow : QColor(Qt::white));
-                    return true;
-                })
-        .ignore(); // a list that cannot be read stays empty: every device is listed
-    codes.close();
+    const QPointer<ListingReport> alive(this);
+    std::vector<std::pair<QString, qint64>> types;
+    // Tried again, whole, while another station's commit holds the file up;
+    // never once the report has ended and closed its files.
+    LockWait::Attempt read = [&] {
+        if (!alive || alive->isEnding())
+            return Status();
+        types.clear();
+        return codes.select(query, row, [&] {
+            types.emplace_back(row.text(dbo_cod::Description), row.number(dbo_cod::CodeID));
+            return true;
+        });
+    };
+    // Meanwhile the report cannot be started on a list still empty.
+    QCoro::Task<Status> waiting = LockWait::retry(LockWait::TransactionMs, std::move(read));
+    QCoro::Task<Status> held = holding(std::move(waiting));
+    const Status s = co_await std::move(held);
+    if (!alive || isEnding())
+        co_return;
+    // A list that cannot be read stays empty: every device is listed.
+    if (!s)
+        thread().errors().showReadError(codes.fileName(), s.errorText());
+    for (const auto& [description, id] : types) {
+        auto* item = new QListWidgetItem(description, m_deviceTypes);
+        item->setData(Qt::UserRole, id);
+        const bool odd = m_deviceTypes->count() % 2 == 1;
+        item->setBackground(odd ? OddDeviceRow : QColor(Qt::white));
+    }
 }
 
 void ListingReport::takeDeviceType()

@@ -58,7 +58,8 @@ protected:
 
 private:
     void buildWindow();
-    void fillDeviceTypes();
+    // The device types of the list, read once the window is open.
+    QCoro::Task<> fillDeviceTypes();
     void takeDeviceType();
     void makeProgressSource();
     void setStepLimits();

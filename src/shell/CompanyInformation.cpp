@@ -14,12 +14,30 @@ CompanyInformationForm::CompanyInformationForm(Program& program, ProgramThread& 
 {
 }
 
-bool CompanyInformationForm::openFiles()
+QCoro::Task<std::optional<bool>> CompanyInformationForm::fetchRow()
 {
     record().setNumber(Con::SystemConfigID, 1).ignore(); // 1 fits the id
+    QCoro::Task<Status> read = file().fetchAsync(Con::KeySystemConfigID);
+    const Status fetched = co_await std::move(read);
+    if (fetched)
+        co_return true;
     // Not found leaves the buffer as it was, with the id 1: OK then inserts.
-    m_rowFound = file().fetch(Con::KeySystemConfigID).isOk();
-    return true;
+    if (fetched.code() == ErrorCode::RecordNotFound)
+        co_return false;
+    thread().errors().showReadError(file().fileName(), fetched.errorText());
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> CompanyInformationForm::openFilesAsync()
+{
+    QCoro::Task<std::optional<bool>> read = fetchRow();
+    const std::optional<bool> found = co_await std::move(read);
+    // A row that could not be read is not taken for a missing one, which
+    // OK would insert again over the stored one: the form does not open.
+    if (!found)
+        co_return false;
+    m_rowFound = *found;
+    co_return true;
 }
 
 void CompanyInformationForm::build()
@@ -89,8 +107,12 @@ QCoro::Task<bool> CompanyInformationForm::saveRecord()
     // Nothing was saved, so the form stays open, on the row as it is stored
     // now: found (inserted elsewhere meanwhile), the next OK writes over it;
     // gone (deleted elsewhere), the next OK inserts what was typed.
-    record().setNumber(Con::SystemConfigID, 1).ignore(); // 1 fits the id
-    m_rowFound = file().fetch(Con::KeySystemConfigID).isOk();
+    // A row that cannot be read even after the wait leaves what was typed
+    // on the screen, and the next OK writes as this one tried to.
+    QCoro::Task<std::optional<bool>> read = fetchRow();
+    const std::optional<bool> found = co_await std::move(read);
+    if (found)
+        m_rowFound = *found;
     displayAll();
     co_return false;
 }

@@ -3,6 +3,8 @@
 #include "platform/windows/FormProcedure.h"
 #include "shell/Program.h"
 
+#include <optional>
+
 // The form on the one company row (Con:SystemConfigID 1) of Config, called
 // without a record request. OK writes the row back when it existed at
 // opening and inserts it otherwise, and closes whatever the write's outcome;
@@ -20,12 +22,16 @@ protected:
     virtual QCoro::Task<> openWebBrowser(const QString& address);
 
     void build() override;
-    bool openFiles() override;
+    QCoro::Task<bool> openFilesAsync() override;
     QCoro::Task<bool> saveRecord() override;
     int Init() override;
 
 private:
     QCoro::Task<> goToWebSite();
+    // Reads the company row into the record buffer, waiting for another
+    // station's commit as every read does: true when it was read, false when
+    // there is none; nullopt when it could not be read, which has been said.
+    QCoro::Task<std::optional<bool>> fetchRow();
 
     Program& m_program;
     bool m_rowFound = false;

@@ -33,23 +33,21 @@ LoginWindow::LoginWindow(Program& program, ProgramThread& thread)
 {
 }
 
-std::optional<qint32> LoginWindow::matchingUser(FileManager& users, const QString& name,
-                                                const QString& password)
+QCoro::Task<Status> LoginWindow::matchingUser(FileManager& users, QString name, QString password,
+                                              std::optional<qint32>& found)
 {
     const QString wantedName = asField(name).toUpper();
     const QString wantedPassword = asField(password);
-    std::optional<qint32> found;
+    found.reset();
     Record user(users.layout());
-    users
-        .select(ViewQuery(), user,
-                [&] {
-                    if (asField(user.text(dbo_usr::UserName)).toUpper() == wantedName &&
-                        asField(user.text(dbo_usr::Password)) == wantedPassword)
-                        found = qint32(user.number(dbo_usr::UserID));
-                    return !found;
-                })
-        .ignore(); // a user file that cannot be read finds nobody: the login is refused
-    return found;
+    std::function<bool()> each = [&] {
+        if (asField(user.text(dbo_usr::UserName)).toUpper() == wantedName &&
+            asField(user.text(dbo_usr::Password)) == wantedPassword)
+            found = qint32(user.number(dbo_usr::UserID));
+        return !found;
+    };
+    const ViewQuery fileOrder;
+    co_return co_await users.selectAsync(fileOrder, user, std::move(each));
 }
 
 QCoro::Task<bool> LoginWindow::InitFiles()
@@ -123,10 +121,10 @@ void LoginWindow::buildWindow()
     buttons->addStretch();
     grid->addLayout(buttons, 3, 1);
 
-    connect(m_login, &QPushButton::clicked, this, &LoginWindow::tryLogin);
+    connect(m_login, &QPushButton::clicked, this, [this] { tryLogin(); });
     // Enter in either entry logs in, as the default button would.
-    connect(m_name, &QLineEdit::returnPressed, this, &LoginWindow::tryLogin);
-    connect(m_password, &QLineEdit::returnPressed, this, &LoginWindow::tryLogin);
+    connect(m_name, &QLineEdit::returnPressed, this, [this] { tryLogin(); });
+    connect(m_password, &QLineEdit::returnPressed, this, [this] { tryLogin(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { post(RequestResult::Cancelled); });
     setWindow(body);
 }
@@ -149,10 +147,10 @@ void LoginWindow::invalidLogin(const QString& text)
     thread().errors().show(message);
 }
 
-void LoginWindow::tryLogin()
+QCoro::Task<> LoginWindow::tryLogin()
 {
-    if (isEnding())
-        return;
+    if (isEnding() || isWaiting())
+        co_return;
     m_success = false;
     if (isBlank(m_name->text()) || isBlank(m_password->text())) {
         invalidLogin(QStringLiteral("You must enter both a user name and password!"));
@@ -160,14 +158,29 @@ void LoginWindow::tryLogin()
             m_name->setFocus();
         if (isBlank(m_password->text()))
             m_password->setFocus();
-        return;
+        co_return;
     }
     FileManager& users = ThreadDictionary::of(thread()).file(FileId::SystemUSer);
-    if (const auto id = matchingUser(users, m_name->text(), m_password->text())) {
-        m_globals.UserID = *id;
+    const QString name = m_name->text();
+    const QString password = m_password->text();
+    std::optional<qint32> found;
+    // The window takes no input while the read waits for another station.
+    QCoro::Task<Status> matching = matchingUser(users, name, password, found);
+    QCoro::Task<Status> held = holding(std::move(matching));
+    const Status read = co_await std::move(held);
+    if (found) {
+        m_globals.UserID = *found;
         m_success = true;
         post(RequestResult::Completed);
-        return;
+        co_return;
+    }
+    if (!read) {
+        // Nobody was refused: the users could not be read (another station's
+        // commit held the file past the wait). The entries stay as typed for
+        // the next attempt.
+        thread().errors().showReadError(users.fileName(), read.errorText());
+        m_name->setFocus();
+        co_return;
     }
     invalidLogin(QStringLiteral("The user name or password did not match!"));
     m_password->clear();

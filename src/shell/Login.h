@@ -27,11 +27,15 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     bool loggedIn() const { return m_success; }
 
-    // The dbo_usr:UserID of the first user in file order whose name matches
-    // without regard to case and whose password matches exactly, both as
-    // 20-character fields (trailing blanks do not count, leading ones do).
-    static std::optional<qint32> matchingUser(FileManager& users, const QString& name,
-                                              const QString& password);
+    // Into `found`: the dbo_usr:UserID of the first user in file order whose
+    // name matches without regard to case and whose password matches
+    // exactly, both as 20-character fields (trailing blanks do not count,
+    // leading ones do), or nullopt when nobody matches. A pass that another
+    // station's commit holds up waits for it as every read does; the result
+    // is the read's, so a file that could not be read is told from a user
+    // who did not match.
+    static QCoro::Task<Status> matchingUser(FileManager& users, QString name, QString password,
+                                            std::optional<qint32>& found);
 
 protected:
     QCoro::Task<bool> InitFiles() override;
@@ -40,7 +44,7 @@ protected:
 
 private:
     void buildWindow();
-    void tryLogin();
+    QCoro::Task<> tryLogin();
     void invalidLogin(const QString& text);
 
     Globals& m_globals;

@@ -59,7 +59,8 @@ QCoro::Task<> Main(Program& program, ProgramThread& thread)
     // frame opens on them.
     const Status recounted = co_await RecalculateCodeTotals(thread);
     recounted.ignore();
-    SumAssets(thread, program.globals);
+    QCoro::Task<> summed = SumAssets(thread, program.globals);
+    co_await std::move(summed);
     program.globals.Wallpaper = QStringLiteral("blueback.jpg");
 
     // As above, a file that cannot be opened has shown its message and ended the program.

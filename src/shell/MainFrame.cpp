@@ -1,6 +1,7 @@
 #include "shell/MainFrame.h"
 
 #include "data/ThreadDictionary.h"
+#include "platform/files/LockWait.h"
 #include "platform/fonts/PinnedFonts.h"
 #include "platform/values/Picture.h"
 #include "platform/windows/DecorateWindow.h"
@@ -103,7 +104,8 @@ bool isUserInput(QEvent::Type type)
 
 } // namespace
 
-MainFrame::MainFrame(Program& program, ProgramThread& thread) : m_program(program), m_thread(thread)
+MainFrame::MainFrame(Program& program, ProgramThread& thread)
+    : m_program(program), m_thread(thread), m_reading(new QObject(this))
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QString::fromLatin1(Caption));
@@ -288,21 +290,57 @@ void MainFrame::redisplay()
             .trimmed());
 }
 
-void MainFrame::fetchCompany()
+QCoro::Task<> MainFrame::fetchCompany()
 {
     ThreadDictionary& dictionary = ThreadDictionary::of(m_thread);
-    dictionary.buffer(FileId::Config).setNumber(Con::SystemConfigID, 1).ignore(); // 1 fits
-    // A row that cannot be read now is read again at the next event.
-    dictionary.file(FileId::Config).fetch(Con::KeySystemConfigID).ignore();
+    FileManager& config = dictionary.file(FileId::Config);
+    const QPointer<QObject> reading(m_reading);
+    // Tried again while another station's commit holds the file up; never
+    // once the frame has closed (and with it its open of the file).
+    LockWait::Attempt read = [&] {
+        if (!reading)
+            return Status();
+        dictionary.buffer(FileId::Config).setNumber(Con::SystemConfigID, 1).ignore(); // 1 fits
+        return config.fetch(Con::KeySystemConfigID);
+    };
+    const Status fetched = co_await LockWait::retry(LockWait::TransactionMs, std::move(read));
+    // A row that cannot be read now, even after the wait, is read again at
+    // the next event.
+    fetched.ignore();
+}
+
+QCoro::Task<> MainFrame::refresh()
+{
+    if (m_refreshing) {
+        m_refreshAgain = true;
+        co_return;
+    }
+    m_refreshing = true;
+    const QPointer<MainFrame> alive(this);
+    while (!m_closed) {
+        m_refreshAgain = false;
+        QCoro::Task<> summed = SumAssets(m_thread, m_program.globals, m_reading);
+        co_await std::move(summed);
+        if (!alive)
+            co_return;
+        redisplay();
+        if (m_closed)
+            break;
+        // What this fetch brings shows at the next redisplay.
+        QCoro::Task<> fetched = fetchCompany();
+        co_await std::move(fetched);
+        if (!alive)
+            co_return;
+        if (!m_refreshAgain)
+            break;
+    }
+    m_refreshing = false;
 }
 
 void MainFrame::eachEvent()
 {
     writeClock();
-    SumAssets(m_thread, m_program.globals);
-    redisplay();
-    // What this fetch brings shows at the next event's redisplay.
-    fetchCompany();
+    refresh();
 }
 
 // Input arrives as bursts of events; one step per turn of the event loop
@@ -398,14 +436,15 @@ void MainFrame::closeEvent(QCloseEvent* event)
     if (!m_closed) {
         m_closed = true;
         m_clock->stop();
+        delete m_reading;
+        m_reading = nullptr;
         emit closed();
     }
 }
 
 void MainFrame::recountAssets()
 {
-    SumAssets(m_thread, m_program.globals);
-    redisplay();
+    refresh();
 }
 
 void MainFrame::startPrinters()

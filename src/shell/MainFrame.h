@@ -2,6 +2,7 @@
 
 #include "shell/Program.h"
 
+#include <QCoro/QCoroTask>
 #include <QMainWindow>
 
 class QLabel;
@@ -14,7 +15,8 @@ class StatusZones;
 // toolbar of twenty buttons, the asset total and company name, and a status
 // bar of six zones. Each event it handles writes the weekday, date and time,
 // recounts GLO:Assets from Code and fetches the company row again, so what
-// other program threads and workstations save shows up.
+// other program threads and workstations save shows up. A sum or fetch that
+// another station's commit holds up waits for it while the frame goes on.
 class MainFrame : public QMainWindow
 {
     Q_OBJECT
@@ -86,7 +88,11 @@ private:
     void setZoneWidths();
     void writeClock();
     void redisplay();
-    void fetchCompany();
+    // The sum of the assets, the redisplay and the fetch of the company row,
+    // one pass at a time: asked for while a pass waits, it runs once more
+    // after that pass.
+    QCoro::Task<> refresh();
+    QCoro::Task<> fetchCompany();
     void scheduleEachEvent();
     void onFocusedControl(const char* action);
     // Asks each open form whether its unsaved changes may go; false as soon
@@ -105,4 +111,9 @@ private:
     bool m_eventPending = false;
     bool m_opened = false;
     bool m_closed = false;
+    bool m_refreshing = false;
+    bool m_refreshAgain = false;
+    // There while the frame may read its files: it goes when the frame
+    // closes, before the files are closed, and a read still waiting stops.
+    QObject* m_reading;
 };

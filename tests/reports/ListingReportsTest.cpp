@@ -1,19 +1,24 @@
 #include "reports/ListingReports.h"
 
 #include "ReportsFixture.h"
+#include "platform/files/LockWait.h"
 #include "platform/reporting/ProcessManager.h"
 #include "platform/reporting/ProgressWindow.h"
 #include "platform/reporting/ReportEngine.h"
 #include "platform/reporting/ReportFontMetrics.h"
 #include "reports/ListingReport.h"
 #include "reports/ListingReportDescription.h"
+#include "support/LiveWindow.h"
+#include "support/OtherStation.h"
 
+#include <QCoro/QCoroSignal>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -159,6 +164,19 @@ struct ListingReports : ReportsFixture
     }
 };
 
+// The device report on a thread whose Code is open already, started when
+// `go` fires: a hold can then come between the open and the type list's read.
+QCoro::Task<> devicesOnceToldTo(ProgramThread& t, ReportServices services, QTimer* go)
+{
+    FileManager& code = ThreadDictionary::of(t).file(FileId::Code);
+    const Status opened = co_await code.openNowAsync();
+    EXPECT_TRUE(opened);
+    co_await qCoro(go, &QTimer::timeout);
+    QCoro::Task<> report = ReportDevices(t, std::move(services));
+    co_await std::move(report);
+    code.close();
+}
+
 Report computers(const QString& heading)
 {
     return [heading](ProgramThread& t, ReportServices s) {
@@ -291,6 +309,48 @@ TEST(ListingReports, EmptyOrCancelledRunsPreviewNothing)
     EXPECT_TRUE(f.finished());
     EXPECT_EQ(f.response, 0);
     EXPECT_EQ(f.previews, 0);
+}
+
+// Another station's commit holds Code as the device report reads its type
+// list. A hold shorter than the wait fills it once it ends, other windows
+// painting meanwhile, without a message; one past the wait is said once and
+// the list stays empty (every device is listed).
+TEST(ListingReports, TheTypeListHeldUpByAnotherStationsCommitFillsOnceItLetsGo)
+{
+    ListingReports f;
+    f.fill(3);
+    const QString code = f.file(FileId::Code).file().path();
+    for (const bool pastTheWait : {false, true}) {
+        SCOPED_TRACE(pastTheWait ? "past the wait" : "within the wait");
+        f.boxes.clear();
+        QTimer go;
+        go.setSingleShot(true);
+        f.start([&f, &go](ProgramThread& t) { return devicesOnceToldTo(t, f.services(), &go); });
+        OtherStation other(code);
+        ASSERT_TRUE(other.holds());
+        LiveWindow live;
+        go.start(0);
+        ASSERT_NE(WindowDriver::window("Report Devices"), nullptr);
+        ListingReport* report = ListingReports::devicesReport();
+        ASSERT_NE(report, nullptr);
+        if (pastTheWait) {
+            ASSERT_TRUE(WindowDriver::waitFor([&] { return !f.boxes.titles().isEmpty(); },
+                                              4 * LockWait::TransactionMs));
+            WindowDriver::settle();
+            EXPECT_EQ(f.boxes.titles(), QStringList{"Record Retrieval Error"});
+            EXPECT_EQ(report->deviceTypes()->count(), 0);
+            other.letGo();
+        } else {
+            EXPECT_TRUE(WindowDriver::waitFor([&] { return live.paints > 5; }));
+            EXPECT_TRUE(f.boxes.titles().isEmpty()) << f.boxes.titles().join(", ").toStdString();
+            other.letGo();
+            EXPECT_TRUE(WindowDriver::waitFor([&] { return report->deviceTypes()->count() == 2; }));
+            EXPECT_TRUE(f.boxes.titles().isEmpty()) << f.boxes.titles().join(", ").toStdString();
+        }
+        WindowDriver::key(report->deviceTypes(), Qt::Key_Escape);
+        EXPECT_TRUE(f.finished());
+        EXPECT_EQ(f.previews, 0);
+    }
 }
 
 // The progress bar moves through the run whatever the source: a record

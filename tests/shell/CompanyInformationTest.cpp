@@ -1,7 +1,10 @@
 #include "shell/CompanyInformation.h"
 
 #include "ShellFixture.h"
+#include "platform/files/LockWait.h"
 #include "platform/windows/Wallpaper.h"
+#include "support/LiveWindow.h"
+#include "support/OtherStation.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -180,6 +183,73 @@ TEST_F(CompanyInformationTest, AFailedUpdateShowsTheFileManagersMessage)
     EXPECT_EQ(name->text(), QStringLiteral("New Name Ltd"));
     driver.click(button(f, "OK"));
     ASSERT_TRUE(finish());
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("1|New Name Ltd||")});
+}
+
+// Another station's commit holds Config as the form reads the company row.
+// Past the wait it says so once and does not open: a row it could not read
+// is not one that is missing, which OK would insert again. A shorter hold
+// opens the form on the row once it ends, other windows painting meanwhile.
+TEST_F(CompanyInformationTest, TheRowHeldUpByAnotherStationsCommitIsWaitedFor)
+{
+    writeCompany(QStringLiteral("Harbour Freight Ltd"));
+    // Open before the hold, as the start-up opens it before the form.
+    FileManager& file = dictionary().file(FileId::Config);
+    ASSERT_TRUE(file.openNow());
+    const QString config = file.file().path();
+    {
+        OtherStation other(config);
+        ASSERT_TRUE(other.holds());
+        CompanyInformation(program, thread).then([this] { done = true; });
+        ASSERT_TRUE(driver.waitFor([&] { return done; }, 4 * LockWait::TransactionMs));
+        EXPECT_EQ(driver.messages(), QStringList{QStringLiteral("Record Retrieval Error")});
+        EXPECT_TRUE(driver.windows(CompanyTitle).isEmpty());
+    }
+    driver.forgetMessages();
+    done = false;
+    OtherStation other(config);
+    ASSERT_TRUE(other.holds());
+    LiveWindow live;
+    CompanyInformation(program, thread).then([this] { done = true; });
+    EXPECT_TRUE(driver.waitFor([&] { return live.paints > 5; }));
+    EXPECT_TRUE(driver.messages().isEmpty()) << driver.messages().join(", ").toStdString();
+    other.letGo();
+    QWidget* f = form();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(entry(f, Con::CompanyName)->text(), QStringLiteral("Harbour Freight Ltd"));
+    EXPECT_TRUE(driver.messages().isEmpty()) << driver.messages().join(", ").toStdString();
+    driver.click(button(f, "Cancel"));
+    ASSERT_TRUE(finish());
+    file.close();
+}
+
+// OK's write meets another station's hold past its wait, and so does the
+// reading again of the row after it: the form keeps what was typed and
+// takes the row as still there, so the next OK writes the change over it
+// rather than inserting the row again.
+TEST_F(CompanyInformationTest, AReadingAgainHeldUpAfterAFailedSaveKeepsTheRowFound)
+{
+    writeCompany(QStringLiteral("Old Name Ltd"));
+    QWidget* f = run();
+    ASSERT_NE(f, nullptr);
+    QLineEdit* name = entry(f, Con::CompanyName);
+    driver.type(name, QStringLiteral("New Name Ltd"));
+    {
+        OtherStation other(dictionary().file(FileId::Config).file().path());
+        ASSERT_TRUE(other.holds());
+        driver.click(button(f, "OK"));
+        ASSERT_TRUE(driver.waitFor(
+            [&] { return driver.messages().contains(QStringLiteral("Record Retrieval Error")); },
+            6 * LockWait::TransactionMs))
+            << driver.messages().join(", ").toStdString();
+        driver.settle();
+        EXPECT_FALSE(done) << "nothing was saved";
+        EXPECT_EQ(name->text(), QStringLiteral("New Name Ltd"));
+    }
+    driver.forgetMessages();
+    driver.click(button(f, "OK"));
+    ASSERT_TRUE(finish());
+    EXPECT_TRUE(driver.messages().isEmpty()) << driver.messages().join(", ").toStdString();
     EXPECT_EQ(rows(), QStringList{QStringLiteral("1|New Name Ltd||")});
 }
 

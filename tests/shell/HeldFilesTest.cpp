@@ -147,10 +147,10 @@ TEST_F(HeldFiles, TheStartUpRecountWaitsForThemAndCounts)
     EXPECT_EQ(totals, (QStringList{"100.25", "20.50", "7.00"}));
 }
 
-// The frame sums the totals on every event and cannot wait: while Code is
-// held it keeps showing the last sum, not 0, and the next event after it
-// reads the file again.
-TEST_F(HeldFiles, TheFrameKeepsItsLastTotalWhileCodeIsHeld)
+// The frame's sum waits for another station's hold as every read does; a
+// hold that outlasts the wait leaves the last sum, not 0, without a message
+// (it runs after every event), and the next sum reads the file again.
+TEST_F(HeldFiles, ASumHeldUpPastItsWaitKeepsTheLastTotal)
 {
     add(FileId::Code,
         [](Record& r) { EXPECT_TRUE(r.setDecimal(dbo_cod::TotalAmount, money("12.34"))); });
@@ -158,10 +158,13 @@ TEST_F(HeldFiles, TheFrameKeepsItsLastTotalWhileCodeIsHeld)
     globals.Assets = money("99.00");
     {
         OtherStation other({FileId::Code});
-        SumAssets(thread, globals);
+        bool summed = false;
+        SumAssets(thread, globals).then([&summed] { summed = true; });
+        // The hold is longer than the wait.
+        EXPECT_TRUE(WindowDriver::waitFor([&] { return summed; }, HoldMs));
         EXPECT_EQ(globals.Assets.toString(), "99.00");
     }
-    SumAssets(thread, globals);
+    QCoro::waitFor(SumAssets(thread, globals));
     EXPECT_EQ(globals.Assets.toString(), "12.34");
     dictionary().file(FileId::Code).close();
     expectNothingShown();

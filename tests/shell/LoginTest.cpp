@@ -1,8 +1,11 @@
 #include "shell/Login.h"
 
 #include "ShellFixture.h"
+#include "platform/files/LockWait.h"
 #include "platform/windows/Wallpaper.h"
 #include "shell/Loginflash.h"
+#include "support/LiveWindow.h"
+#include "support/OtherStation.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -148,6 +151,56 @@ TEST_F(LoginTest, FailedAttemptsKeepTheNameBlankThePasswordAndMoveTheFocus)
     run.attempt(QStringLiteral("admin"), QStringLiteral("pw"));
     EXPECT_TRUE(run.finish());
     EXPECT_EQ(program.globals.UserID, 1);
+    EXPECT_EQ(endedWith, -1);
+}
+
+// Another station's commit holds the users file while someone logs in. A
+// hold shorter than the wait lets the login through once it ends, the window
+// painting meanwhile; one that outlasts the wait is said once as a read error
+// that shows no password, never as a wrong name or password, and the next
+// attempt logs in.
+TEST_F(LoginTest, AUserFileHeldUpByAnotherStationsCommitIsWaitedForAndNeverAWrongPassword)
+{
+    const QString password = QStringLiteral("Zq7-secret");
+    addUser(QStringLiteral("admin"), password);
+    const QString users = dictionary().file(FileId::SystemUSer).file().path();
+    {
+        LoginRun run(*this);
+        ASSERT_NE(run.window, nullptr);
+        OtherStation other(users);
+        ASSERT_TRUE(other.holds());
+        LiveWindow live;
+        run.attempt(QStringLiteral("admin"), password);
+        EXPECT_TRUE(driver.waitFor([&] { return live.paints > 5; }));
+        EXPECT_TRUE(driver.shownMessages().isEmpty()) << driver.messages().join(", ").toStdString();
+        EXPECT_FALSE(run.done);
+        other.letGo();
+        ASSERT_TRUE(run.finish());
+        EXPECT_TRUE(run.result);
+        EXPECT_TRUE(driver.shownMessages().isEmpty()) << driver.messages().join(", ").toStdString();
+    }
+    program.globals.UserID = 0;
+    {
+        LoginRun run(*this);
+        ASSERT_NE(run.window, nullptr);
+        OtherStation other(users);
+        ASSERT_TRUE(other.holds());
+        run.attempt(QStringLiteral("admin"), password);
+        ASSERT_TRUE(driver.waitFor([&] { return !driver.shownMessages().isEmpty(); },
+                                   4 * LockWait::TransactionMs));
+        driver.settle();
+        ASSERT_EQ(driver.shownMessages().size(), 1) << driver.messages().join(", ").toStdString();
+        EXPECT_EQ(driver.shownMessages()[0].title, QStringLiteral("Record Retrieval Error"));
+        EXPECT_FALSE(driver.shownMessages()[0].text.contains(password));
+        EXPECT_FALSE(run.done);
+        other.letGo();
+        driver.forgetMessages();
+        run.attempt(QStringLiteral("admin"), password);
+        ASSERT_TRUE(run.finish());
+        EXPECT_TRUE(run.result);
+        EXPECT_EQ(program.globals.UserID, 1);
+        EXPECT_TRUE(driver.shownMessages().isEmpty()) << driver.messages().join(", ").toStdString();
+    }
     EXPECT_EQ(endedWith, -1);
 }
 

@@ -1,9 +1,12 @@
 #include "shell/MainFrame.h"
 
 #include "ShellFixture.h"
+#include "platform/files/LockWait.h"
 #include "platform/reporting/PrinterChoice.h"
 #include "registers/equipment/AssetTotals.h"
 #include "shell/PrinterSetupDialog.h"
+#include "support/OtherStation.h"
+#include "support/PaintCounter.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -31,7 +35,7 @@ protected:
         });
         for (FileId id : {FileId::Code, FileId::Config})
             EXPECT_TRUE(dictionary().relations(id).open());
-        SumAssets(thread, program.globals);
+        QCoro::waitFor(SumAssets(thread, program.globals));
     }
     ~MainFrameTest() override
     {
@@ -64,6 +68,18 @@ protected:
     {
         driver.click(frame->zone(1));
         driver.settle();
+    }
+    // The frame's clock stops, so that no event but the test's comes.
+    void stopClock()
+    {
+        auto* clockTimer = frame->findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(clockTimer, nullptr);
+        clockTimer->stop();
+    }
+    QString path(FileId id) { return dictionary().file(id).file().path(); }
+    void noMessage()
+    {
+        EXPECT_TRUE(boxes.titles().isEmpty()) << boxes.titles().join(", ").toStdString();
     }
 
     MainFrame* frame = nullptr;
@@ -164,6 +180,66 @@ TEST_F(MainFrameTest, EveryEventRecountsTheTotalAndRefetchesTheCompany)
     EXPECT_EQ(frame->assetsText(), QStringLiteral("-$5.10"));
     clickFrame();
     EXPECT_EQ(frame->companyText(), QStringLiteral("Harbour Freight Ltd"));
+}
+
+// Another station's commit holds Code and Config while an event sums the
+// assets and fetches the company: the frame paints on, shows no message, and
+// each read ends as soon as its file is let go, with no further event.
+TEST_F(MainFrameTest, ReadsHeldUpByAnotherStationsCommitEndOnceItLetsGo)
+{
+    open();
+    stopClock();
+    otherThreadWritesTotal("99.95");
+    write(FileId::Config, [](Record& r) {
+        EXPECT_TRUE(r.setNumber(Con::SystemConfigID, 1));
+        r.setText(Con::CompanyName, QStringLiteral("Harbour Freight Ltd"));
+    });
+    OtherStation code(path(FileId::Code));
+    OtherStation config(path(FileId::Config));
+    ASSERT_TRUE(code.holds() && config.holds());
+    PaintCounter paints(frame->zone(4));
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, frame->zone(4),
+                     [this] { frame->zone(4)->update(); });
+    repaint.start(50);
+    clickFrame();
+    clickFrame(); // a second event while the first one's sum waits
+    EXPECT_TRUE(driver.waitFor([&] { return paints.paints() > 5; }));
+    EXPECT_EQ(frame->assetsText(), QStringLiteral("$12,345.67"));
+    noMessage();
+
+    code.letGo();
+    EXPECT_TRUE(driver.waitFor([&] { return frame->assetsText() == QLatin1String("$99.95"); }));
+    config.letGo();
+    const Record& company = dictionary().buffer(FileId::Config);
+    EXPECT_TRUE(driver.waitFor([&] {
+        return company.text(Con::CompanyName).trimmed() == QLatin1String("Harbour Freight Ltd");
+    }));
+    clickFrame();
+    EXPECT_EQ(frame->companyText(), QStringLiteral("Harbour Freight Ltd"));
+    noMessage();
+}
+
+// A frame that closes and goes while its sum waits (the start-up then closes
+// its files) is not touched again, nor is the total: the sum that would come
+// after the hold is not made.
+TEST_F(MainFrameTest, AFrameGoneWhileItsSumWaitsIsLeftAlone)
+{
+    open();
+    stopClock();
+    otherThreadWritesTotal("99.95");
+    OtherStation code(path(FileId::Code));
+    ASSERT_TRUE(code.holds());
+    clickFrame();
+    frame->close();
+    delete frame;
+    frame = nullptr;
+    code.letGo();
+    // Nothing may happen, so there is nothing to wait for: the event loop
+    // runs past several steps of the wait (a slow run passes, never fails).
+    driver.idle(10 * LockWait::StepMs);
+    EXPECT_EQ(program.globals.Assets.toString(), "12345.67");
+    noMessage();
 }
 
 TEST_F(MainFrameTest, ResizingTellsTheSidePanelItsHeightLess30)

@@ -1,10 +1,12 @@
 #include "registers/common/RegisterList.h"
 
 #include "data/ThreadDictionary.h"
+#include "platform/files/LockWait.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <algorithm>
 
@@ -61,7 +63,9 @@ QCoro::Task<> RegisterList::closing()
         // the list as it is.
         if (!m_lastTotal || m_totalPending) {
             Decimal sum(0, 2);
-            if (total(sum)) {
+            QCoro::Task<Status> counting = total(sum);
+            const Status counted = co_await std::move(counting);
+            if (counted) {
                 ++m_totalsAsked; // the count on its way comes too late
                 m_totalPending = false;
                 showTotal(sum);
@@ -74,6 +78,7 @@ QCoro::Task<> RegisterList::closing()
 
 void RegisterList::closeFiles()
 {
+    m_filesClosed = true;
     m_rights.close(thread());
 }
 
@@ -136,11 +141,26 @@ void RegisterList::showTotal(const Decimal& sum)
         m_totalLabel->setText(Picture::of(m_spec.total->picture).formatNumber(sum).trimmed());
 }
 
-Status RegisterList::total(Decimal& sum) const
+QCoro::Task<Status> RegisterList::total(Decimal& sum)
 {
     if (!m_spec.total || !model())
-        return Status(ErrorCode::EntryNotFound, QStringLiteral("total"));
-    return model()->view().sum(m_spec.total->field, sum);
+        co_return Status(ErrorCode::EntryNotFound, QStringLiteral("total"));
+    FileManager& file = ThreadDictionary::of(thread()).file(m_spec.file);
+    const ViewQuery query = model()->view().sumQuery();
+    const FieldRef field = m_spec.total->field;
+    const QPointer<RegisterList> alive(this);
+    Decimal counted(0, 2);
+    // Tried again, whole, while another station's commit holds the file up.
+    LockWait::Attempt read = [&] {
+        if (!alive || alive->m_filesClosed)
+            return Status(ErrorCode::FileNotOpen);
+        counted = Decimal(0, 2);
+        return file.sum(query, field, counted);
+    };
+    const Status s = co_await LockWait::retry(LockWait::TransactionMs, std::move(read));
+    if (s)
+        sum = counted;
+    co_return s;
 }
 
 void RegisterList::makeButtons()

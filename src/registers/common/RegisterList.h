@@ -22,7 +22,10 @@ public:
     // The further buttons, in the order of the description.
     const std::vector<QPushButton*>& extraButtons() const { return m_buttons; }
     // The description's total over the rows the list's filter lets through.
-    Status total(Decimal& sum) const;
+    // A sum that another station's commit holds up waits for it (on a timer,
+    // the event loop running) as the list's reads do; none is read once the
+    // list is gone or has closed its files.
+    QCoro::Task<Status> total(Decimal& sum);
     // The total as last counted; nullopt before the first count.
     const std::optional<Decimal>& lastTotal() const { return m_lastTotal; }
     // The header strip's text and total, null when the list has none.
@@ -53,6 +56,7 @@ private:
     bool m_totalPending = false;
     QLineEdit* m_headerEntry = nullptr;
     QLabel* m_totalLabel = nullptr;
+    bool m_filesClosed = false;
 };
 
 // The join of a description over the thread's file of the joined register.

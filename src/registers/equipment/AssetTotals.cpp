@@ -6,6 +6,8 @@
 #include "platform/storage/FieldRef.h"
 #include "platform/storage/Transaction.h"
 
+#include <QPointer>
+
 namespace {
 
 // A failure names the file it happened on, for the message.
@@ -203,16 +205,28 @@ QCoro::Task<Status> WriteCodeTotal(ProgramThread& thread, CodeTotal total)
     co_return co_await code.writeWaiting(std::move(write), std::move(further));
 }
 
-void SumAssets(ProgramThread& thread, Globals& globals)
+QCoro::Task<> SumAssets(ProgramThread& thread, Globals& globals, QObject* owner)
 {
     FileManager& code = ThreadDictionary::of(thread).file(FileId::Code);
+    const bool owned = owner != nullptr;
+    const QPointer<QObject> alive(owner);
     // The whole file is summed again on every call, in the driver, exactly.
     Decimal assets(0, 2);
-    const Status read = code.sum(ViewQuery{}, dbo_cod::TotalAmount, assets);
-    // It runs on every event of the frame, which cannot wait: a sum that
-    // another station's commit holds up keeps the last one until the next
-    // event reads again, rather than showing 0.
-    if (read.code() == ErrorCode::FileIsLocked)
-        return;
-    globals.Assets = read ? assets : Decimal(0, 2);
+    // Tried again, whole, while another station's commit holds the file up;
+    // never once the window it is for (and with it its open of the file) is gone.
+    LockWait::Attempt read = [&] {
+        if (owned && !alive)
+            return Status();
+        assets = Decimal(0, 2);
+        return code.sum(ViewQuery{}, dbo_cod::TotalAmount, assets);
+    };
+    const Status summed = co_await LockWait::retry(LockWait::TransactionMs, std::move(read));
+    if (owned && !alive)
+        co_return;
+    // It runs on every event of the frame: a sum that another station's
+    // commit still holds up after the wait keeps the last one, without a
+    // word, until the next event reads again, rather than showing 0.
+    if (summed.code() == ErrorCode::FileIsLocked)
+        co_return;
+    globals.Assets = summed ? assets : Decimal(0, 2);
 }

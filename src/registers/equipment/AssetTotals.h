@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 
 class ProgramThread;
+class QObject;
 struct Globals;
 
 // Rebuilds every dbo_cod:TotalAmount from the registers: the class rows 1 and
@@ -57,5 +58,10 @@ QCoro::Task<Status> WriteCodeTotal(ProgramThread& thread, CodeTotal total);
 
 // GLO:Assets := the sum of dbo_cod:TotalAmount over every Code row. The
 // thread must have Code open; nothing is cached, so what other threads and
-// workstations wrote since the last call is counted.
-void SumAssets(ProgramThread& thread, Globals& globals);
+// workstations wrote since the last call is counted. A sum that another
+// station's commit holds up waits for it (on a timer, the event loop
+// running) as a read waits; one still held up after that keeps the last
+// total, without a message. `owner`, when given, stands for the window the
+// sum is for and its open of Code: once it is gone the file is not touched
+// again and GLO:Assets is left as it is.
+QCoro::Task<> SumAssets(ProgramThread& thread, Globals& globals, QObject* owner = nullptr);

@@ -99,7 +99,7 @@ int DevicesBrowse::Init()
     fillTypes();
     connect(m_types, &QComboBox::activated, this, &DevicesBrowse::chooseType);
     // Every refill of the list recounts the total, before the rows show.
-    connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, &DevicesBrowse::recount);
+    connect(model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { recount(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && now == m_types)
             writeBack();
@@ -157,13 +157,21 @@ void DevicesBrowse::chooseType(int index)
     setSortOrder(sortOrder());
 }
 
-void DevicesBrowse::recount()
+QCoro::Task<> DevicesBrowse::recount()
 {
     if (!m_total)
-        return;
+        co_return;
+    const quint64 asked = ++m_recounts;
+    const QPointer<DevicesBrowse> alive(this);
     Decimal sum(0, 2);
-    // A failed count keeps the total it had.
-    if (total(sum)) {
+    QCoro::Task<Status> counting = total(sum);
+    const Status counted = co_await std::move(counting);
+    // A newer count, asked for while this one waited, shows instead.
+    if (!alive || asked != m_recounts || !m_total)
+        co_return;
+    // A failed count keeps the total it had, without a word: the list's own
+    // read of the same rows says what is wrong.
+    if (counted) {
         m_listedTotal = sum;
         m_mutableGlobals.TotalAccessoriesValue = sum;
     }

@@ -47,13 +47,15 @@ private:
     // station's commit.
     QCoro::Task<> fillTypes();
     // The total shown and GLO:TotalAccessoriesValue := the costs of the
-    // listed devices.
-    void recount();
+    // listed devices, once a count that another station's commit holds up
+    // has waited for it.
+    QCoro::Task<> recount();
     QCoro::Task<> writeBack();
 
     Globals& m_mutableGlobals;
     Decimal m_listedTotal{0, 2};
     bool m_writing = false;
+    quint64 m_recounts = 0;
     DeviceType m_type;
     std::vector<Record> m_typeRows;
     QPointer<QComboBox> m_types;

@@ -3,6 +3,7 @@
 #include "platform/windows/BrowseProcedure.h"
 #include "platform/windows/CodeWindows.h"
 #include "platform/windows/FormProcedure.h"
+#include "support/LiveWindow.h"
 #include "support/OtherStation.h"
 #include "support/WindowDriver.h"
 
@@ -17,29 +18,6 @@
 // window keeps painting meanwhile.
 
 namespace {
-
-// A window of its own that is repainted every 50 ms and counts its paints.
-struct LiveWindow : QObject
-{
-    QWidget widget;
-    QTimer repaint;
-    int paints = 0;
-
-    LiveWindow()
-    {
-        widget.resize(100, 100);
-        widget.show();
-        widget.installEventFilter(this);
-        connect(&repaint, &QTimer::timeout, &widget, [this] { widget.update(); });
-        repaint.start(50);
-    }
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 struct WaitingWindowsTest : ::testing::Test, DataFixture
 {

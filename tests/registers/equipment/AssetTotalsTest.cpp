@@ -100,7 +100,7 @@ protected:
     Status recount() { return recount(thread); }
     QString assets()
     {
-        SumAssets(thread, globals);
+        QCoro::waitFor(SumAssets(thread, globals));
         return globals.Assets.toString();
     }
 

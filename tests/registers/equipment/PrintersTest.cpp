@@ -40,7 +40,7 @@ TEST_F(PrintersTest, TheTotalCountsEachPrinterOnceAndReplacesThePrinterCodeRowOn
     click(button(b, "Close"));
     ASSERT_TRUE(closed("Printers", true));
     EXPECT_EQ(codeTotals(), (QStringList{"40.00", "350.00"}));
-    SumAssets(*thread, globals);
+    QCoro::waitFor(SumAssets(*thread, globals));
     EXPECT_EQ(globals.Assets.toString(), "390.00");
     EXPECT_GT(monitors, 0);
 }

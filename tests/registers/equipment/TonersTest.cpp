@@ -49,7 +49,7 @@ TEST_F(TonersTest, TheTotalIsShownOnlyAndNeverReachesTheAssets)
     click(button(t, "Close"));
     ASSERT_TRUE(closed("Toners", true));
     EXPECT_EQ(codeTotals(), before);
-    SumAssets(*thread, globals);
+    QCoro::waitFor(SumAssets(*thread, globals));
     EXPECT_EQ(globals.Assets.toString(), "100.00");
 }
 
