@@ -118,25 +118,37 @@ int ListingReport::Init()
 }
 
 // A step source runs between the lowest and the highest value of its field
-// in the view's order: the first row's and the last one's.
-void ListingReport::setStepLimits()
+// in the view's order: the first row's and the last one's. Read while the
+// run goes on, waiting for another station's commit; until they are known
+// (or when they cannot be read) the bar stays at 0.
+QCoro::Task<> ListingReport::setStepLimits()
 {
-    auto edge = [this](bool last) -> std::optional<Record> {
-        View::Page page;
-        page.limit = 1;
-        page.descending = last;
-        std::vector<View::Row> rows;
-        if (!m_source->view().read(page, rows) || rows.empty())
-            return std::nullopt;
-        return rows.front().primary();
-    };
     if (!m_spec.stepField)
-        return;
+        co_return;
+    const QPointer<ListingReport> alive(this);
+    std::optional<Record> first;
+    std::optional<Record> last;
+    LockWait::Attempt read = [&]() -> Status {
+        if (!alive || alive->isEnding())
+            return Status();
+        for (const bool descending : {false, true}) {
+            View::Page page;
+            page.limit = 1;
+            page.descending = descending;
+            std::vector<View::Row> rows;
+            if (Status s = m_source->view().read(page, rows); !s)
+                return s;
+            std::optional<Record>& edge = descending ? last : first;
+            edge.reset();
+            if (!rows.empty())
+                edge = rows.front().primary();
+        }
+        return Status();
+    };
+    const Status s = co_await LockWait::retry(LockWait::TransactionMs, std::move(read));
+    if (!alive || isEnding() || !s || !first || !last)
+        co_return;
     const FieldRef field = *m_spec.stepField;
-    const std::optional<Record> first = edge(false);
-    const std::optional<Record> last = edge(true);
-    if (!first || !last)
-        return;
     if (auto* numeric = dynamic_cast<NumericStepProgress*>(m_progress.get()))
         numeric->setLimits(double(first->number(field)), double(last->number(field)));
     else if (auto* text = dynamic_cast<TextStepProgress*>(m_progress.get()))
@@ -197,7 +209,7 @@ void ListingReport::buildWindow()
         pause->setMinimumWidth(pause->fontMetrics().horizontalAdvance(StartCaption) +
                                pause->iconSize().width() + 24);
         pause->show();
-        connect(pause, &QPushButton::clicked, this, &ListingReport::pausePressed);
+        connect(pause, &QPushButton::clicked, this, [this] { pausePressed(); });
         connect(m_deviceTypes, &QListWidget::currentRowChanged, this,
                 &ListingReport::takeDeviceType);
         window->resize(380, 280);
@@ -252,17 +264,30 @@ void ListingReport::takeDeviceType()
     m_deviceTypeDescription = item ? item->text() : QString();
 }
 
-void ListingReport::pausePressed()
+QCoro::Task<> ListingReport::pausePressed()
 {
-    if (!m_process || !m_process->isRunning())
-        return;
-    QPushButton* pause = m_progressWindow->pauseButton();
+    if (!m_process || !m_process->isRunning() || isWaiting())
+        co_return;
     takeDeviceType();
     if (m_deviceTypeId != 0) {
         const Filter byType = Filter::equal(dbo_dev::CodeID, m_deviceTypeId);
-        m_source->setFilter(byType).ignore(); // a failed count only leaves the bar at 0
+        const QPointer<ListingReport> alive(this);
+        // The count for the type waits for another station's commit; the
+        // window takes no input meanwhile.
+        LockWait::Attempt count = [&] {
+            if (!alive || alive->isEnding())
+                return Status();
+            return m_source->setFilter(byType);
+        };
+        QCoro::Task<Status> waiting = LockWait::retry(LockWait::TransactionMs, std::move(count));
+        QCoro::Task<Status> held = holding(std::move(waiting));
+        const Status counted = co_await std::move(held);
+        if (!alive || isEnding() || !m_process->isRunning())
+            co_return;
+        counted.ignore(); // a failed count only leaves the bar at 0
         m_progress->reset();
     }
+    QPushButton* pause = m_progressWindow->pauseButton();
     if (m_paused) {
         pause->setText(PauseCaption);
         m_process->resume();

@@ -47,7 +47,7 @@ public:
 
     // The Pause button's press: starts, pauses or restarts the reading and
     // takes the device type chosen in the list as the report's filter.
-    void pausePressed();
+    QCoro::Task<> pausePressed();
 
 protected:
     QCoro::Task<bool> InitFiles() override;
@@ -62,7 +62,7 @@ private:
     QCoro::Task<> fillDeviceTypes();
     void takeDeviceType();
     void makeProgressSource();
-    void setStepLimits();
+    QCoro::Task<> setStepLimits();
     void onEnded(ProcessManager::Outcome outcome);
     QCoro::Task<> finish();
 
