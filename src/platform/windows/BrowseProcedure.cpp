@@ -570,20 +570,12 @@ QCoro::Task<bool> BrowseProcedure::fetchHighlighted(bool withBlobs)
     if (!hasRecord())
         co_return false;
     const Record highlighted = m_model->recordAt(currentRow());
-    QCoro::Task<Status> read = file().fetchPositionAsync(highlighted.position());
-    const Status fetched = co_await holding(std::move(read));
-    if (isEnding())
+    QCoro::Task<RowReadAgain> read = readRowAgain(file(), highlighted.position());
+    const RowReadAgain got = co_await std::move(read);
+    if (got == RowReadAgain::Gone)
+        refillOn(highlighted); // another station deleted it: the list as it is now
+    if (got != RowReadAgain::Read)
         co_return false;
-    if (fetched.code() == ErrorCode::FileIsLocked) {
-        // A refill now would only wait for the same lock and say it again.
-        showReadError(fetched);
-        co_return false;
-    }
-    if (!fetched) {
-        // Another station deleted it: show the list as it is now.
-        refillOn(highlighted);
-        co_return false;
-    }
     if (!withBlobs)
         file().buffer().forgetBlobs();
     co_return true;

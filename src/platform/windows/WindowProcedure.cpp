@@ -242,6 +242,21 @@ QCoro::Task<> WindowProcedure::giveUpReservedRow(FileManager& file)
         reservedRowKept(file, s);
 }
 
+QCoro::Task<WindowProcedure::RowReadAgain> WindowProcedure::readRowAgain(FileManager& file,
+                                                                         qint64 position)
+{
+    QCoro::Task<Status> read = file.fetchPositionAsync(position);
+    const Status fetched = co_await holding(std::move(read));
+    if (isEnding())
+        co_return RowReadAgain::NotRead;
+    if (fetched)
+        co_return RowReadAgain::Read;
+    if (fetched.code() != ErrorCode::FileIsLocked)
+        co_return RowReadAgain::Gone;
+    thread().errors().showReadError(file.fileName(), fetched.errorText());
+    co_return RowReadAgain::NotRead;
+}
+
 void WindowProcedure::reservedRowKept(FileManager& file, const Status& why)
 {
     m_thread.errors().show(

@@ -115,6 +115,14 @@ protected:
     QCoro::Task<> giveUpReservedRow(FileManager& file);
     // Says that the row reserved in `file` could not be removed, and why.
     void reservedRowKept(FileManager& file, const Status& why);
+    // How the reading again of a row before an action on it turned out.
+    enum class RowReadAgain { Read, Gone, NotRead };
+    // Reads the row at `position` of `file` into its buffer again, as stored
+    // now, before the window acts on it; waits for another station's commit
+    // while the window takes no input. Gone: another station deleted it.
+    // NotRead: a lock outlasted the wait (said once; a refill would only wait
+    // for it again), or the window ended meanwhile.
+    QCoro::Task<RowReadAgain> readRowAgain(FileManager& file, qint64 position);
     // A window called without a request sets its own (a view form that
     // changes what it shows); it has no effect once a request was given.
     void takeRequest(RecordRequest request);

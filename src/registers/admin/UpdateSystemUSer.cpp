@@ -170,21 +170,13 @@ QCoro::Task<bool> UpdateSystemUSerForm::fetchHighlightedLevel()
     if (row < 0 || row >= m_model->rowCount())
         co_return false;
     FileManager& levels = ThreadDictionary::of(thread()).file(FileId::SystemLevels);
-    QCoro::Task<Status> read = levels.fetchPositionAsync(m_model->recordAt(row).position());
-    const Status fetched = co_await holding(std::move(read));
-    if (isEnding())
-        co_return false;
-    if (fetched.code() == ErrorCode::FileIsLocked) {
-        // A refill now would only wait for the same lock and say it again.
-        thread().errors().showReadError(levels.fileName(), fetched.errorText());
-        co_return false;
-    }
-    if (!fetched) {
+    QCoro::Task<RowReadAgain> read = readRowAgain(levels, m_model->recordAt(row).position());
+    const RowReadAgain got = co_await std::move(read);
+    if (got == RowReadAgain::Gone) {
         QCoro::Task<> refill = refillLevels(); // another station deleted it
         co_await std::move(refill);
-        co_return false;
     }
-    co_return true;
+    co_return got == RowReadAgain::Read;
 }
 
 // The list has one form, so the number the list gives it picks nothing.

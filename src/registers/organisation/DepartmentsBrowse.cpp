@@ -232,20 +232,11 @@ QCoro::Task<bool> DepartmentsBrowse::fetchSub()
         co_return false;
     const Record shown = m_subModel->recordAt(m_subList->currentIndex().row());
     FileManager& subs = ThreadDictionary::of(thread()).file(FileId::Sub_Depts);
-    QCoro::Task<Status> read = subs.fetchPositionAsync(shown.position());
-    const Status fetched = co_await holding(std::move(read));
-    if (isEnding())
-        co_return false;
-    if (fetched.code() == ErrorCode::FileIsLocked) {
-        // A refill now would only wait for the same lock and say it again.
-        thread().errors().showReadError(subs.fileName(), fetched.errorText());
-        co_return false;
-    }
-    if (!fetched) {
+    QCoro::Task<RowReadAgain> read = readRowAgain(subs, shown.position());
+    const RowReadAgain got = co_await std::move(read);
+    if (got == RowReadAgain::Gone)
         refillSubs(&shown); // another station deleted it
-        co_return false;
-    }
-    co_return true;
+    co_return got == RowReadAgain::Read;
 }
 
 QCoro::Task<> DepartmentsBrowse::insertSub()
