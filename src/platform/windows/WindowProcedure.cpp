@@ -163,9 +163,11 @@ QCoro::Task<quint8> WindowProcedure::call(quint8 request, ProgramThread::Procedu
 
 void WindowProcedure::holdInput()
 {
-    ++m_waiting;
-    if (m_window)
+    if (++m_waiting == 1 && m_window) {
+        QWidget* focus = QApplication::focusWidget();
+        m_focusHeld = focus && m_window->isAncestorOf(focus) ? focus : nullptr;
         m_window->setEnabled(false);
+    }
 }
 
 void WindowProcedure::releaseInput()
@@ -176,6 +178,9 @@ void WindowProcedure::releaseInput()
             sub && sub->mdiArea())
             sub->mdiArea()->setActiveSubWindow(sub);
         m_window->activateWindow();
+        if (m_focusHeld && m_focusHeld->isEnabled())
+            m_focusHeld->setFocus();
+        m_focusHeld = nullptr;
     }
 }
 

@@ -161,4 +161,6 @@ private:
     bool m_running = false;
     bool m_ending = false;
     int m_waiting = 0;
+    // What had the focus when input was held: disabling the window takes it away.
+    QPointer<QWidget> m_focusHeld;
 };

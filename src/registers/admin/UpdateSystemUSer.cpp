@@ -138,13 +138,10 @@ QCoro::Task<> UpdateSystemUSerForm::refillLevels(qint64 position)
     qint64 n = 0;
     const QPointer<UpdateSystemUSerForm> alive(this);
     QCoro::Task<Status> count = levels.countAsync(q, n);
-    const bool waits = !count.isReady();
     const Status counted = co_await holding(std::move(count));
     QApplication::restoreOverrideCursor();
     if (!alive || isEnding() || counting != m_levelCounts)
         co_return;
-    if (waits)
-        focusFirstField(); // the held window gave up its focus
     if (counted)
         m_levelAdded = qint32(n);
     else if (counted.code() == ErrorCode::FileIsLocked)

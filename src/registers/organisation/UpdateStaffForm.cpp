@@ -247,12 +247,9 @@ QCoro::Task<bool> UpdateStaffForm::showComputer()
     if (id != 0 && computer.setNumber(dbo_comps::ComputerID, id)) {
         const QPointer<UpdateStaffForm> alive(this);
         QCoro::Task<Status> read = computers.fetchAsync(dbo_comps::KeyComputerID);
-        const bool waits = !read.isReady();
         const Status fetched = co_await holding(std::move(read));
         if (!alive || isEnding() || show != m_computerShows)
             co_return false;
-        if (waits)
-            focusFirstField(); // the held window gave up its focus
         if (!fetched)
             computer.clear();
         // A computer that is gone shows as none; one still locked after the

@@ -88,12 +88,9 @@ QCoro::Task<> UpdateSub_DeptsForm::showDepartment()
     if (id != 0 && department.setNumber(dbo_dep::DepartmentID, id)) {
         const QPointer<UpdateSub_DeptsForm> alive(this);
         QCoro::Task<Status> read = departments.fetchAsync(dbo_dep::KeyDepartmentID);
-        const bool waits = !read.isReady();
         const Status fetched = co_await holding(std::move(read));
         if (!alive || isEnding() || show != m_departmentShows)
             co_return;
-        if (waits)
-            focusFirstField(); // the held window gave up its focus
         // A department that is gone shows as none, as before; one still
         // locked after the wait is said once, so that a blank is not taken
         // for a sub-department without one.
