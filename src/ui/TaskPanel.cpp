@@ -734,16 +734,21 @@ int TaskPanel::headerHeight() const
     return m_style == Style::Gradient ? GradientHeaderHeight : FlatHeaderHeight;
 }
 
-void TaskPanel::layOut()
+TaskPanel::Rect TaskPanel::withinBorders() const
 {
     const Rect o{0, 0, width(), height()};
-    Rect p = o;
     if (m_innerBorder && m_outerBorder)
-        p = {o.left + BothBordersInset, o.top + BothBordersInset, o.right - BothBordersInset,
-             o.bottom - BothBordersInset};
-    else if (m_outerBorder)
-        p = {o.left + OuterBorderInset, o.top + OuterBorderInset, o.right - OuterBorderInset,
-             o.bottom - OuterBorderInset};
+        return {o.left + BothBordersInset, o.top + BothBordersInset, o.right - BothBordersInset,
+                o.bottom - BothBordersInset};
+    if (m_outerBorder)
+        return {o.left + OuterBorderInset, o.top + OuterBorderInset, o.right - OuterBorderInset,
+                o.bottom - OuterBorderInset};
+    return o;
+}
+
+void TaskPanel::layOut()
+{
+    Rect p = withinBorders();
     if (m_innerBorder)
         p = {p.left + 1, p.top + 1, p.right - 1, p.bottom - 1}; // the border's own pixel
     m_inner = p;
@@ -816,13 +821,7 @@ void TaskPanel::Paint(QPainter& painter)
     layOut();
     m_paintFont = nullptr;
     const Rect o{0, 0, width(), height()};
-    Rect p = o;
-    if (m_innerBorder && m_outerBorder)
-        p = {o.left + BothBordersInset, o.top + BothBordersInset, o.right - BothBordersInset,
-             o.bottom - BothBordersInset};
-    else if (m_outerBorder)
-        p = {o.left + OuterBorderInset, o.top + OuterBorderInset, o.right - OuterBorderInset,
-             o.bottom - OuterBorderInset};
+    const Rect p = withinBorders();
 
     if (m_innerBorder && m_outerBorder)
         fill(painter, o.left, o.top, o.right, o.bottom, m_borders.background);

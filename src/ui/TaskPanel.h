@@ -237,6 +237,8 @@ private:
 
     // Where every header, task and arrow lies, from the panel's size and
     // state; painting, hovering and clicking all start with it.
+    // The panel inside its outer borders (the inner border's line included).
+    Rect withinBorders() const;
     void layOut();
     int headerHeight() const;
 

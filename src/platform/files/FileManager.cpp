@@ -237,28 +237,27 @@ void FileManager::close()
     }
 }
 
+Status FileManager::tookRead(Status read)
+{
+    if (read) {
+        m_asRead = m_buffer;
+        m_primed = false;
+    }
+    return read;
+}
+
 Status FileManager::fetch(KeyRef key)
 {
     if (Status s = useFile(); !s)
         return s;
-    Status s = m_file.fetch(m_buffer, key);
-    if (s) {
-        m_asRead = m_buffer;
-        m_primed = false;
-    }
-    return s;
+    return tookRead(m_file.fetch(m_buffer, key));
 }
 
 Status FileManager::fetchPosition(qint64 position)
 {
     if (Status s = useFile(); !s)
         return s;
-    Status s = m_file.fetchPosition(m_buffer, position);
-    if (s) {
-        m_asRead = m_buffer;
-        m_primed = false;
-    }
-    return s;
+    return tookRead(m_file.fetchPosition(m_buffer, position));
 }
 
 Status FileManager::primeRecord()
@@ -316,26 +315,14 @@ QCoro::Task<Status> FileManager::readWaiting(std::function<Status()> read,
 
 QCoro::Task<Status> FileManager::fetchAsync(KeyRef key)
 {
-    std::function<Status()> read = [this, key] {
-        Status s = m_file.fetch(m_buffer, key);
-        if (s) {
-            m_asRead = m_buffer;
-            m_primed = false;
-        }
-        return s;
-    };
+    std::function<Status()> read = [this, key] { return tookRead(m_file.fetch(m_buffer, key)); };
     co_return co_await readWaiting(std::move(read));
 }
 
 QCoro::Task<Status> FileManager::fetchPositionAsync(qint64 position)
 {
     std::function<Status()> read = [this, position] {
-        Status s = m_file.fetchPosition(m_buffer, position);
-        if (s) {
-            m_asRead = m_buffer;
-            m_primed = false;
-        }
-        return s;
+        return tookRead(m_file.fetchPosition(m_buffer, position));
     };
     co_return co_await readWaiting(std::move(read));
 }

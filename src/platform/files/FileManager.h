@@ -155,6 +155,9 @@ private:
     void reopenReleased();
     QCoro::Task<> reopenReleasedAsync();
     QCoro::Task<> beforeOpenAsync();
+    // After a read into the buffer: a row read is the row as read, and no
+    // longer a reserved one.
+    Status tookRead(Status read);
     // A read, tried again while another station's commit holds it up.
     QCoro::Task<Status> readWaiting(std::function<Status()> read,
                                     std::function<bool()> mayRetry = {});

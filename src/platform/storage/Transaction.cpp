@@ -55,8 +55,11 @@ Status Transaction::begin(std::vector<DataFile*> files, int waitMilliseconds)
                 // Reset before a failure closes the connection and its statements.
                 Statement st(attach);
                 const QByteArray path = files[i]->path().toUtf8();
-                sqlite3_bind_text(attach, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
-                rc = sqlite3_step(attach);
+                // An unbound name would attach an empty temporary database.
+                rc = sqlite3_bind_text(attach, 1, path.constData(), int(path.size()),
+                                       SQLITE_TRANSIENT);
+                if (rc == SQLITE_OK)
+                    rc = sqlite3_step(attach);
             }
             if (rc != SQLITE_DONE) {
                 Status s = m_shared->lastError(rc, files[i]->name());
