@@ -5,6 +5,7 @@
 #include "registers/organisation/StaffBrowse.h"
 #include "reports/ListingReports.h"
 #include "reports/MetafileToText.h"
+#include "support/OtherStation.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -12,9 +13,6 @@
 #include <QFile>
 #include <QTableView>
 #include <optional>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 // Another station's long write transaction keeps a file locked for seconds
 // (a commit of many rows). The station that starts, prints or opens a window
@@ -25,49 +23,31 @@ namespace {
 // Longer than any wait short of the lock-recover wait, shorter than that one.
 constexpr int HoldMs = 5000;
 
-// A second process that holds each of `files` (data files of this folder) in
-// a write transaction with the file's lock, from its constructor until
-// HoldMs have passed; the destructor waits for it to let go and end.
-class OtherStation
+// Another station (support/OtherStation's program) that holds each of
+// `files` (data files of this folder) in a write transaction with the file's
+// lock, from its constructor until HoldMs have passed; the destructor waits
+// for it to let go and end.
+class StationHoldingFiles
 {
 public:
-    explicit OtherStation(const std::vector<FileId>& files)
+    explicit StationHoldingFiles(const std::vector<FileId>& files)
+        : m_args{OtherStation::program(), "--for", QByteArray::number(HoldMs)}
     {
-        std::vector<QByteArray> paths;
         for (FileId id : files)
-            paths.push_back(QFile::encodeName(DataFile(layoutOf(id)).path()));
-        int ready[2];
-        EXPECT_EQ(pipe(ready), 0);
-        m_pid = fork();
-        if (m_pid == 0) {
-            std::vector<sqlite3*> held;
-            char ok = 'y';
-            for (const QByteArray& path : paths) {
-                sqlite3* db = nullptr;
-                if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
-                        SQLITE_OK ||
-                    sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
-                    ok = 'n';
-                held.push_back(db);
-            }
-            (void)!write(ready[1], &ok, 1);
-            usleep(HoldMs * 1000);
-            for (sqlite3* db : held) {
-                sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-                sqlite3_close(db);
-            }
-            _exit(0);
-        }
-        char ok = 0;
-        EXPECT_EQ(read(ready[0], &ok, 1), 1);
-        EXPECT_EQ(ok, 'y') << "the other station could not lock its files";
-        close(ready[0]);
-        close(ready[1]);
+            m_args.push_back(QFile::encodeName(DataFile(layoutOf(id)).path()));
+        // Made before the fork: the child only starts the program.
+        for (QByteArray& arg : m_args)
+            m_argv.push_back(arg.data());
+        m_argv.push_back(nullptr);
+        m_process.emplace([this](OtherProcess& station) -> int { station.exec(m_argv.data()); });
+        EXPECT_TRUE(m_process->isReady()) << "the other station could not lock its files";
     }
-    ~OtherStation() { waitpid(m_pid, nullptr, 0); }
+    ~StationHoldingFiles() { m_process->wait(); }
 
 private:
-    pid_t m_pid = -1;
+    std::vector<QByteArray> m_args;
+    std::vector<char*> m_argv;
+    std::optional<OtherProcess> m_process;
 };
 
 struct HeldFiles : ::testing::Test, ShellFixture
@@ -124,7 +104,8 @@ TEST_F(HeldFiles, TheStartUpRecountWaitsForThemAndCounts)
 
     std::optional<Status> recounted;
     {
-        OtherStation other({FileId::Code, FileId::Computers, FileId::Devices, FileId::Printers});
+        StationHoldingFiles other(
+            {FileId::Code, FileId::Computers, FileId::Devices, FileId::Printers});
         ProgramThread::start(boxes, ThreadDictionary::make,
                              [&recounted](ProgramThread& t) -> QCoro::Task<> {
                                  recounted = co_await RecalculateCodeTotals(t);
@@ -157,7 +138,7 @@ TEST_F(HeldFiles, ASumHeldUpPastItsWaitKeepsTheLastTotal)
     ASSERT_TRUE(dictionary().file(FileId::Code).openNow());
     globals.Assets = money("99.00");
     {
-        OtherStation other({FileId::Code});
+        StationHoldingFiles other({FileId::Code});
         bool summed = false;
         SumAssets(thread, globals).then([&summed] { summed = true; });
         // The hold is longer than the wait.
@@ -200,7 +181,7 @@ TEST_F(HeldFiles, AReportWaitsForThemAndPrintsItsRows)
         co_return quint8(2);
     };
     {
-        OtherStation other({FileId::Staff});
+        StationHoldingFiles other({FileId::Staff});
         ProgramThread::start(boxes, ThreadDictionary::make, [services](ProgramThread& t) {
             return ReportComputers(t, services, QStringLiteral("Computers"));
         });
@@ -239,7 +220,7 @@ TEST_F(HeldFiles, AWindowOpeningAFileForTheFirstTimeWaitsForIt)
     ASSERT_NE(browse, nullptr);
     ASSERT_TRUE(WindowDriver::waitFor([&] { return WindowDriver::currentRow(browse) == 0; }));
     {
-        OtherStation other({FileId::Sub_Depts});
+        StationHoldingFiles other({FileId::Sub_Depts});
         WindowDriver::click(WindowDriver::button(browse, "Change"));
         // The form: the window of that title without a list.
         QWidget* form = nullptr;

@@ -71,6 +71,14 @@ void OtherProcess::waitToGoOn() const
     }
 }
 
+void OtherProcess::exec(char* const argv[]) const
+{
+    // Only calls that are safe after a fork of a process with threads.
+    if (::dup2(m_fromTest, STDIN_FILENO) >= 0 && ::dup2(m_toTest, STDOUT_FILENO) >= 0)
+        ::execv(argv[0], argv);
+    ::_exit(127);
+}
+
 QString OtherProcess::heard() const
 {
     QByteArray line;

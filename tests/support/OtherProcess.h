@@ -34,6 +34,9 @@ public:
     void ready(bool ok) const { tell(ok ? "ready" : "failed"); }
     // Blocks until the test says goOn(), or has ended.
     void waitToGoOn() const;
+    // Becomes the program `argv` names (made before the fork), its input the
+    // test's lines and its output the child's; never returns.
+    [[noreturn]] void exec(char* const argv[]) const;
 
     // In the test: the child's next line, empty once it has ended.
     QString heard() const;

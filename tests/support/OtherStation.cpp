@@ -1,20 +1,10 @@
 #include "support/OtherStation.h"
 
-#include <sqlite3.h>
-
 OtherStation::OtherStation(const QString& path)
-    : m_process([native = path.toLocal8Bit()](OtherProcess& station) {
-          // Only SQLite in the child: it shares nothing else with the test.
-          sqlite3* db = nullptr;
-          const bool held =
-              sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
-                  SQLITE_OK &&
-              sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
-          station.ready(held);
-          station.waitToGoOn(); // also returns when the test is gone
-          sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-          sqlite3_close(db);
-          return 0;
+    : m_program(program()), m_path(path.toLocal8Bit()),
+      m_process([this](OtherProcess& station) -> int {
+          char* argv[] = {m_program.data(), m_path.data(), nullptr};
+          station.exec(argv);
       })
 {
     m_holds = m_process.isReady();

@@ -2,12 +2,13 @@
 
 #include "support/OtherProcess.h"
 
+#include <QByteArray>
 #include <QString>
 
-// Another station's write transaction on a data file, in a process of its
-// own so that its locks are another process's. From the constructor until
-// letGo() the file takes no new reader, as while that station's commit
-// waits behind a long reader or is being written.
+// Another station's write transaction on a data file, in a program of its
+// own (velmora-other-station) so that its locks are another process's. From
+// the constructor until letGo() the file takes no new reader, as while that
+// station's commit waits behind a long reader or is being written.
 class OtherStation
 {
 public:
@@ -19,8 +20,13 @@ public:
     bool holds() const { return m_holds; }
     // Commits and waits until the process is gone.
     void letGo();
+    // The station's program, for a test that holds several files at once.
+    static const char* program() { return VELMORA_OTHER_STATION; }
 
 private:
+    // Made before the fork: the child only starts the program.
+    QByteArray m_program;
+    QByteArray m_path;
     OtherProcess m_process;
     bool m_holds = false;
     bool m_gone = false;
