@@ -1,5 +1,6 @@
 #include "platform/storage/Connection.h"
 
+#include <QFile>
 #include <sqlite3.h>
 
 Connection::~Connection()
@@ -163,6 +164,22 @@ Statement::~Statement()
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
     }
+}
+
+int Connection::openCopySource(const QString& path, sqlite3*& db)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int rc = SQLITE_CANTOPEN;
+    for (const int flags : {SQLITE_OPEN_READWRITE, SQLITE_OPEN_READONLY}) {
+        rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+        if (rc == SQLITE_OK)
+            break;
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    if (db)
+        sqlite3_busy_timeout(db, BusyTimeoutMs);
+    return rc;
 }
 
 void Connection::closeBackup(sqlite3_backup*& backup, sqlite3*& to, sqlite3*& from)

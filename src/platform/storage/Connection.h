@@ -43,6 +43,11 @@ public:
     // Closing a connection leaves other connections' locks on the same file
     // alone: SQLite keeps the descriptor while any of them holds a lock.
     static void closeBackup(sqlite3_backup*& backup, sqlite3*& to, sqlite3*& from);
+    // Opens the source of a whole-file copy read and write where it may, so
+    // that SQLite rolls back what a stopped writer left half done in it, and
+    // read only where the file may not be written; its statements wait
+    // BusyTimeoutMs. The SQLite result; `db` is null unless it is SQLITE_OK.
+    static int openCopySource(const QString& path, sqlite3*& db);
 
     // Runs statements without results ("BEGIN IMMEDIATE", DDL).
     Status exec(const QString& sql);

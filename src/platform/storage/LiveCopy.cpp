@@ -40,20 +40,11 @@ Status LiveCopy::start()
     if (!QFileInfo(m_destination).isFile())
         return fail(m_destination, QStringLiteral("The file does not exist"),
                     ErrorCode::FileSystemError);
-    const QByteArray from = QFile::encodeName(m_source);
-    // Read and write where it may, so that SQLite can roll back what a
-    // stopped writer left half done in the source.
-    int rc = sqlite3_open_v2(from.constData(), &m_from, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_close(m_from);
-        m_from = nullptr;
-        rc = sqlite3_open_v2(from.constData(), &m_from, SQLITE_OPEN_READONLY, nullptr);
-    }
+    int rc = Connection::openCopySource(m_source, m_from);
     if (rc != SQLITE_OK) {
         const QString why = QString::fromUtf8(sqlite3_errstr(rc));
         return fail(m_source, why, ErrorCode::FileSystemError);
     }
-    sqlite3_busy_timeout(m_from, 20);
     // The destination exists and stays: it is never created or replaced here.
     rc = sqlite3_open_v2(QFile::encodeName(m_destination).constData(), &m_to, SQLITE_OPEN_READWRITE,
                          nullptr);

@@ -118,20 +118,11 @@ Status SnapshotCopy::start()
         return fail(m_source, QStringLiteral("The file does not exist"));
     // A copy left by an interrupted run is of no use.
     QFile::remove(m_beside);
-    const QByteArray from = QFile::encodeName(m_source);
-    // Read and write, so that a reader can roll back what a stopped writer
-    // left half done; read only where the file may not be written.
-    int rc = sqlite3_open_v2(from.constData(), &m_from, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_close(m_from);
-        m_from = nullptr;
-        rc = sqlite3_open_v2(from.constData(), &m_from, SQLITE_OPEN_READONLY, nullptr);
-    }
+    int rc = Connection::openCopySource(m_source, m_from);
     if (rc != SQLITE_OK) {
         const QString why = sqliteText(m_from, rc);
         return fail(m_source, why);
     }
-    sqlite3_busy_timeout(m_from, 20);
     // A file that is not a database is copied as its bytes.
     sqlite3_stmt* probe = nullptr;
     rc = sqlite3_prepare_v2(m_from, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
