@@ -249,6 +249,17 @@ TEST_F(DepartmentsWindow, AChangedIdIsCarriedIntoItsSubDepartmentsAndATakenIdIsR
 
 struct SubDepartmentSelect : ::testing::Test, OrganisationFixture
 {
+    // The sub-departments of `department` listed to choose from: the list's window.
+    QWidget* openSubDepartments(qint64 department, Outcome& outcome)
+    {
+        callSelect(
+            FileId::Sub_Depts,
+            [this, department](ProgramThread& t) {
+                return SelectSubDepartments(t, globals, department);
+            },
+            outcome);
+        return listTitled("Sub Departments");
+    }
 };
 
 TEST_F(SubDepartmentSelect, ANewRowBelongsToTheListsDepartmentAndMovesAwayWithItsDepartment)
@@ -258,11 +269,7 @@ TEST_F(SubDepartmentSelect, ANewRowBelongsToTheListsDepartmentAndMovesAwayWithIt
     subDepartment("Export", sales);
     subDepartment("Helpdesk", it);
     Outcome outcome;
-    callSelect(
-        FileId::Sub_Depts,
-        [this, sales](ProgramThread& t) { return SelectSubDepartments(t, globals, sales); },
-        outcome);
-    QWidget* s = listTitled("Sub Departments");
+    QWidget* s = openSubDepartments(sales, outcome);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(column(s, 2), QStringList{"Export"});
 
@@ -317,11 +324,7 @@ TEST_F(SubDepartmentSelect, TheDepartmentShownHeldUpByAnotherStationsCommitShows
     const QString path = file(FileId::Department).file().path();
     file(FileId::Department).close();
     Outcome outcome;
-    callSelect(
-        FileId::Sub_Depts,
-        [this, sales](ProgramThread& t) { return SelectSubDepartments(t, globals, sales); },
-        outcome);
-    QWidget* s = listTitled("Sub Departments");
+    QWidget* s = openSubDepartments(sales, outcome);
     ASSERT_NE(s, nullptr);
     click(button(s, "Change"));
     QWidget* f = formTitled("Sub Departments");
@@ -352,10 +355,7 @@ TEST_F(SubDepartmentSelect, DepartmentIdZeroListsNothingAndAnUnknownDepartmentSh
     subDepartment("Orphan", 0);
     subDepartment("Lost", 9);
     Outcome none;
-    callSelect(
-        FileId::Sub_Depts, [this](ProgramThread& t) { return SelectSubDepartments(t, globals, 0); },
-        none);
-    QWidget* s = listTitled("Sub Departments");
+    QWidget* s = openSubDepartments(0, none);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(table(s)->model()->rowCount(), 0);
     click(button(s, "Close"));
@@ -363,10 +363,7 @@ TEST_F(SubDepartmentSelect, DepartmentIdZeroListsNothingAndAnUnknownDepartmentSh
     EXPECT_EQ(none.response, 2);
 
     Outcome lost;
-    callSelect(
-        FileId::Sub_Depts, [this](ProgramThread& t) { return SelectSubDepartments(t, globals, 9); },
-        lost);
-    s = listTitled("Sub Departments");
+    s = openSubDepartments(9, lost);
     ASSERT_EQ(column(s, 2), QStringList{"Lost"});
     click(button(s, "Change"));
     QWidget* f = formTitled("Sub Departments");

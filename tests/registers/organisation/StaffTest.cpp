@@ -122,6 +122,15 @@ struct StaffRegister : ::testing::Test, OrganisationFixture
         start([this](ProgramThread& t) { return Staff(t, globals, calls); });
         return listTitled("Staff Information");
     }
+    // The register opened and Change of its current member: the form's window.
+    QWidget* changeCurrentMember()
+    {
+        QWidget* b = openBrowse();
+        if (!b)
+            return nullptr;
+        click(button(b, "Change"));
+        return formTitled("Staff Information");
+    }
     static UpdateStaffForm* staffForm(QWidget* f)
     {
         return qobject_cast<UpdateStaffForm*>(WindowDriver::procedure(f));
@@ -146,10 +155,7 @@ TEST_F(StaffRegister, TheMailButtonOpensOnlyAPlainAddressThroughTheSeam)
 {
     grantStaff(true);
     member("Ann", "Sales");
-    QWidget* b = openBrowse();
-    ASSERT_NE(b, nullptr);
-    click(button(b, "Change"));
-    QWidget* f = formTitled("Staff Information");
+    QWidget* f = changeCurrentMember();
     ASSERT_NE(f, nullptr);
     UpdateStaffForm* form = staffForm(f);
     ASSERT_NE(form->mailButton(), nullptr);
@@ -247,9 +253,7 @@ TEST_F(StaffRegister, ASubDepartmentAddedThroughItsLookUpIsOfferedByTheDropList)
         r.setText(dbo_sta::Department, "Sales");
         EXPECT_TRUE(r.setNumber(dbo_sta::DepartmentID, sales));
     });
-    QWidget* b = openBrowse();
-    click(button(b, "Change"));
-    QWidget* f = formTitled("Staff Information");
+    QWidget* f = changeCurrentMember();
     ASSERT_NE(f, nullptr);
     UpdateStaffForm* form = staffForm(f);
     QComboBox* subs = dropList(f, dbo_sta::SubDepartment);
@@ -336,10 +340,7 @@ TEST_F(StaffRegister, ViewComputerHeldUpByAnotherStationsCommitOpensOnceItLetsGo
     addCode("CMP", "PC", "Computers");
     const qint64 servers = addCode("CMP", "SRV", "Servers");
     member("Ann", "Sales", computer("PC-1", "Desktop", "M90", servers));
-    QWidget* b = openBrowse();
-    ASSERT_NE(b, nullptr);
-    click(button(b, "Change"));
-    QWidget* f = formTitled("Staff Information");
+    QWidget* f = changeCurrentMember();
     ASSERT_NE(f, nullptr);
     UpdateStaffForm* form = staffForm(f);
     for (const FileId held : {FileId::Computers, FileId::Code}) {
@@ -461,9 +462,7 @@ TEST_F(StaffRegister, WithTheEquipmentWindowsTheComputerIsPickedAndViewedOverThe
     member("Ann", "Sales");
     calls.selectComputers = SelectComputers;
     calls.viewingComputer = ViewingComputer;
-    QWidget* b = openBrowse();
-    click(button(b, "Change"));
-    QWidget* f = formTitled("Staff Information");
+    QWidget* f = changeCurrentMember();
     ASSERT_NE(f, nullptr);
     UpdateStaffForm* form = staffForm(f);
     type(entryOf(f, dbo_sta::FirstName), "Anna");
